@@ -1,0 +1,107 @@
+// The engine-relative board, piece codes, piece lists and castling.
+//
+// The board is always seen from the engine's side. It is an array of 144
+// cells; the playing cell of rank r (0-7, counted from the engine's back rank)
+// and file f (0-7, counted from the engine's left) is 10*(r+2) + (f+1), so the
+// 64 playing cells are 21-28, 31-38, ..., 91-98. One rank towards the
+// opponent adds 10, one file to the right adds 1. Two frame rows below and
+// above and a frame column on each side hold OffBoard, so a single step of a
+// knight, king or pawn from a playing cell always lands inside the array.
+// When the engine plays Black the board is turned: each square's cell is 119
+// minus its cell for White. Cells 129 and 131 hold Empty so that the engine
+// castling codes (which double as cell indices) read as empty destinations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tess {
+
+using Square = int;
+
+// Piece codes. Engine pieces carry OwnFlag (8), opponent pieces OppFlag (16).
+// The two sides list their kinds in different orders; tables are indexed by
+// the code itself, so no conversion between the orders exists.
+enum PieceCode : int {
+    Empty = 0,
+    OwnRook = 9,
+    OwnKnight = 10,
+    OwnBishop = 11,
+    OwnQueen = 12,
+    OwnKing = 13,
+    OwnPawn = 14,
+    OppPawn = 17,
+    OppRook = 18,
+    OppKnight = 19,
+    OppBishop = 20,
+    OppQueen = 21,
+    OppKing = 22,
+    OffBoard = 128,
+};
+constexpr int OwnFlag = 8;
+constexpr int OppFlag = 16;
+
+// Castling codes: a castling move carries its code in both fields. Engine
+// codes are above 128 (any move whose from exceeds 128 is engine castling).
+enum CastlingCode : int {
+    OppCastleBlackShort = 1,  // engine White: e8g8, king 95->97, rook 98->96
+    OppCastleBlackLong = 2,   // engine White: e8c8, king 95->93, rook 91->94
+    OppCastleWhiteShort = 3,  // engine Black: e1g1, king 94->92, rook 91->93
+    OppCastleWhiteLong = 4,   // engine Black: e1c1, king 94->96, rook 98->95
+    CastleWhiteShort = 129,   // engine White: e1g1, king 25->27, rook 28->26
+    CastleWhiteLong = 130,    // engine White: e1c1, king 25->23, rook 21->24
+    CastleBlackShort = 131,   // engine Black: e8g8, king 24->22, rook 21->23
+    CastleBlackLong = 132,    // engine Black: e8c8, king 24->26, rook 28->25
+};
+
+// A move: two playing squares, a castling code in both fields, or from 0 for
+// "no move".
+struct Move {
+    int from = 0;
+    int to = 0;
+    friend bool operator==(const Move&, const Move&) = default;
+};
+
+constexpr int BoardCells = 144;
+constexpr int PieceListSize = 17;  // 16 squares and the -1 terminator
+
+inline namespace board_state {
+// The position, one piece code per cell.
+inline std::array<int, BoardCells> Board{};
+// Squares of the engine's pieces in descending square order, then -1.
+inline std::array<int, PieceListSize> OwnPieceList{};
+// Squares of the opponent's pieces in ascending square order, then -1.
+inline std::array<int, PieceListSize> OppPieceList{};
+// Index of each list's -1 terminator.
+inline int OwnListEnd = 0;
+inline int OppListEnd = 0;
+// Squares of the two kings; they follow list-entry moves of the king.
+inline int OwnKingSquare = 0;
+inline int OppKingSquare = 0;
+// 1: the engine plays White; 2: the engine plays Black (board turned).
+inline int EngineColor = 1;
+// 1 until the engine castles or moves its king in the game.
+inline int EngineMayCastle = 0;
+// What an opponent pawn becomes when the user's move reaches rank 1.
+inline int OppPromotionPiece = OppQueen;
+}  // namespace board_state
+
+// Places the initial position for EngineColor (and fills the material tables).
+void SetUpBoard();
+// Rebuilds both piece lists, their ends and both king squares from Board.
+void BuildPieceLists();
+// Replace the first list entry equal to from by to; the king square follows.
+// A from square that is not in the list changes nothing.
+void MoveOwnListEntry(int from, int to);
+void MoveOppListEntry(int from, int to);
+// Play and take back an engine castling move (129-132) on Board, the engine's
+// list and OwnKingSquare. Other codes change nothing. Keys are not touched.
+void MakeEngineCastle(int code);
+void UnmakeEngineCastle(int code);
+// Board all OffBoard, lists empty, flags at their start values.
+void ResetBoardState();
+
+constexpr bool IsOwn(int code) { return (code & OwnFlag) != 0; }
+constexpr bool IsOpp(int code) { return (code & OppFlag) != 0; }
+
+}  // namespace tess

@@ -1,0 +1,19 @@
+// Console line reader over file descriptor 0 with a buffer of its own, so the
+// non-blocking input test can see a line that is already buffered.
+#pragma once
+
+namespace tess {
+
+constexpr int LineChars = 63;  // characters kept of one line
+
+// Reads the next line into line (line end removed, cut to 63 characters, the
+// rest of a longer line discarded). Returns false at the end of input.
+bool ReadInputLine(char (&line)[LineChars + 1]);
+// True when a complete line (or the end of input) is already in the buffer.
+bool InputLineBuffered();
+// Reads from fd from now on, with an empty buffer (tests and tools).
+void ResetLineReader(int fd);
+// The descriptor being read.
+int LineReaderFd();
+
+}  // namespace tess

@@ -1,0 +1,72 @@
+// Search-wide state, move making and move ordering.
+//
+// The search is not negamax: every score is from the engine's side; engine
+// nodes maximise, opponent nodes minimise. The root is ply 1 and always an
+// engine node.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/board.hpp"
+
+namespace tess {
+
+constexpr int Infinity = 32000;          // open window bound
+constexpr int OppKingLostBase = 10000;   // engine wins the king: 10000 - 7p
+constexpr int OwnKingLostBase = -20000;  // opponent wins the king: 7p - 20000
+constexpr int MatePlyStep = 7;
+constexpr int DrawScore = 0;
+constexpr int MaxPly = 64;
+constexpr int PVColumns = 65;
+constexpr int HistoryMask = (1 << 30) - 1;
+
+inline int OwnKingLost(int ply) { return MatePlyStep * ply + OwnKingLostBase; }
+inline int OppKingLost(int ply) { return OppKingLostBase - MatePlyStep * ply; }
+
+inline namespace search_state {
+// The ply at which the full-width search stops; rem = NominalDepth - Ply.
+inline int NominalDepth = 0;
+// Iteration depth + 1; bounds the copying in UpdatePV.
+inline int PVRowLimit = 0;
+// Nodes entered since the start of the search.
+inline int NodeCount = 0;
+// 1 when the side to move at that ply was found in check on entry.
+inline std::array<int, MaxPly> InCheckAtPly{};
+// 1 while the node at that ply searches its null-move reply.
+inline std::array<int, MaxPly> NullMoveAtPly{};
+// HashKey on entry to the node at each ply.
+inline std::array<std::uint64_t, MaxPly> PathKeys{};
+// Best line from each ply: column 0 is the move at that ply; ends at from 0.
+inline std::array<std::array<Move, PVColumns>, MaxPly> PVTable{};
+// Last quiet move that raised a node's score, per ply.
+inline std::array<Move, MaxPly> KillerMove{};
+// History bonus by remaining depth: 0, 1, 2, 4, ..., 32768, then 65536.
+inline std::array<int, MaxPly> HistoryBonus{};
+}  // namespace search_state
+
+// Fills HistoryBonus.
+void FillHistoryBonus();
+
+// Ordinary (non-castling) moves inside the search. Each returns the material
+// balance after the move; the unmake restores board, list entry and keys
+// from the values passed in (the keys the node saved at entry).
+int MakeOwnMove(int from, int to, int material);
+void UnmakeOwnMove(int from, int to, int captured, std::uint64_t hashKey,
+                   std::uint64_t pawnKey);
+int MakeOppMove(int from, int to, int material);
+void UnmakeOppMove(int from, int to, int captured, std::uint64_t hashKey,
+                   std::uint64_t pawnKey);
+
+// Slot of the best move not yet picked among Ply*128 .. last; marks it used.
+int PickBestMove(int last);
+// Row Ply of PVTable becomes the move followed by row Ply + 1.
+void UpdatePV(int from, int to);
+// Killer at Ply, plus the history bonus for a non-castling move.
+void CreditQuietMove(int from, int to);
+// Divides the history entries of the playing squares by 8.
+void AgeHistory();
+// Clears the per-ply arrays, PV, killers, counters (HistoryBonus is refilled).
+void ResetSearchState();
+
+}  // namespace tess
