@@ -1,0 +1,130 @@
+#include "board/board.hpp"
+
+#include "board/side.hpp"
+#include "eval/tables.hpp"
+
+namespace tess {
+
+namespace {
+
+// Back rank from the engine's left for the engine playing White; the
+// opponent's back rank mirrors it across the board.
+constexpr int OwnBackRank[8] = {OwnRook, OwnKnight, OwnBishop, OwnQueen,
+                                OwnKing, OwnBishop, OwnKnight, OwnRook};
+constexpr int OppBackRank[8] = {OppRook, OppKnight, OppBishop, OppQueen,
+                                OppKing, OppBishop, OppKnight, OppRook};
+
+constexpr int OwnBackRankFirst = 21;
+constexpr int OppBackRankFirst = 91;
+constexpr int OwnPawnRankFirst = 31;
+constexpr int OppPawnRankFirst = 81;
+
+// Replaces the first list entry equal to from; a missing entry changes nothing.
+template <Side S>
+void MoveListEntry(int from, int to) {
+    using T = SideTraits<S>;
+    auto& list = T::PieceList();
+    for (int i = 0; i < PieceListSize && list[i] != -1; ++i) {
+        if (list[i] == from) {
+            list[i] = to;
+            if (from == T::KingSquare()) T::KingSquare() = to;
+            return;
+        }
+    }
+}
+
+// King and rook cells of one engine castling move.
+struct CastleCells {
+    int kingFrom, kingTo, rookFrom, rookTo;
+};
+
+constexpr CastleCells EngineCastleCells(int code) {
+    switch (code) {
+    case CastleWhiteShort: return {25, 27, 28, 26};
+    case CastleWhiteLong: return {25, 23, 21, 24};
+    case CastleBlackShort: return {24, 22, 21, 23};
+    case CastleBlackLong: return {24, 26, 28, 25};
+    default: return {0, 0, 0, 0};
+    }
+}
+
+}  // namespace
+
+void SetUpBoard() {
+    Board.fill(OffBoard);
+    for (int f = 0; f < 8; ++f) {
+        Board[OwnBackRankFirst + f] = OwnBackRank[f];
+        Board[OppBackRankFirst + f] = OppBackRank[f];
+        Board[OwnPawnRankFirst + f] = OwnPawn;
+        Board[OppPawnRankFirst + f] = OppPawn;
+        for (int rank = 41; rank <= 71; rank += 10) Board[rank + f] = Empty;
+    }
+    if (EngineColor == 2) {  // turned board: king and queen change files
+        Board[24] = OwnKing;
+        Board[25] = OwnQueen;
+        Board[94] = OppKing;
+        Board[95] = OppQueen;
+    }
+    Board[CastleWhiteShort] = Empty;
+    Board[CastleBlackShort] = Empty;
+    InitMaterialTables();
+}
+
+void BuildPieceLists() {
+    int n = 0;
+    for (int s = 98; s >= 21; --s) {
+        const int c = Board[s];
+        if (!IsOwn(c) || n >= PieceListSize - 1) continue;
+        OwnPieceList[n++] = s;
+        if (c == OwnKing) OwnKingSquare = s;
+    }
+    OwnPieceList[n] = -1;
+    OwnListEnd = n;
+    n = 0;
+    for (int s = 21; s <= 98; ++s) {
+        const int c = Board[s];
+        if (!IsOpp(c) || n >= PieceListSize - 1) continue;
+        OppPieceList[n++] = s;
+        if (c == OppKing) OppKingSquare = s;
+    }
+    OppPieceList[n] = -1;
+    OppListEnd = n;
+}
+
+void MoveOwnListEntry(int from, int to) { MoveListEntry<Side::Own>(from, to); }
+void MoveOppListEntry(int from, int to) { MoveListEntry<Side::Opp>(from, to); }
+
+void MakeEngineCastle(int code) {
+    const CastleCells c = EngineCastleCells(code);
+    if (c.kingFrom == 0) return;
+    MoveOwnListEntry(c.kingFrom, c.kingTo);
+    MoveOwnListEntry(c.rookFrom, c.rookTo);
+    Board[c.rookFrom] = Empty;
+    Board[c.kingFrom] = Empty;
+    Board[c.kingTo] = OwnKing;
+    Board[c.rookTo] = OwnRook;
+}
+
+void UnmakeEngineCastle(int code) {
+    const CastleCells c = EngineCastleCells(code);
+    if (c.kingFrom == 0) return;
+    MoveOwnListEntry(c.kingTo, c.kingFrom);
+    MoveOwnListEntry(c.rookTo, c.rookFrom);
+    Board[c.kingTo] = Empty;
+    Board[c.rookTo] = Empty;
+    Board[c.rookFrom] = OwnRook;
+    Board[c.kingFrom] = OwnKing;
+}
+
+void ResetBoardState() {
+    Board.fill(OffBoard);
+    OwnPieceList.fill(-1);
+    OppPieceList.fill(-1);
+    OwnListEnd = OppListEnd = 0;
+    OwnKingSquare = OppKingSquare = 0;
+    EngineColor = 1;
+    EngineMayCastle = 0;
+    OppPromotionPiece = OppQueen;
+}
+
+}  // namespace tess
