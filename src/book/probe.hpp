@@ -2,12 +2,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "board/board.hpp"
 
 namespace tess {
 
 constexpr int MaxBookCandidates = 65536;
+// A position recorded fewer times than this is a miss.
+constexpr int MinBookMatches = 3;
+// The random generator is seeded with the calendar time modulo this.
+constexpr unsigned BookSeedModulus = 32761;
 
 inline namespace book_state {
 // 2 at start, lowered by each miss; 0 switches the book off.
@@ -15,9 +20,20 @@ inline int BookLife = 2;
 // Moves recorded for the probed position, in file order.
 inline std::array<Move, MaxBookCandidates> BookCandidates{};
 inline int BookCandidateCount = 0;
+// State of the book's pseudo-random generator.
+inline std::uint32_t BookRandomState = 1;
 }  // namespace book_state
 
 // 1 and ChosenMove set to a book move, or 0.
 int ProbeBook();
+// ProbeBook with the generator seeded by seed instead of the clock.
+int ProbeBookSeeded(unsigned seed);
+
+// The book's generator: the portable C library one, yielding 0 to 32767.
+void SeedBookRandom(unsigned seed);
+int NextBookRandom();
+
+// BookLife back to 2, no candidates.
+void ResetBookState();
 
 }  // namespace tess

@@ -1,0 +1,173 @@
+// Compiling the text book into the compiled book of the engine's colour.
+#include "book/compiler.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "driver/input.hpp"
+#include "eval/zobrist.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr const char* SourceBookName = "book.txt";
+constexpr const char* WhiteBookName = "book.w";
+constexpr const char* BlackBookName = "book.b";
+
+// Opponent castling codes are 1-4; adding this makes the engine's 129-132.
+constexpr int EngineCastleLift = 128;
+constexpr int HighestOppCastle = OppCastleWhiteLong;
+constexpr int FirstPlayingCell = 21;
+constexpr int LastPlayingCell = 98;
+constexpr int CellsPerRank = 10;
+
+// Characters that may end a move in a book line.
+bool EndsMove(char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
+bool IsRank(char c) { return c >= '1' && c <= '8'; }
+bool IsPromotionLetter(char c) { return std::strchr("qrbnQRBN", c) != nullptr && c != '\0'; }
+
+// True for the 64 cells of the playing area.
+bool IsPlayingCell(int cell) {
+    const int file = cell % CellsPerRank;
+    return cell >= FirstPlayingCell && cell <= LastPlayingCell && file >= 1 && file <= 8;
+}
+
+// Castling forms the parser reads; the queen-side ones first, so that
+// "O-O-O" is never taken for "O-O" followed by junk.
+constexpr const char* CastlingForms[] = {"O-O-O", "o-o-o", "OOO", "ooo", "O-O", "o-o", "OO", "oo"};
+
+// Length of the castling form at the start of text, or 0.
+int CastlingFormLength(const char* text) {
+    for (const char* form : CastlingForms) {
+        const std::size_t length = std::strlen(form);
+        if (std::strncmp(text, form, length) == 0) return static_cast<int>(length);
+    }
+    return 0;
+}
+
+// Writes one record for the move-pair line, or nothing when the line does
+// not hold exactly two moves; only then does the replay position change.
+void CompileMovePair(const char* line, std::FILE* out) {
+    const int whiteLength = MoveTokenLength(line);
+    if (whiteLength == 0 || line[whiteLength] != ' ') return;
+    const char* black = line + whiteLength;
+    while (*black == ' ') ++black;
+    const int blackLength = MoveTokenLength(black);
+    if (blackLength == 0) return;
+    for (const char* rest = black + blackLength; *rest != '\0'; ++rest) {
+        if (!EndsMove(*rest)) return;  // a third word: not a move pair
+    }
+
+    Move white{};
+    Move reply{};
+    if (!ParseBookMove(line, white) || !ParseBookMove(black, reply)) return;
+
+    const bool engineWhite = EngineColor == 1;
+    // Each move is parsed again right before it is played, so that the
+    // promotion letter of that move (and not of the other) is in force.
+    if (engineWhite) {
+        ComputeHashKeys();
+        std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(KeyLow(HashKey))));
+        ParseBookMove(line, white);
+        if (white.from <= HighestOppCastle) {
+            white.from += EngineCastleLift;
+            white.to += EngineCastleLift;
+        }
+        ApplyUserMove(white.from, white.to);
+        ParseBookMove(black, reply);
+        ApplyUserMove(reply.from, reply.to);
+        std::fprintf(out, "%.*s\n", whiteLength, line);
+    } else {
+        ParseBookMove(line, white);
+        ApplyUserMove(white.from, white.to);
+        ComputeHashKeys();
+        std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(KeyLow(HashKey))));
+        ParseBookMove(black, reply);
+        if (reply.from <= HighestOppCastle) {
+            reply.from += EngineCastleLift;
+            reply.to += EngineCastleLift;
+        }
+        ApplyUserMove(reply.from, reply.to);
+        std::fprintf(out, "%s\n", black);
+    }
+}
+
+}  // namespace
+
+const char* CompiledBookName() { return EngineColor == 1 ? WhiteBookName : BlackBookName; }
+
+bool ReadBookLine(std::FILE* file, char (&line)[BookLineBuffer]) {
+    int length = 0;
+    int c = std::getc(file);
+    if (c == EOF) {
+        line[0] = '\0';
+        return false;
+    }
+    for (; c != EOF && c != '\n'; c = std::getc(file)) {
+        if (length < BookLineLimit) line[length++] = static_cast<char>(c);
+    }
+    line[length] = '\0';
+    return true;
+}
+
+int MoveTokenLength(const char* text) {
+    int length = CastlingFormLength(text);
+    if (length == 0) {
+        if (!IsFile(text[0]) || !IsRank(text[1]) || !IsFile(text[2]) || !IsRank(text[3])) return 0;
+        if (text[0] == text[2] && text[1] == text[3]) return 0;  // no square moves to itself
+        length = 4;
+        if (IsPromotionLetter(text[length])) ++length;
+    }
+    if (text[length] == '+' || text[length] == '#') ++length;
+    return EndsMove(text[length]) ? length : 0;
+}
+
+bool ParseBookMove(const char* text, Move& move) {
+    move = Move{};
+    if (MoveTokenLength(text) == 0) return false;
+    int from = 0;
+    int to = 0;
+    ParseMoveText(text, from, to, ParseMode::BookData);
+    const bool castling = from == to && from >= 1 && from <= HighestOppCastle;
+    if (!castling && !(IsPlayingCell(from) && IsPlayingCell(to) && from != to)) return false;
+    move = Move{from, to};
+    return true;
+}
+
+void CompileBook() {
+    const char* target = CompiledBookName();
+    if (std::FILE* existing = std::fopen(target, "r")) {
+        std::fclose(existing);
+        return;
+    }
+    std::FILE* source = std::fopen(SourceBookName, "r");
+    if (source == nullptr) return;
+    std::FILE* out = std::fopen(target, "w");
+    if (out == nullptr) {
+        std::fclose(source);
+        return;
+    }
+
+    // The replay goes through the game's move player; keep its side effects
+    // on the game flags out of the game.
+    const int savedPromotion = OppPromotionPiece;
+    const int savedMayCastle = EngineMayCastle;
+    static char line[BookLineBuffer];
+    while (ReadBookLine(source, line)) {
+        if (line[0] == '!') {
+            SetUpBoard();
+        } else {
+            CompileMovePair(line, out);
+        }
+    }
+    std::fclose(source);
+    std::fclose(out);
+    OppPromotionPiece = savedPromotion;
+    EngineMayCastle = savedMayCastle;
+    SetUpBoard();
+}
+
+}  // namespace tess

@@ -1,0 +1,111 @@
+// Looking the current position up in the compiled book of the engine's colour.
+#include "book/probe.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "book/compiler.hpp"
+#include "driver/game.hpp"
+#include "driver/input.hpp"
+#include "eval/zobrist.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr int BookLifeAtStart = 2;
+// Moves parsed below this are castling codes of the opponent's numbering
+// (or no move); adding the lift gives the engine's codes 129-132.
+constexpr int LowestSquareValue = 10;
+constexpr int EngineCastleLift = 128;
+
+// Multiplier and increment of the portable C library generator.
+constexpr std::uint32_t RandomMultiplier = 1103515245u;
+constexpr std::uint32_t RandomIncrement = 12345u;
+constexpr std::uint32_t RandomShift = 16;
+constexpr std::uint32_t RandomRange = 32768;
+
+// True when the key line is a decimal number equal to key. A line without
+// digits is no number and matches nothing.
+bool KeyLineMatches(const char* line, long key) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(line, &end, 10);
+    if (end == line || errno == ERANGE) return false;
+    return value == key;
+}
+
+// The book move of a record's move line in engine numbering; a line that
+// holds no move gives a candidate that no generated move equals.
+Move CandidateFromLine(const char* line) {
+    while (*line == ' ') ++line;
+    Move move{};
+    int from = 0;
+    int to = 0;
+    if (MoveTokenLength(line) != 0) ParseMoveText(line, from, to, ParseMode::BookData);
+    move.from = from < LowestSquareValue ? from + EngineCastleLift : from;
+    move.to = to < LowestSquareValue ? to + EngineCastleLift : to;
+    return move;
+}
+
+}  // namespace
+
+void SeedBookRandom(unsigned seed) { BookRandomState = seed; }
+
+int NextBookRandom() {
+    BookRandomState = BookRandomState * RandomMultiplier + RandomIncrement;
+    return static_cast<int>((BookRandomState >> RandomShift) % RandomRange);
+}
+
+int ProbeBook() {
+    const auto now = static_cast<unsigned long long>(std::time(nullptr));
+    return ProbeBookSeeded(static_cast<unsigned>(now % BookSeedModulus));
+}
+
+int ProbeBookSeeded(unsigned seed) {
+    SeedBookRandom(seed);
+    BookCandidateCount = 0;
+    std::FILE* book = std::fopen(CompiledBookName(), "r");
+    if (book == nullptr) {
+        BookLife = 0;
+        return 0;
+    }
+    ComputeHashKeys();
+    const long sought = static_cast<std::int32_t>(KeyLow(HashKey));
+
+    // Parsing the move lines must not leave a promotion choice behind.
+    const int savedPromotion = OppPromotionPiece;
+    long long matches = 0;
+    static char keyLine[BookLineBuffer];
+    static char moveLine[BookLineBuffer];
+    while (ReadBookLine(book, keyLine)) {
+        // A key line without its move line is the cut-off end of a book.
+        if (!ReadBookLine(book, moveLine)) break;
+        if (!KeyLineMatches(keyLine, sought)) continue;
+        ++matches;
+        // Further matches still count as weight for the miss rule only.
+        if (BookCandidateCount < MaxBookCandidates) {
+            BookCandidates[BookCandidateCount++] = CandidateFromLine(moveLine);
+        }
+    }
+    std::fclose(book);
+    OppPromotionPiece = savedPromotion;
+
+    if (matches < MinBookMatches) {
+        if (BookLife > 0) --BookLife;
+        return 0;
+    }
+    ChosenMove = BookCandidates[NextBookRandom() % BookCandidateCount];
+    return 1;
+}
+
+void ResetBookState() {
+    BookLife = BookLifeAtStart;
+    BookCandidateCount = 0;
+    BookRandomState = 1;
+}
+
+}  // namespace tess
