@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "board_fixture.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+namespace {
+
+using testing::ListedMoves;
+using testing::MoveSet;
+
+TEST(GenOwnMoves, InitialPositionFillsSlots128To147InGeneratorOrder) {
+    testing::SetUp(testing::StartFen);
+    Ply = 1;
+    GenOwnMoves();
+    EXPECT_EQ(OwnMoveIndex, 147);
+    std::vector<std::pair<int, int>> expected;
+    for (int s = 38; s >= 31; --s) {
+        expected.emplace_back(s, s + 10);
+        expected.emplace_back(s, s + 20);
+    }
+    for (auto m : {std::pair{27, 46}, {27, 48}, {22, 41}, {22, 43}}) expected.push_back(m);
+    EXPECT_EQ(ListedMoves(OwnMoveIndex), expected);
+    for (int v : GenVisited) EXPECT_EQ(v, 0);
+}
+
+TEST(PawnMoves, EngineRefusesADoubleStepBesideAnOpponentPawn) {
+    // Engine pawn d2 (34), opponent pawn c4 (53).
+    testing::SetUp("4k3/8/8/8/2p5/8/3P4/4K3 w - - 0 1");
+    Ply = 1;
+    GenOwnMoves();
+    MoveSet pawn;
+    for (auto m : ListedMoves(OwnMoveIndex))
+        if (m.first == 34) pawn.insert(m);
+    EXPECT_EQ(pawn, (MoveSet{{34, 44}}));
+    // Opponent pawn d7 (84) beside an engine pawn on c5 (63): both steps.
+    testing::SetUp("4k3/3p4/8/2P5/8/8/8/4K3 w - - 0 1");
+    GenOppMoves();
+    pawn.clear();
+    for (auto m : ListedMoves(OppMoveIndex))
+        if (m.first == 84) pawn.insert(m);
+    EXPECT_EQ(pawn, (MoveSet{{84, 74}, {84, 64}}));
+}
+
+TEST(GenOwnMoves, KingCaptureRaisesTheFlagAndStopsTheWalk) {
+    testing::SetUp("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    Board[28] = Empty;
+    Board[98] = OwnRook;  // attacks the king on e8
+    BuildPieceLists();
+    Ply = 1;
+    GenOwnMoves();
+    EXPECT_EQ(OppKingCapturable, 1);
+    const auto moves = ListedMoves(OwnMoveIndex);
+    EXPECT_EQ(moves.size(), 9u);  // 97, 96 and the file down to 28
+    for (auto m : moves) {
+        EXPECT_EQ(m.first, 98);  // the king on 25 was never visited
+        EXPECT_NE(m.second, 95);
+    }
+    EXPECT_EQ(IsOwnMove(98, 95), 0);
+}
+
+TEST(GenOwnMoves, ASquareListedTwiceYieldsItsMovesOnce) {
+    testing::SetUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    Ply = 1;
+    GenOwnMoves();
+    const auto once = ListedMoves(OwnMoveIndex);
+    OwnPieceList = {25, 25, -1};
+    OwnListEnd = 2;
+    GenOwnMoves();
+    EXPECT_EQ(ListedMoves(OwnMoveIndex), once);
+}
+
+TEST(IsOwnMove, AcceptsOnlyMovesThePieceGeneratesNow) {
+    testing::SetUp("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
+    Ply = 1;
+    NominalDepth = 3;
+    EXPECT_EQ(IsOwnMove(21, 91), 1);
+    EXPECT_EQ(IsOwnMove(35, 55), 1);
+    EXPECT_EQ(IsOwnMove(25, 35), 0);  // own piece on the target
+    EXPECT_EQ(IsOwnMove(44, 54), 0);  // empty from cell
+    EXPECT_EQ(IsOwnMove(21, 32), 0);  // not a rook move
+    EXPECT_EQ(IsOwnMove(129, 129), 0);
+    EXPECT_EQ(IsOppMove(95, 85), 1);
+    EXPECT_EQ(IsOppMove(95, 75), 0);
+    NominalDepth = 1;  // at the horizon only captures count
+    EXPECT_EQ(IsOwnMove(21, 91), 0);
+}
+
+TEST(PromotionPushes, GoWithTheCapturesScoredAt26900) {
+    // Engine pawn b7 (82) with b8 free; engine pawn g7 (87) blocked by the
+    // knight on g8, able to take the rook on h8.
+    testing::SetUp("6nr/1P4P1/7k/8/8/8/8/4K3 w - - 0 1");
+    Ply = 1;
+    HistoryTable[82][92] = 7;
+    GenOwnMoves();
+    int fullScore = -1;
+    for (int i = 128; i <= OwnMoveIndex; ++i)
+        if (MoveFrom[i] == 82 && MoveTo[i] == 92) fullScore = MoveScore[i];
+    EXPECT_EQ(fullScore, 7);  // the full generator scores it from history
+    GenOwnCaptures();
+    MoveSet captures;
+    for (int i = 128; i <= OwnMoveIndex; ++i) captures.insert({MoveFrom[i], MoveScore[i]});
+    EXPECT_EQ(captures, (MoveSet{{82, PromotionPushScore}, {87, 26600}}));
+    GenOwnQuiets();
+    for (auto m : ListedMoves(OwnMoveIndex)) {
+        EXPECT_NE(m.first, 82);
+        EXPECT_NE(m.first, 87);
+    }
+    EXPECT_EQ(IsOwnQuiet(82, 92), 0);  // a promotion push is not quiet
+    EXPECT_EQ(IsOwnQuiet(25, 35), 1);
+    EXPECT_EQ(IsOwnQuiet(87, 98), 0);  // a capture is not quiet
+    EXPECT_EQ(IsOwnQuiet(55, 65), 0);  // nothing stands on e4
+    HistoryTable[82][92] = 0;
+}
+
+TEST(CanEngineCastle, NeverOutOfThroughOrIntoCheck) {
+    struct Case {
+        const char* fen;
+        int code, expected;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 1},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},
+        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},  // in check
+        {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},   // f1 attacked
+        {"6rk/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},    // g1 attacked
+        {"7k/8/8/8/8/8/8/R3K1NR w KQ - 0 1", CastleWhiteShort, 0},    // g1 occupied
+        {"1r5k/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},    // only b1 attacked
+        {"2r4k/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 0},    // c1 attacked
+        {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", CastleBlackShort, 1},
+        {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", CastleBlackLong, 1},
+        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", CastleBlackLong, 1},   // only b8 attacked
+        {"r3k2r/8/8/8/8/8/8/5RK1 b kq - 0 1", CastleBlackShort, 0},   // f8 attacked
+        {"r3k2r/8/8/8/8/8/8/3R2K1 b kq - 0 1", CastleBlackLong, 0},   // d8 attacked
+    };
+    for (const Case& c : cases) {
+        testing::SetUp(c.fen);
+        Ply = 1;
+        const auto board = Board;
+        const int king = OwnKingSquare;
+        EXPECT_EQ(CanEngineCastle(c.code), c.expected) << c.fen << " code " << c.code;
+        EXPECT_EQ(Board, board);
+        EXPECT_EQ(OwnKingSquare, king);
+        EXPECT_EQ(Ply, 1);
+    }
+}
+
+// Plays random pseudo-legal moves on the board alone, for both sides, and
+// checks at every position that captures plus quiets are the full generation.
+void CheckSplitGenerators(std::mt19937& rng, const char* fen, int plies) {
+    testing::SetUp(fen);
+    Ply = 2;
+    bool engineToMove = true;
+    for (int n = 0; n < plies; ++n) {
+        BuildPieceLists();
+        for (bool own : {true, false}) {
+            if (own) GenOwnMoves(); else GenOppMoves();
+            const int fullLast = own ? OwnMoveIndex : OppMoveIndex;
+            const bool kingHit = own ? OppKingCapturable : OwnKingCapturable;
+            auto fullList = ListedMoves(fullLast);
+            if (own) GenOwnCaptures(); else GenOppCaptures();
+            auto split = ListedMoves(own ? OwnMoveIndex : OppMoveIndex);
+            EXPECT_EQ(own ? OppKingCapturable : OwnKingCapturable, kingHit);
+            if (own) GenOwnQuiets(); else GenOppQuiets();
+            for (auto m : ListedMoves(own ? OwnMoveIndex : OppMoveIndex)) split.push_back(m);
+            if (kingHit) continue;
+            EXPECT_EQ(MoveSet(split.begin(), split.end()), MoveSet(fullList.begin(), fullList.end()))
+                << fen << " after " << n << " plies, " << (own ? "engine" : "opponent");
+        }
+        if (engineToMove) GenOwnMoves(); else GenOppMoves();
+        const int last = engineToMove ? OwnMoveIndex : OppMoveIndex;
+        if (last < Ply * PlySlots) return;
+        const int pick = Ply * PlySlots + static_cast<int>(rng() % (last - Ply * PlySlots + 1));
+        const int from = MoveFrom[pick], to = MoveTo[pick];
+        if (Board[to] == OwnKing || Board[to] == OppKing) return;
+        int piece = Board[from];
+        if (piece == OwnPawn && to > 90) piece = OwnQueen;
+        if (piece == OppPawn && to < 29) piece = OppQueen;
+        Board[to] = piece;
+        Board[from] = Empty;
+        engineToMove = !engineToMove;
+    }
+}
+
+TEST(SplitGenerators, CapturesAndQuietsMakeTheFullGeneration) {
+    std::mt19937 rng(12345);
+    const char* fens[] = {
+        testing::StartFen,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R b KQ - 1 8",
+        "8/P6k/8/8/8/8/6Kp/8 w - - 0 1",
+    };
+    for (const char* fen : fens)
+        for (int game = 0; game < 20; ++game) CheckSplitGenerators(rng, fen, 60);
+}
+
+}  // namespace
+}  // namespace tess
