@@ -1,0 +1,439 @@
+// Static positional evaluation.
+//
+// Every term is computed once per side by a body templated on the side and
+// seen from that side (positive is good for it); Evaluate adds the engine's
+// terms and subtracts the opponent's. The sum is kept in tenths of a pawn
+// unit and divided by 10 at the end. Material is not counted here: the search
+// keeps the running material balance.
+#include "eval/evaluate.hpp"
+
+#include <algorithm>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "board/side.hpp"
+#include "eval/cache.hpp"
+#include "eval/tables.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr int TenthsPerUnit = 10;
+
+// Piece terms (tenths).
+constexpr int KnightOutpostFactor = 150;
+constexpr int OtherOutpostFactor = 100;
+constexpr int UndevelopedBishopPenalty = 110;
+constexpr int KingDistancePenalty = 16;  // per square of min(file, rank) distance
+constexpr int DoubledRookBonus = 120;
+constexpr int RookOpenFileBonus = 160;
+constexpr int RookHalfOpenFileBonus = 80;
+constexpr int QueenOpenFileBonus = 80;
+constexpr int QueenHalfOpenFileBonus = 40;
+constexpr int SeventhRankBonus = 320;
+constexpr int SecondOnSeventhBonus = 640;  // the second rook or queen there
+constexpr int BishopPairBase = 320;
+constexpr int BishopPairWeightCost = 10;  // per unit of own attacking weight
+
+// Attacking weight: starts at 1; +1 per knight, bishop, rook, +3 per queen.
+constexpr int WeightStart = 1;
+constexpr int MinorWeight = 1;
+constexpr int QueenWeight = 3;
+// Below this multiplier the king centralises instead of hiding.
+constexpr int KingWeightOffset = 2;
+constexpr int KingSafetyThreshold = 1;
+
+// King terms (tenths).
+constexpr int KingCentreDistanceCost = 46;
+constexpr int KingAwayFromHome = 31;
+constexpr int KingShieldSingle = 16;
+constexpr int KingShieldNone = 31;
+constexpr int KingFileUncovered = 41;
+constexpr int KingFlanksUncovered = 36;
+constexpr int KingAttackCost = 12;  // times the square of the attacker count
+
+// Pawn terms (tenths).
+constexpr int PawnDuoBonus = 60;
+constexpr int PassedPawnUnit = 25;  // times the square of the rank
+constexpr std::array<int, 5> StackedPawnCost = {0, 0, 70, 280, 640};  // by pawns on a file
+constexpr int IsolatedOnOpenFile = 220;
+constexpr int IsolatedOnClosedFile = 100;
+constexpr int BackwardOnOpenFile = 70;
+constexpr int BackwardOnClosedFile = 50;
+// Central pawn weights by real file a..h.
+constexpr std::array<int, 8> CentralPawnWeight = {0, 0, 40, 80, 80, 20, 0, 0};
+
+constexpr int FirstFileSquare = 21;
+constexpr int LastFileSquare = 28;
+constexpr int TurnedBoardSum = 119;  // a square and its cell on the turned board add up to this
+constexpr int PlayingLow = 21;
+constexpr int PlayingHigh = 98;
+
+// The evaluation's view of one side. Bounds are written for the engine; for
+// the opponent they are turned over with Rel (cell -> 119 - cell).
+template <Side S>
+struct EvalSide : SideTraits<S> {
+    static constexpr bool IsOwnSide = S == Side::Own;
+    static constexpr Side Enemy = IsOwnSide ? Side::Opp : Side::Own;
+    // +1 for the engine, whose pieces move up the board; -1 for the opponent.
+    static constexpr int Fwd = IsOwnSide ? 1 : -1;
+    static constexpr int Up = 10 * Fwd;
+    // A cell as the engine would see it on this side's board.
+    static constexpr int Rel(int sq) { return IsOwnSide ? sq : TurnedBoardSum - sq; }
+    // Still below this side's last rank (ranks 1-7 from its side).
+    static constexpr bool BeforeLastRank(int sq) { return Rel(sq) < 89; }
+    // Still above this side's first rank (ranks 2-8 from its side).
+    static constexpr bool AfterFirstRank(int sq) { return Rel(sq) > 30; }
+    static constexpr bool OnBackRank(int sq) { return Rel(sq) < 29; }
+    static constexpr bool OnSeventhRank(int sq) { return Rel(sq) >= 81 && Rel(sq) <= 88; }
+    // Ranks 4 and above from this side, where pawn duos count.
+    static constexpr bool DuoRank(int sq) { return Rel(sq) > 50; }
+    // Pawn advance beyond this side's second rank.
+    static constexpr int PawnAdvance(int sq) { return Rel(sq) / 10 - 3; }
+    // Rank index 1-8 from this side.
+    static constexpr int RankFromSide(int sq) { return Rel(sq) / 10 - 1; }
+    static constexpr bool HomeSquare(int sq) {
+        const int r = Rel(sq);
+        return r == 21 || r == 22 || r == 27 || r == 28 || r == 31 || r == 32 || r == 37 ||
+               r == 38;
+    }
+    static const std::array<int, 100>& KnightSquare() {
+        if constexpr (IsOwnSide) return OwnKnightSquare;
+        else return OppKnightSquare;
+    }
+    static const std::array<int, 100>& Outpost() {
+        if constexpr (IsOwnSide) return OwnOutpost;
+        else return OppOutpost;
+    }
+    // Number of this side's pieces attacking sq.
+    static int CountAttackers(int sq) {
+        if constexpr (IsOwnSide) return CountOwnAttackers(sq);
+        else return CountOppAttackers(sq);
+    }
+};
+
+// Running totals of one side's pass over its piece list.
+struct SideTally {
+    int sum = 0;  // tenths, from this side's view
+    int weight = WeightStart;
+    int onSeventh = 0;
+    int bishops = 0;
+};
+
+// Counts the squares a slider on s reaches along four rays: empty cells and
+// a final enemy piece. The count is formed in the side's write index.
+template <Side S>
+int CountSliderMoves(int s, const std::array<int, 4>& rays) {
+    using T = EvalSide<S>;
+    int& index = T::MoveIndex();
+    index = Ply * PlySlots;
+    for (const int ray : rays) {
+        int sq = s + ray;
+        while (Board[sq] == Empty) {
+            ++index;
+            sq += ray;
+        }
+        if (Board[sq] & T::EnemyFlag) ++index;
+    }
+    return index - Ply * PlySlots;
+}
+
+constexpr std::array<int, 4> RookRays = {10, 1, -1, -10};
+constexpr std::array<int, 4> BishopRays = {11, -9, -11, 9};
+
+// Outpost bonus for a piece on s that no enemy pawn on a neighbouring file,
+// up to three ranks ahead, can chase away.
+template <Side S>
+int OutpostBonus(int s, int factor) {
+    using T = EvalSide<S>;
+    const int weight = T::Outpost()[s];
+    if (weight == 0) return 0;
+    for (int ahead = 0; ahead < 3; ++ahead) {
+        const int base = s + ahead * T::Up;
+        if (Board[base + 9 * T::Fwd] == T::EnemyPawn || Board[base + 11 * T::Fwd] == T::EnemyPawn)
+            return 0;
+    }
+    return weight * factor;
+}
+
+template <Side S>
+void ScoreKnight(int s, SideTally& t) {
+    using T = EvalSide<S>;
+    t.weight += MinorWeight;
+    t.sum += T::KnightSquare()[s];
+    t.sum += OutpostBonus<S>(s, KnightOutpostFactor);
+    t.sum += KingProximity[T::EnemyKingSquare()][s];
+}
+
+template <Side S>
+void ScoreBishop(int s, SideTally& t) {
+    using T = EvalSide<S>;
+    t.weight += MinorWeight;
+    ++t.bishops;
+    t.sum += BishopMobility[CountSliderMoves<S>(s, BishopRays)];
+    t.sum += OutpostBonus<S>(s, OtherOutpostFactor);
+    if (T::OnBackRank(s)) t.sum -= UndevelopedBishopPenalty;
+}
+
+enum class FileKind { Closed, HalfOpen, Open };
+
+// The first pawn ahead of s (up to this side's seventh rank) decides: own
+// pawn closed, enemy pawn half-open, none open. Other pieces are looked past.
+template <Side S>
+FileKind FileAhead(int s) {
+    using T = EvalSide<S>;
+    for (int sq = s + T::Up; T::BeforeLastRank(sq); sq += T::Up) {
+        if (Board[sq] == T::Pawn) return FileKind::Closed;
+        if (Board[sq] == T::EnemyPawn) return FileKind::HalfOpen;
+    }
+    return FileKind::Open;
+}
+
+template <Side S>
+void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
+    using T = EvalSide<S>;
+    const int enemyKing = T::EnemyKingSquare();
+    t.weight += isRook ? MinorWeight : QueenWeight;
+    if (isRook) t.sum += RookMobility[CountSliderMoves<S>(s, RookRays)];
+    t.sum -= KingDistancePenalty *
+             std::min(FileDistance[enemyKing][s], RankDistance[enemyKing][s]);
+    // Both sides look up the board (towards 98) for a rook doubling the file:
+    // ahead of the engine's pieces, behind the opponent's.
+    int sq = s + 10;
+    while (sq < 99 && Board[sq] == Empty) sq += 10;
+    if (sq < 99 && Board[sq] == T::Rook) t.sum += DoubledRookBonus;
+    switch (FileAhead<S>(s)) {
+    case FileKind::Open: t.sum += isRook ? RookOpenFileBonus : QueenOpenFileBonus; break;
+    case FileKind::HalfOpen:
+        t.sum += isRook ? RookHalfOpenFileBonus : QueenHalfOpenFileBonus;
+        break;
+    case FileKind::Closed: break;
+    }
+    if (T::OnSeventhRank(s)) {
+        ++t.onSeventh;
+        t.sum += t.onSeventh == 2 ? SecondOnSeventhBonus : SeventhRankBonus;
+    }
+    t.sum += OutpostBonus<S>(s, OtherOutpostFactor);
+}
+
+// Scores the knights, bishops, rooks and queens of one side's list, each
+// listed square once.
+template <Side S>
+SideTally ScorePieces() {
+    using T = EvalSide<S>;
+    SideTally t;
+    const auto& list = T::PieceList();
+    const int end = T::ListEnd();
+    for (int i = 0; i < end; ++i) {
+        const int s = list[i];
+        if (GenVisited[s]) continue;
+        GenVisited[s] = 1;
+        const int code = Board[s];
+        if (code == T::Knight) ScoreKnight<S>(s, t);
+        else if (code == T::Bishop) ScoreBishop<S>(s, t);
+        else if (code == T::Rook) ScoreRookOrQueen<S>(s, true, t);
+        else if (code == T::Queen) ScoreRookOrQueen<S>(s, false, t);
+    }
+    for (int i = 0; i < end; ++i) GenVisited[list[i]] = 0;
+    return t;
+}
+
+// 0 on the four centre squares up to 6 in the corners.
+int CentreDistance(int sq) {
+    const auto part = [](int i) { return i <= 3 ? 3 - i : i - 4; };
+    return part(sq / 10 - 2) + part(sq % 10 - 1);
+}
+
+// True when a pawn of code `pawn` stands on from, from + step, ... while
+// `inside` holds.
+template <typename Bound>
+bool PawnOnWalk(int from, int step, int pawn, Bound inside) {
+    for (int sq = from; inside(sq); sq += step)
+        if (Board[sq] == pawn) return true;
+    return false;
+}
+
+// King safety of side S, scaled by the enemy's attacking weight; with little
+// enemy material the king is drawn to the centre instead.
+template <Side S>
+int KingTerm(int enemyWeight) {
+    using T = EvalSide<S>;
+    const int k = T::KingSquare();
+    // A board without this side's king has no king term.
+    if (k < PlayingLow || k > PlayingHigh) return 0;
+    const int m = enemyWeight - KingWeightOffset;
+    if (m <= KingSafetyThreshold) return -KingCentreDistanceCost * CentreDistance(k);
+
+    int safety = T::HomeSquare(k) ? 0 : -KingAwayFromHome;
+
+    int shield = 0;
+    for (const int d : {-1, 1, 9 * T::Fwd, 10 * T::Fwd, 11 * T::Fwd})
+        if (Board[k + d] & T::Flag) ++shield;
+    if (shield == 1) safety -= KingShieldSingle;
+    else if (shield == 0) safety -= KingShieldNone;
+
+    const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
+    if (!PawnOnWalk(k + T::Up, T::Up, T::Pawn, ahead)) {
+        safety -= KingFileUncovered;
+        if (!PawnOnWalk(k + 9 * T::Fwd, T::Up, T::Pawn, ahead) &&
+            !PawnOnWalk(k + 11 * T::Fwd, T::Up, T::Pawn, ahead))
+            safety -= KingFlanksUncovered;
+    }
+
+    int attackers = 0;
+    for (const int d : {1, -1, 9 * T::Fwd, 10 * T::Fwd, 11 * T::Fwd})
+        attackers += EvalSide<T::Enemy>::CountAttackers(k + d);
+    safety -= KingAttackCost * attackers * attackers;
+
+    return m * safety;
+}
+
+// Bishop pair bonus, smaller the more attacking material the side keeps.
+int BishopPairBonus(const SideTally& t) {
+    return t.bishops == 2 ? BishopPairBase - BishopPairWeightCost * t.weight : 0;
+}
+
+// 1 unless a pawn of code `pawn` stands on a file next to s within the walks
+// down (while above the first rank) and, when `upwards`, up (below the last).
+template <Side S>
+int NoNeighbour(int s, int pawn, bool down, bool up) {
+    using T = EvalSide<S>;
+    const auto below = [](int sq) { return T::AfterFirstRank(sq); };
+    const auto above = [](int sq) { return T::BeforeLastRank(sq); };
+    for (const int n : {s - 1, s + 1}) {
+        if (down && PawnOnWalk(n, -T::Up, pawn, below)) return 0;
+        if (up && PawnOnWalk(n, T::Up, pawn, above)) return 0;
+    }
+    return 1;
+}
+
+template <Side S>
+int PawnIsolated(int s) {
+    return NoNeighbour<S>(s, EvalSide<S>::Pawn, true, true);
+}
+
+// No friendly pawn on a neighbouring file on the same rank or behind.
+template <Side S>
+int PawnBackward(int s) {
+    return NoNeighbour<S>(s, EvalSide<S>::Pawn, true, false);
+}
+
+// No enemy pawn ahead on the same or a neighbouring file.
+template <Side S>
+int PawnPassed(int s) {
+    using T = EvalSide<S>;
+    const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
+    for (const int start : {s + T::Up, s + 9 * T::Fwd, s + 11 * T::Fwd})
+        if (PawnOnWalk(start, T::Up, T::EnemyPawn, ahead)) return 0;
+    return 1;
+}
+
+// Per file, what one side's pawns on it add up to.
+struct FilePawns {
+    int count = 0;
+    int isolated = 0;
+    int backward = 0;
+};
+
+// Terms of one pawn of side S on s (tenths, from that side's view).
+template <Side S>
+int ScorePawn(int s, int centralWeight, FilePawns& f) {
+    using T = EvalSide<S>;
+    int sum = 0;
+    if (T::DuoRank(s)) {
+        if (Board[s + 1] == T::Pawn) sum += PawnDuoBonus;
+        if (Board[s - 1] == T::Pawn) sum += PawnDuoBonus;
+    }
+    ++f.count;
+    if (PawnIsolated<S>(s)) ++f.isolated;
+    else if (PawnBackward<S>(s)) ++f.backward;
+    sum += T::PawnAdvance(s) * centralWeight;
+    if (PawnPassed<S>(s)) {
+        const int rank = T::RankFromSide(s);
+        sum += rank * rank * PassedPawnUnit;
+    }
+    return sum;
+}
+
+// Doubled, isolated and backward pawns of one side on one file.
+int FileStructure(const FilePawns& f, bool enemyFileFree) {
+    int sum = 0;
+    if (f.count < static_cast<int>(StackedPawnCost.size())) sum -= StackedPawnCost[f.count];
+    sum -= f.isolated * (enemyFileFree ? IsolatedOnOpenFile : IsolatedOnClosedFile);
+    sum -= f.backward * (enemyFileFree ? BackwardOnOpenFile : BackwardOnClosedFile);
+    return sum;
+}
+
+// Central weight of the engine-relative file whose rank-1 square is b; the
+// turned board puts the real files in reverse order.
+int CentralWeight(int b) {
+    const int file = b - FirstFileSquare;
+    return CentralPawnWeight[EngineColor == 2 ? 7 - file : file];
+}
+
+}  // namespace
+
+int CountOwnRookMoves(int s) { return CountSliderMoves<Side::Own>(s, RookRays); }
+int CountOwnBishopMoves(int s) { return CountSliderMoves<Side::Own>(s, BishopRays); }
+int CountOppRookMoves(int s) { return CountSliderMoves<Side::Opp>(s, RookRays); }
+int CountOppBishopMoves(int s) { return CountSliderMoves<Side::Opp>(s, BishopRays); }
+
+int OwnPawnIsolated(int s) { return PawnIsolated<Side::Own>(s); }
+int OwnPawnBackward(int s) { return PawnBackward<Side::Own>(s); }
+int OwnPawnPassed(int s) { return PawnPassed<Side::Own>(s); }
+int OppPawnIsolated(int s) { return PawnIsolated<Side::Opp>(s); }
+int OppPawnBackward(int s) { return PawnBackward<Side::Opp>(s); }
+int OppPawnPassed(int s) { return PawnPassed<Side::Opp>(s); }
+
+int EvaluatePawns(std::uint32_t pawnLow, std::uint32_t pawnHigh) {
+    const bool cached = pawnLow != 0 || pawnHigh != 0;
+    int value = 0;
+    if (cached && ProbePawns(pawnLow, pawnHigh, value)) return value;
+
+    int sum = 0;
+    for (int b = FirstFileSquare; b <= LastFileSquare; ++b) {
+        FilePawns own;
+        FilePawns opp;
+        const int w = CentralWeight(b);
+        for (int s = b + 10; s < 89; s += 10) {
+            if (Board[s] == OwnPawn) sum += ScorePawn<Side::Own>(s, w, own);
+            else if (Board[s] == OppPawn) sum -= ScorePawn<Side::Opp>(s, w, opp);
+        }
+        sum += FileStructure(own, opp.count == 0);
+        sum -= FileStructure(opp, own.count == 0);
+    }
+
+    if (cached) StorePawns(pawnLow, pawnHigh, sum);
+    return sum;
+}
+
+int Evaluate(std::uint32_t hashLow, std::uint32_t hashHigh, std::uint32_t pawnLow,
+             std::uint32_t pawnHigh) {
+    const bool cached = hashLow != 0 || hashHigh != 0;
+    int value = 0;
+    if (cached && ProbeEval(hashLow, hashHigh, value)) return value;
+
+    // One ply up: the attacker counts use the next ply's LastAttacker slot
+    // and the mobility counts the next ply's move-list base.
+    ++Ply;
+    OppKingCapturable = 0;
+    OwnKingCapturable = 0;
+
+    const SideTally own = ScorePieces<Side::Own>();
+    const SideTally opp = ScorePieces<Side::Opp>();
+    int sum = own.sum - opp.sum;
+    sum += KingTerm<Side::Own>(opp.weight);
+    sum -= KingTerm<Side::Opp>(own.weight);
+    sum += BishopPairBonus(own) - BishopPairBonus(opp);
+
+    --Ply;
+    sum += EvaluatePawns(pawnLow, pawnHigh);
+
+    const int result = sum / TenthsPerUnit;
+    if (cached) StoreEval(hashLow, hashHigh, result);
+    return result;
+}
+
+}  // namespace tess
