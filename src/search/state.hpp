@@ -48,15 +48,30 @@ inline std::array<int, MaxPly> HistoryBonus{};
 // Fills HistoryBonus.
 void FillHistoryBonus();
 
-// Ordinary (non-castling) moves inside the search. Each returns the material
-// balance after the move; the unmake restores board, list entry and keys
-// from the values passed in (the keys the node saved at entry).
-int MakeOwnMove(int from, int to, int material);
-void UnmakeOwnMove(int from, int to, int captured, std::uint64_t hashKey,
-                   std::uint64_t pawnKey);
-int MakeOppMove(int from, int to, int material);
-void UnmakeOppMove(int from, int to, int captured, std::uint64_t hashKey,
-                   std::uint64_t pawnKey);
+// What a move made inside the search needs to be taken back: the squares,
+// the piece that moved, the piece it took (Empty for none), whether a pawn
+// became a queen, and both keys as they were before the move.
+struct MoveUndo {
+    int from = 0;
+    int to = 0;
+    int mover = Empty;
+    int captured = Empty;
+    bool promoted = false;
+    std::uint64_t hashKey = 0;
+    std::uint64_t pawnKey = 0;
+};
+
+// Ordinary (non-castling) moves inside the search: board, list entry and both
+// keys updated in place. Each returns the material balance after the move.
+int MakeOwnMove(int from, int to, int material, MoveUndo& undo);
+int MakeOppMove(int from, int to, int material, MoveUndo& undo);
+// Restore board, list entry and both keys as they were before the move.
+void UnmakeOwnMove(const MoveUndo& undo);
+void UnmakeOppMove(const MoveUndo& undo);
+// An engine castling move (129-132) inside the search: the board through the
+// castling helpers, the keys recomputed; material does not change.
+void MakeCastleMove(int code, MoveUndo& undo);
+void UnmakeCastleMove(const MoveUndo& undo);
 
 // Slot of the best move not yet picked among Ply*128 .. last; marks it used.
 int PickBestMove(int last);
