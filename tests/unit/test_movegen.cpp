@@ -199,3 +199,22 @@ TEST(SplitGenerators, CapturesAndQuietsMakeTheFullGeneration) {
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+TEST(GenOwnMoves, AListLongerThanAPlyStopsAtThePlysLastSlot) {
+    // Fifteen queens have far more than 128 moves.
+    testing::SetUp("qqqqqqqq/qqqqqqqk/8/8/8/8/PP6/KB6 b - - 0 1");
+    Ply = 2;
+    MoveFrom[3 * PlySlots] = 777;  // first slot of the next ply
+    GenOwnMoves();
+    EXPECT_EQ(OwnMoveIndex, 3 * PlySlots - 1);
+    EXPECT_EQ(MoveFrom[3 * PlySlots], 777);
+    GenOwnQuiets();
+    EXPECT_EQ(OwnMoveIndex, 3 * PlySlots - 1);
+    EXPECT_EQ(MoveFrom[3 * PlySlots], 777);
+}
+
+}  // namespace
+}  // namespace tess
