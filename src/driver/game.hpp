@@ -22,6 +22,9 @@ inline Move ChosenMove{};
 inline Move UserMove{};
 // 1 while the engine searches on the user's time.
 inline int Pondering = 0;
+// 1 while the game loop has raised EngineMoveCount for the search on the
+// user's time (the game record leaves that raise out).
+inline int PonderCountRaise = 0;
 // TimePerMove plus a positive Increment, in seconds.
 inline double BaseMoveTime = 0.0;
 // Move texts by pair (entry 0 unused), the source of the game record.

@@ -1,0 +1,183 @@
+// Start-up and the game loop: the engine's turn, thinking on the user's
+// time, and the user's turn.
+#include "driver/game.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attack.hpp"
+#include "board/movegen.hpp"
+#include "book/compiler.hpp"
+#include "driver/handshake.hpp"
+#include "driver/input.hpp"
+#include "driver/linereader.hpp"
+#include "driver/notation.hpp"
+#include "driver/predict.hpp"
+#include "driver/record.hpp"
+#include "driver/takeback.hpp"
+#include "eval/tables.hpp"
+#include "eval/zobrist.hpp"
+#include "search/clock.hpp"
+#include "search/state.hpp"
+#include "search/think.hpp"
+
+namespace tess {
+
+namespace {
+
+// An engine pawn arriving above this cell becomes a queen.
+constexpr int OwnPromotionAbove = 90;
+// A from value above this is an engine castling code.
+constexpr int EngineCastlingAbove = 128;
+
+// Reads the user's next line; the end of input leaves the game like "quit",
+// so a front end that closes the pipe still gets the record written.
+void ReadUserLine(char (&line)[LineChars + 1]) {
+    if (!ReadInputLine(line)) WriteGameRecord();
+}
+
+void StoreText(std::array<char, MoveTextSize>& entry, const char* text) {
+    std::snprintf(entry.data(), entry.size(), "%s", text);
+}
+
+// Start-up after the handshake: tables, the initial position, the book.
+void PrepareGame() {
+    InitDistanceTables();
+    FillCaptureScores();
+    FillHistoryBonus();
+    SetUpBoard();
+    BuildAttackTables();
+    InitZobristTable();
+    CompileBook();
+    EngineMayCastle = 1;
+    ComputeHashKeys();
+    BaseMoveTime = TimePerMove + (Increment > 0 ? Increment : 0);
+}
+
+// The user moves first (engine as Black): the initial position is stored so
+// that this move can be taken back, then lines are read until a legal move.
+void PlayUserFirstMove() {
+    BuildPieceLists();
+    BuildOppMoveList();
+    AppendSignature();
+    char line[LineChars + 1];
+    do {
+        ReadUserLine(line);
+        ParseMoveText(line, UserMove.from, UserMove.to);
+    } while (IsUserMoveLegal() == 0);
+    StoreUserMoveText(EngineMoveCount, MoveToText(UserMove.from, UserMove.to));
+    ApplyUserMove(UserMove.from, UserMove.to);
+}
+
+// Plays ChosenMove on the board, prints it and updates everything the
+// user's next move is checked against.
+void PlayEngineMove() {
+    const Move move = ChosenMove;
+    if (move.from > EngineCastlingAbove) {
+        MakeEngineCastle(move.from);
+        EngineMayCastle = 0;
+    } else if (move.from != 0) {
+        int piece = Board[move.from];
+        if (piece == OwnKing) EngineMayCastle = 0;
+        if (piece == OwnPawn && move.to > OwnPromotionAbove) piece = OwnQueen;
+        Board[move.to] = piece;
+        Board[move.from] = Empty;
+    }
+    if (move.from == 0) {
+        std::printf("resign\n");
+    } else {
+        std::printf("%d. ... %s\n", MoveNumber, MoveToText(move.from, move.to));
+    }
+    ++MoveNumber;
+    BuildPieceLists();
+    StoreText(EngineMoveHistory[EngineMoveCount], MoveToText(move.from, move.to));
+    AgeHistory();
+    AppendSignature();
+    ComputeHashKeys();
+    BuildOppMoveList();
+}
+
+// Guesses the user's reply and searches on the user's time. True when the
+// user played the guess (a ponder hit): ChosenMove is then the answer.
+bool ThinkOnUsersTime() {
+    Pondering = 1;
+    PredictReply();
+    ++EngineMoveCount;
+    PonderCountRaise = 1;
+    Think();
+    PonderCountRaise = 0;
+    --EngineMoveCount;
+    if (Pondering != 1) return true;
+    RemovePrediction();
+    return false;
+}
+
+// Reads lines until one gives a legal move; take-back commands go back one
+// move pair each. A move typed while the engine pondered is taken at once.
+void PlayUserMove() {
+    char line[LineChars + 1];
+    for (;;) {
+        if (SearchState == SearchTakeBack) {
+            TakeBack();
+            ReadUserLine(line);
+            if (IsTakeBackCommand(line)) continue;
+            ParseMoveText(line, UserMove.from, UserMove.to);
+            SearchState = SearchRunning;
+            continue;
+        }
+        if (IsUserMoveLegal() != 0) break;
+        ReadUserLine(line);
+        if (IsTakeBackCommand(line)) {
+            SearchState = SearchTakeBack;
+        } else {
+            ParseMoveText(line, UserMove.from, UserMove.to);
+        }
+    }
+    StoreUserMoveText(EngineMoveCount, MoveToText(UserMove.from, UserMove.to));
+    ApplyUserMove(UserMove.from, UserMove.to);
+    AgeHistory();
+    ComputeHashKeys();
+}
+
+}  // namespace
+
+void StoreUserMoveText(int engineMoveCount, const char* text) {
+    // The user answers the engine's move of the same pair (engine White), or
+    // opens the next pair (engine Black).
+    const int pair = EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
+    if (pair < 1 || pair >= HistoryEntries) return;
+    StoreText(UserMoveHistory[pair], text);
+}
+
+void EndProgram() {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+int RunGame(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] == '-') return 0;
+    // Unbuffered from the first line on, so that a front end sees every line
+    // (the handshake's own message included) at once.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    RunHandshake();
+    PrepareGame();
+    if (EngineColor == 2) PlayUserFirstMove();
+
+    for (;;) {
+        ++EngineMoveCount;
+        std::printf("g is %d\n", EngineMoveCount);
+        Pondering = 0;
+        Think();
+        for (;;) {
+            PlayEngineMove();
+            if (!ThinkOnUsersTime()) break;
+            // The user's reply to the last engine move the game allows came
+            // as a ponder hit; the game ends there as it does below.
+            if (EngineMoveCount > MaxEngineMoves) EndProgram();
+        }
+        PlayUserMove();
+        if (EngineMoveCount >= MaxEngineMoves) EndProgram();
+    }
+}
+
+}  // namespace tess

@@ -1,0 +1,99 @@
+// The predicted user reply: guessed after each engine move and placed on the
+// board so that the engine can think about its answer on the user's time.
+#include "driver/predict.hpp"
+
+#include <cstdio>
+
+#include "board/attack.hpp"
+#include "board/movegen.hpp"
+#include "book/probe.hpp"
+#include "driver/game.hpp"
+#include "driver/input.hpp"
+#include "driver/notation.hpp"
+#include "eval/ttable.hpp"
+#include "search/alphabeta.hpp"
+#include "search/clock.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+// Horizon of the short search that guesses the reply when the principal
+// variation offers none.
+constexpr int PredictionDepth = 5;
+
+// Cell contents under the guess before it was placed, restored on removal.
+int SavedFromCell = Empty;
+int SavedToCell = Empty;
+
+bool IsCell(int square) { return square >= 0 && square < BoardCells; }
+
+// The user's best move by a short search of the user's side; it starts as
+// under a null move, so no check extension applies at its first node.
+Move SearchReply() {
+    NullMoveAtPly[Ply] = 1;
+    SearchOpp(-Infinity, Infinity, 0);
+    NullMoveAtPly[Ply] = 0;
+    return PVTable[Ply + 1][0];
+}
+
+// Puts the two remembered cells back (the king square goes with the king).
+void RestoreGuessCells() {
+    Board[PredictedReply.from] = SavedFromCell;
+    Board[PredictedReply.to] = SavedToCell;
+    if (SavedFromCell == OppKing) OppKingSquare = PredictedReply.from;
+}
+
+}  // namespace
+
+void PredictReply() {
+    PredictedReply = Move{};
+    OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
+
+    const Move expected = PVTable[1][1];
+    if (expected.from != 0) PredictedReply = expected;
+    const bool stillPossible = PredictedReply.from != 0 && IsCell(PredictedReply.from) &&
+                               IsCell(PredictedReply.to) &&
+                               IsOppMove(PredictedReply.from, PredictedReply.to) != 0;
+    if (!stillPossible) {
+        const int savedDepth = NominalDepth;
+        // The short search counts time like the engine's own search.
+        Pondering = 0;
+        SearchState = SearchRunning;
+        NominalDepth = PredictionDepth;
+        PredictedReply = SearchReply();
+        AgeHistory();
+        if (PredictedReply.from == 0) {
+            ClearTranspositionTable();
+            SearchState = SearchRunning;
+            PredictedReply = SearchReply();
+        }
+        Pondering = 1;
+        NominalDepth = savedDepth;
+    }
+
+    if (PredictedReply.from != 0) {
+        SavedFromCell = Board[PredictedReply.from];
+        SavedToCell = Board[PredictedReply.to];
+        if (SavedFromCell == OppKing) OppKingSquare = PredictedReply.to;
+        ApplyUserMove(PredictedReply.from, PredictedReply.to);
+    }
+
+    char text[MoveTextSize];
+    if (BookLife == 0 && IsAttackedByOwn(OppKingSquare) == 0) {
+        std::snprintf(text, sizeof text, "%s", MoveToText(PredictedReply.from, PredictedReply.to));
+        std::printf("Assumed %s\n", text);
+        std::printf("\nPlease enter your move (or just enter to play %s)\n", text);
+        return;
+    }
+    if (PredictedReply.from != 0) RestoreGuessCells();
+    PredictedReply = Move{};
+    std::printf("\nPlease enter your move (or just enter to play %s)\n", "?");
+}
+
+void RemovePrediction() {
+    if (PredictedReply.from != 0) RestoreGuessCells();
+}
+
+}  // namespace tess
