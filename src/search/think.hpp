@@ -20,6 +20,10 @@ inline int MaxIterationDepth = 50;
 inline void (*IterationHook)(int depth, int score) = nullptr;
 }  // namespace think_state
 
+// The first steps of Think: clears the counters, prepares the root position
+// (piece values, lists, keys, endgame flag) and builds the sorted legal root
+// moves in slots 128 .. the returned last slot (127 when there is none).
+int PrepareRoot();
 // The engine's decision for one move; leaves ChosenMove (from 0: none).
 void Think();
 // KillerMove[k+1] = PVTable[1][k] for k = 0 .. count-1.

@@ -1,0 +1,318 @@
+// Full-width alpha-beta nodes. One body serves both twins: the engine's node
+// maximises, the opponent's minimises, scores are always the engine's.
+#include "search/alphabeta.hpp"
+
+#include <algorithm>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "eval/tables.hpp"
+#include "search/clock.hpp"
+#include "search/search_side.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+// Margins by remaining depth. A node whose material alone stands this far
+// beyond the window returns it (static cut-off at rem 0..3); a quiet stage at
+// rem 1..4 whose material stands this far short of the window only tries
+// moves that may give check (futility, one row lower).
+constexpr int MarginByRem[] = {150, 50, 500, 900};
+constexpr int StaticCutMaxRem = 3;
+constexpr int FutilityMaxRem = 4;
+// Margin around the window for the horizon stand-pat, the horizon capture
+// stop and the null-move material condition.
+constexpr int HorizonMargin = 150;
+// A side this far behind in material gets no check extension.
+constexpr int ExtensionMaterialLimit = 500;
+// Enhanced transposition cut-off from this remaining depth on.
+constexpr int EtcMinRem = 5;
+// Null-move reduction: deep nodes reduce more.
+constexpr int NullReductionDeep = 3;
+constexpr int NullReductionShallow = 2;
+constexpr int NullReductionDeepAbove = 5;
+// In the endgame, a side whose pieces are worth no more than a rook makes no
+// null move above this remaining depth.
+constexpr int NullEndgameMaxRem = 7;
+
+// Per-side endgame test for the null move: the sum of the side's pieces
+// other than pawns and king (every piece-list entry counts, so a square
+// listed twice counts twice), and whether any was found.
+template <Side S>
+bool NullMoveAllowedInEndgame(int rem) {
+    using B = SideTraits<S>;
+    const auto& list = B::PieceList();
+    const int end = B::ListEnd();
+    int sum = 0;
+    bool found = false;
+    for (int k = 0; k < end; ++k) {
+        const int code = Board[list[k]];
+        if ((code & B::Flag) && code != B::Pawn && code != B::King) {
+            sum += PieceValue[code];
+            found = true;
+        }
+    }
+    if (!found) return false;
+    return !(sum <= PieceValue[B::Rook] && rem > NullEndgameMaxRem);
+}
+
+// What trying one move ended in.
+enum class Tried { Continue, Cutoff, LeaveStage };
+
+template <Side S>
+int Search(int alpha, int beta, int material) {
+    using T = SearchSide<S>;
+    using U = SearchSide<T::Them>;
+    using B = SideTraits<S>;
+
+    // Step 1: depth guard.
+    if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
+
+    // Step 2: entry.
+    const int p = ++Ply;
+    OppKingCapturable = 0;
+    OwnKingCapturable = 0;
+    ++NodeCount;
+    PVTable[p][0].from = 0;
+    int ext = 0;
+    bool noLegalMoveYet = true;
+    int& mine = S == Side::Own ? alpha : beta;
+    int& theirs = S == Side::Own ? beta : alpha;
+    const int mineAtEntry = mine;
+    const std::uint64_t entryKey = HashKey;
+    auto leave = [&](int v) {
+        NominalDepth -= ext;
+        --Ply;
+        return v;
+    };
+    auto rem = [&] { return NominalDepth - p; };
+
+    // Step 3: the previous move left the mover's king in check.
+    if (InCheckAtPly[p - 1] && T::EnemyInCheck()) return leave(T::KingWon(p));
+
+    // Step 4.
+    InCheckAtPly[p] = 0;
+    PathKeys[p] = HashKey;
+
+    // Step 5: repetition along the current line.
+    if (RepeatsOnLine(p)) {
+        T::Remove(HashKey);
+        U::Remove(PathKeys[p - 1]);
+        return leave(DrawScore);
+    }
+
+    // Step 6: check extension, withheld from a side far behind in material.
+    if (!NullMoveAtPly[p - 1] && T::InCheck()) {
+        ext = 1;
+        ++NominalDepth;
+        InCheckAtPly[p] = 1;
+        if (T::Sign * material < -ExtensionMaterialLimit) {
+            ext = 0;
+            --NominalDepth;
+        }
+        noLegalMoveYet = false;
+    }
+
+    // Step 7: static cut-offs near the horizon.
+    if (rem() == 0) {
+        if (AtLeast<S>(Favour<S>(material, -MarginByRem[0]), theirs)) return leave(material);
+    } else if (rem() >= 1 && rem() <= StaticCutMaxRem && !InCheckAtPly[p] &&
+               !NullMoveAtPly[p - 1]) {
+        if (AtLeast<S>(Favour<S>(material, -MarginByRem[rem()]), theirs)) return leave(material);
+    }
+
+    // Step 8: transposition table.
+    int hashFrom = 0, hashTo = 0;
+    {
+        int score = 0;
+        switch (T::Probe(HashKey, score, hashFrom, hashTo)) {
+        case BoundLower:
+            if (score >= beta) return leave(score);
+            if (score > alpha) alpha = score;
+            break;
+        case BoundUpper:
+            if (score <= alpha) return leave(score);
+            if (score < beta) beta = score;
+            break;
+        case BoundExact: return leave(score);
+        default: break;
+        }
+    }
+
+    // Step 9: enhanced transposition cut-off: a child already known to cut.
+    if (rem() >= EtcMinRem) {
+        T::GenMoves();
+        if (B::EnemyKingCapturable()) return leave(T::KingWon(p));
+        const int last = B::MoveIndex();
+        for (int i = p * PlySlots; i <= last; ++i) {
+            MoveUndo undo;
+            T::Make(MoveFrom[i], MoveTo[i], material, undo);
+            const int r = U::ProbeNode(alpha, beta);
+            T::Unmake(undo);
+            if (AtLeast<S>(r, theirs)) return leave(r);
+        }
+    }
+
+    // Step 10: stand pat at the horizon.
+    if (rem() == 0) {
+        if (AtLeast<S>(Favour<S>(material, -HorizonMargin), theirs)) return leave(material);
+        if (Better<S>(Favour<S>(material, HorizonMargin), mine)) {
+            const int e = material + EvaluateHere();
+            if (AtLeast<S>(e, theirs)) return leave(e);
+            if (Better<S>(e, mine)) mine = e;
+        }
+    }
+
+    // Step 11: null move.
+    if (!NullMoveAtPly[p - 1] && !InCheckAtPly[p] && rem() >= 1 &&
+        Better<S>(Favour<S>(material, HorizonMargin), mine) &&
+        (!EndgameFlag || NullMoveAllowedInEndgame<S>(rem()))) {
+        const int reduction = rem() > NullReductionDeepAbove ? NullReductionDeep : NullReductionShallow;
+        NullMoveAtPly[p] = 1;
+        NominalDepth -= reduction;
+        const int r = NominalDepth - 1 >= p ? U::Search(alpha, beta, material)
+                                            : U::Quiesce(alpha, beta, material);
+        NominalDepth += reduction;
+        NullMoveAtPly[p] = 0;
+        if (Better<S>(r, mine)) {
+            mine = r;
+            if (AtLeast<S>(r, theirs)) return leave(r);
+        }
+    }
+
+    Move best{};
+    int result = 0;
+    // Steps 4 and 5 of searching one move: the value r of a move taken back.
+    auto settle = [&](int from, int to, int captured, int r) {
+        const bool raised = Better<S>(r, mine);
+        if (raised) {
+            mine = r;
+            if (captured == Empty) CreditQuietMove(from, to);
+        }
+        if (AtLeast<S>(r, theirs)) {
+            T::Store(entryKey, from, to, mineAtEntry, theirs, r);
+            result = r;
+            return Tried::Cutoff;
+        }
+        if (raised) {
+            UpdatePV(from, to);
+            best = Move{from, to};
+        }
+        return Tried::Continue;
+    };
+    // Searching one move (hash move, capture, killer or quiet move). At the
+    // horizon a capture must first come within reach of the window and pass
+    // the exchange test.
+    auto tryMove = [&](int from, int to, bool capture) {
+        MoveUndo undo;
+        const int after = T::Make(from, to, material, undo);
+        int r;
+        if (rem() >= 1) {
+            r = U::Search(alpha, beta, after);
+            if (noLegalMoveYet && !T::InCheck()) noLegalMoveYet = false;
+        } else if (Better<S>(Favour<S>(after, HorizonMargin), mine)) {
+            if (capture && LosesExchange<S>(undo)) {
+                T::Unmake(undo);
+                return Tried::Continue;
+            }
+            r = U::Quiesce(alpha, beta, after);
+        } else if (capture) {
+            // Captures come best first: no later one reaches the window.
+            T::Unmake(undo);
+            return Tried::LeaveStage;
+        } else {
+            r = after;
+        }
+        T::Unmake(undo);
+        return settle(from, to, undo.captured, r);
+    };
+
+    // Step 12: hash move.
+    if (hashFrom != 0 && T::IsMove(hashFrom, hashTo)) {
+        if (B::EnemyKingCapturable()) return leave(T::KingWon(p));
+        MoveFrom[p * PlySlots] = hashFrom;
+        MoveTo[p * PlySlots] = hashTo;
+        if (tryMove(hashFrom, hashTo, false) == Tried::Cutoff) return leave(result);
+    }
+
+    // Step 13: captures, best first.
+    T::GenCaptures();
+    if (B::EnemyKingCapturable()) return leave(T::KingWon(p));
+    {
+        const int last = B::MoveIndex();
+        for (int n = p * PlySlots; n <= last; ++n) {
+            const int i = PickBestMove(last);
+            const int from = MoveFrom[i], to = MoveTo[i];
+            if (from == hashFrom && to == hashTo) continue;
+            const Tried t = tryMove(from, to, true);
+            if (t == Tried::Cutoff) return leave(result);
+            if (t == Tried::LeaveStage) break;
+        }
+    }
+
+    Move killerTried{};
+    if (rem() >= 1) {
+        // Step 14: killer move.
+        const Move killer = KillerMove[p];
+        if (killer.from != 0 && Board[killer.to] == Empty && killer.from != hashFrom &&
+            killer.to != hashTo && T::IsQuiet(killer.from, killer.to)) {
+            MoveFrom[p * PlySlots] = killer.from;
+            MoveTo[p * PlySlots] = killer.to;
+            killerTried = killer;
+            if (tryMove(killer.from, killer.to, false) == Tried::Cutoff) return leave(result);
+        }
+
+        // Step 15: castling, engine only.
+        if constexpr (S == Side::Own) {
+            if (EngineMayCastle == 1) {
+                const int codes[2] = {EngineColor == 1 ? CastleWhiteShort : CastleBlackShort,
+                                      EngineColor == 1 ? CastleWhiteLong : CastleBlackLong};
+                for (int c : codes) {
+                    if (!CanEngineCastle(c)) continue;
+                    MoveFrom[p * PlySlots] = c;
+                    MoveTo[p * PlySlots] = c;
+                    MoveUndo undo;
+                    MakeCastleMove(c, undo);
+                    const int r = U::Search(alpha, beta, material);
+                    UnmakeCastleMove(undo);
+                    noLegalMoveYet = false;
+                    if (settle(c, c, Empty, r) == Tried::Cutoff) return leave(result);
+                }
+            }
+        }
+
+        // Step 16: quiet moves, with futility near the horizon.
+        T::GenQuiets();
+        const int r0 = rem();
+        const bool futile =
+            r0 <= FutilityMaxRem && AtLeast<S>(Favour<S>(mine, -MarginByRem[r0 - 1]), material);
+        if (futile) noLegalMoveYet = false;
+        const int last = B::MoveIndex();
+        const int enemyKing = B::EnemyKingSquare();
+        for (int n = p * PlySlots; n <= last; ++n) {
+            const int i = PickBestMove(last);
+            const int from = MoveFrom[i], to = MoveTo[i];
+            if (futile && CannotAttack(Board[from], to, enemyKing)) continue;
+            if (from == hashFrom && to == hashTo) continue;
+            if (from == killerTried.from && to == killerTried.to) continue;
+            if (tryMove(from, to, false) == Tried::Cutoff) return leave(result);
+            if (SearchState != SearchRunning) break;
+        }
+    }
+
+    // Step 17: end of node.
+    if (noLegalMoveYet && rem() >= 1 && !InCheckAtPly[p]) return leave(DrawScore);
+    if (mine == mineAtEntry) best = Move{};
+    T::Store(entryKey, best.from, best.to, mineAtEntry, theirs, mine);
+    return leave(mine);
+}
+
+}  // namespace
+
+int SearchOwn(int alpha, int beta, int material) { return Search<Side::Own>(alpha, beta, material); }
+int SearchOpp(int alpha, int beta, int material) { return Search<Side::Opp>(alpha, beta, material); }
+
+}  // namespace tess

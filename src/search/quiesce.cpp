@@ -1,0 +1,192 @@
+// Capture-only search below the horizon, the recapture search on one square
+// that serves as an exchange test, and the one-node table probes of the
+// enhanced transposition cut-off.
+#include "search/quiesce.hpp"
+
+#include "board/attack.hpp"
+#include "board/movegen.hpp"
+#include "eval/evaluate.hpp"
+#include "eval/tables.hpp"
+#include "search/search_side.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+// A static score this far beyond the window settles a capture-only node;
+// a capture that cannot come this close to the window is not worth trying.
+constexpr int QuiesceMargin = 150;
+template <Side S>
+int Quiesce(int alpha, int beta, int material) {
+    using T = SearchSide<S>;
+    using U = SearchSide<T::Them>;
+    // Step 1: ply guard.
+    if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
+    // Step 2: enter.
+    const int p = ++Ply;
+    PVTable[p][0].from = 0;
+    int& mine = S == Side::Own ? alpha : beta;
+    int& theirs = S == Side::Own ? beta : alpha;
+    auto leave = [&](int v) {
+        --Ply;
+        return v;
+    };
+    // Step 3: the previous mover left its king in check. This return comes
+    // before the node is counted.
+    if (InCheckAtPly[p - 1] && T::EnemyInCheck()) return leave(T::KingWon(p));
+    // Step 4.
+    InCheckAtPly[p] = 0;
+    ++NodeCount;
+    // Step 5: material alone is beyond the window.
+    if (AtLeast<S>(Favour<S>(material, -QuiesceMargin), theirs)) return leave(material);
+    // Step 6: table probe (the stored move is not used).
+    int score = 0, hashFrom = 0, hashTo = 0;
+    switch (T::Probe(HashKey, score, hashFrom, hashTo)) {
+    case BoundLower:
+        if (score >= beta) return leave(score);
+        if (score > alpha) alpha = score;
+        break;
+    case BoundUpper:
+        if (score <= alpha) return leave(score);
+        if (score < beta) beta = score;
+        break;
+    case BoundExact: return leave(score);
+    default: break;
+    }
+    // Step 7: stand pat.
+    if (Better<S>(Favour<S>(material, QuiesceMargin), mine)) {
+        const int e = material + EvaluateHere();
+        if (AtLeast<S>(e, theirs)) return leave(e);
+        if (Better<S>(e, mine)) mine = e;
+    }
+    // Step 8.
+    T::GenCaptures();
+    if (SideTraits<S>::EnemyKingCapturable()) return leave(T::KingWon(p));
+    // Step 9: captures best first.
+    const int last = SideTraits<S>::MoveIndex();
+    for (int n = p * PlySlots; n <= last; ++n) {
+        const int i = PickBestMove(last);
+        MoveUndo undo;
+        const int after = T::Make(MoveFrom[i], MoveTo[i], material, undo);
+        // Delta cut: captures come best first, no later one does better.
+        if (!Better<S>(Favour<S>(after, QuiesceMargin), mine)) {
+            T::Unmake(undo);
+            return leave(mine);
+        }
+        if (LosesExchange<S>(undo)) {
+            T::Unmake(undo);
+            continue;
+        }
+        const int r = U::Quiesce(alpha, beta, after);
+        T::Unmake(undo);
+        if (Better<S>(r, mine)) {
+            mine = r;
+            if (AtLeast<S>(r, theirs)) return leave(r);
+            UpdatePV(undo.from, undo.to);
+        }
+    }
+    return leave(mine);
+}
+
+template <Side S>
+int Exchange(int alpha, int beta, int balance, int square) {
+    using T = SearchSide<S>;
+    using U = SearchSide<T::Them>;
+    // Only the opponent's twin has a ply guard; the engine's is always
+    // entered from a guarded node and so stays within one ply of it.
+    if constexpr (S == Side::Opp) {
+        if (Ply > NodePlyGuard) return alpha;
+    }
+    const int p = ++Ply;
+    ++NodeCount;
+    InCheckAtPly[p] = 0;
+    int& mine = S == Side::Own ? alpha : beta;
+    int& theirs = S == Side::Own ? beta : alpha;
+    auto leave = [&](int v) {
+        --Ply;
+        return v;
+    };
+    if (AtLeast<S>(balance, theirs)) return leave(balance);
+    // The side to move may stop capturing.
+    if (Better<S>(balance, mine)) mine = balance;
+    T::GenCapturesOn(square);
+    if (SideTraits<S>::EnemyKingCapturable()) return leave(T::KingWon(p));
+    const int last = SideTraits<S>::MoveIndex();
+    for (int n = p * PlySlots; n <= last; ++n) {
+        const int i = PickBestMove(last);
+        MoveUndo undo;
+        T::Make(MoveFrom[i], MoveTo[i], 0, undo);
+        int after = Favour<S>(balance, ExchangeValue[undo.captured]);
+        if (undo.promoted)
+            after = Favour<S>(after, PieceValue[SideTraits<S>::Queen] - PieceValue[SideTraits<S>::Pawn]);
+        if (AtLeast<S>(mine, after)) {
+            T::Unmake(undo);
+            return leave(mine);
+        }
+        const int r = U::Exchange(alpha, beta, after, square);
+        T::Unmake(undo);
+        if (Better<S>(r, mine)) {
+            mine = r;
+            if (AtLeast<S>(r, theirs)) return leave(r);
+            UpdatePV(undo.from, undo.to);
+        }
+    }
+    return leave(mine);
+}
+
+template <Side S>
+int ProbeNode(int alpha, int beta) {
+    using T = SearchSide<S>;
+    const int p = ++Ply;
+    OppKingCapturable = 0;
+    OwnKingCapturable = 0;
+    InCheckAtPly[p] = 0;
+    ++NodeCount;
+    PVTable[p][0].from = 0;
+    PathKeys[p] = HashKey;
+    int ext = 0;
+    auto leave = [&](int v) {
+        NominalDepth -= ext;
+        --Ply;
+        return v;
+    };
+    // Only the opponent's probe looks for an engine move that left the
+    // engine's king in check.
+    if constexpr (S == Side::Opp) {
+        if (InCheckAtPly[p - 1] && T::EnemyInCheck()) return leave(T::KingWon(p));
+    }
+    if (RepeatsOnLine(p)) return leave(DrawScore);
+    // Check extension, without the material condition of the full node.
+    if (!NullMoveAtPly[p - 1] && T::InCheck()) {
+        ext = 1;
+        ++NominalDepth;
+        InCheckAtPly[p] = 1;
+    }
+    int score = 0, hashFrom = 0, hashTo = 0;
+    const int bound = T::Probe(HashKey, score, hashFrom, hashTo);
+    if (bound == BoundExact || (bound == BoundLower && score >= beta) ||
+        (bound == BoundUpper && score <= alpha))
+        return leave(score);
+    // A value that can never cut the calling node off.
+    return leave(S == Side::Own ? Infinity : -Infinity);
+}
+
+}  // namespace
+
+int EvaluateHere() {
+    return Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
+}
+
+int QuiesceOwn(int alpha, int beta, int material) { return Quiesce<Side::Own>(alpha, beta, material); }
+int QuiesceOpp(int alpha, int beta, int material) { return Quiesce<Side::Opp>(alpha, beta, material); }
+int ExchangeOwn(int alpha, int beta, int balance, int square) {
+    return Exchange<Side::Own>(alpha, beta, balance, square);
+}
+int ExchangeOpp(int alpha, int beta, int balance, int square) {
+    return Exchange<Side::Opp>(alpha, beta, balance, square);
+}
+int ProbeOwnNode(int alpha, int beta) { return ProbeNode<Side::Own>(alpha, beta); }
+int ProbeOppNode(int alpha, int beta) { return ProbeNode<Side::Opp>(alpha, beta); }
+
+}  // namespace tess

@@ -1,0 +1,202 @@
+// Root search over the legal root moves (ply 1, slots 128 .. last).
+#include "search/root.hpp"
+
+#include <utility>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "driver/notation.hpp"
+#include "eval/tables.hpp"
+#include "eval/zobrist.hpp"
+#include "search/alphabeta.hpp"
+#include "search/clock.hpp"
+#include "search/search_side.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr int RootPly = 1;
+constexpr int RootFirst = RootPly * PlySlots;  // slot of the first root move
+// Score given to the best move of an iteration when it is brought forward.
+constexpr int BestMoveBonus = 1000;
+// Aspiration widening after a root move falls outside the window: first by
+// a small step, then a large one, then to the open bound.
+constexpr int WidenSmall = 28;
+constexpr int WidenLarge = 175;
+constexpr int WidenStageSmall = 1;
+constexpr int WidenStageLarge = 2;
+constexpr int WidenStageOpen = 3;
+
+void SwapSlots(int a, int b) {
+    std::swap(MoveFrom[a], MoveFrom[b]);
+    std::swap(MoveTo[a], MoveTo[b]);
+    std::swap(MoveScore[a], MoveScore[b]);
+    std::swap(MoveMaterial[a], MoveMaterial[b]);
+}
+
+bool IsCastleCode(int from) { return from > OffBoard; }
+
+// Makes root slot i; returns the material balance after it.
+int MakeRootMove(int i, MoveUndo& undo) {
+    const int from = MoveFrom[i];
+    if (IsCastleCode(from)) {
+        MakeCastleMove(from, undo);
+        return MoveMaterial[i];
+    }
+    return MakeOwnMove(from, MoveTo[i], MoveMaterial[i], undo);
+}
+
+void UnmakeRootMove(const MoveUndo& undo) {
+    if (IsCastleCode(undo.from)) {
+        UnmakeCastleMove(undo);
+    } else {
+        UnmakeOwnMove(undo);
+    }
+}
+
+// A root move that captured nothing and is not castling earns the history
+// bonus of the iteration's depth.
+void CreditRootMove(const MoveUndo& undo) {
+    if (undo.captured != Empty || IsCastleCode(undo.from)) return;
+    int& entry = HistoryTable[undo.from][undo.to];
+    entry = (entry + HistoryBonus[NominalDepth - RootPly]) & HistoryMask;
+}
+
+}  // namespace
+
+int RootSearchStatic(int alpha) {
+    const std::uint64_t savedKey = HashKey, savedPawnKey = PawnHashKey;
+    const int last = OwnMoveIndex;
+    Ply = RootPly;
+    bool noLegalMoveYet = true;
+    if (IsAttackedByOpp(OwnKingSquare)) {
+        noLegalMoveYet = false;
+        InCheckAtPly[RootPly] = 1;
+    }
+    for (int i = RootFirst; i <= last; ++i) {
+        MoveUndo undo;
+        MakeRootMove(i, undo);
+        // The positional score after the move plus the piece taken: neither
+        // the root balance nor a promotion's gain is counted here.
+        int v = EvaluateHere() + PieceValue[undo.captured];
+        if (noLegalMoveYet && !IsAttackedByOpp(OwnKingSquare)) noLegalMoveYet = false;
+        if (SearchState != SearchRunning) v = alpha;
+        if (v > alpha) {
+            KillerMove[RootPly] = Move{undo.from, undo.to};
+            alpha = v;
+            CreditRootMove(undo);
+            UpdatePV(undo.from, undo.to);
+        }
+        UnmakeRootMove(undo);
+        MoveScore[i] = v;
+        if (SearchState != SearchRunning) break;
+    }
+    HashKey = savedKey;
+    PawnHashKey = savedPawnKey;
+    if (noLegalMoveYet && !InCheckAtPly[RootPly]) alpha = DrawScore;
+    for (int i = RootFirst; i <= last; ++i)
+        if (Move{MoveFrom[i], MoveTo[i]} == KillerMove[RootPly]) MoveScore[i] += BestMoveBonus;
+    SortMoves(RootFirst, last);
+    return alpha;
+}
+
+int RootSearch(int alpha, int beta) {
+    const std::uint64_t savedKey = HashKey, savedPawnKey = PawnHashKey;
+    Ply = RootPly;
+    const int last = OwnMoveIndex;
+    PathKeys[RootPly] = HashKey;
+    int failHigh = 0, failLow = 0;
+    bool noLegalMoveYet = true;
+    if (IsAttackedByOpp(OwnKingSquare)) {
+        noLegalMoveYet = false;
+        InCheckAtPly[RootPly] = 1;
+    }
+    int i = RootFirst;
+    while (i <= last) {
+        // Every move after the first is first tried with a null window.
+        if (failHigh == 0 && i != RootFirst) beta = alpha + 1;
+        MoveUndo undo;
+        const int after = MakeRootMove(i, undo);
+        int r = IsRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
+        if (noLegalMoveYet && !IsAttackedByOpp(OwnKingSquare)) noLegalMoveYet = false;
+        // A result obtained after the search was told to stop is ignored.
+        if (SearchState != SearchRunning) r = alpha;
+        UnmakeRootMove(undo);
+        if (r > alpha) {
+            alpha = r;
+            KillerMove[RootPly] = Move{undo.from, undo.to};
+            CreditRootMove(undo);
+            UpdatePV(undo.from, undo.to);
+            if (SearchState != SearchRunning) break;
+            if (failLow == 0 && r >= beta && r < Infinity) {
+                // Fail high: search the same move again in a wider window.
+                alpha = r - 1;
+                switch (failHigh) {
+                case 0: failHigh = WidenStageSmall; beta = r + WidenSmall; break;
+                case WidenStageSmall: failHigh = WidenStageLarge; beta = r + WidenLarge; break;
+                case WidenStageLarge: failHigh = WidenStageOpen; beta = Infinity; break;
+                default: break;
+                }
+                PVTable[RootPly][1] = Move{};  // the old line's reply no longer holds
+                continue;
+            }
+            failLow = 0;
+            failHigh = 0;
+            ++i;
+        } else {
+            // The first move failed low: search it again with a lower alpha.
+            // Once alpha is open a result at the open bound cannot improve,
+            // so the widening stops there instead of repeating forever.
+            if (failHigh == 0 && i == RootFirst && r > -Infinity) {
+                if (SearchState != SearchRunning) break;
+                beta = r + 1;
+                switch (failLow) {
+                case 0: failLow = WidenStageSmall; alpha = r - WidenSmall; break;
+                case WidenStageSmall: failLow = WidenStageLarge; alpha = r - WidenLarge; break;
+                case WidenStageLarge: failLow = WidenStageOpen; alpha = -Infinity; break;
+                default: break;
+                }
+                continue;
+            }
+            failLow = 0;
+            failHigh = 0;
+            if (SearchState != SearchRunning) break;
+            ++i;
+        }
+    }
+    HashKey = savedKey;
+    PawnHashKey = savedPawnKey;
+    if (noLegalMoveYet && !InCheckAtPly[RootPly]) alpha = DrawScore;
+    BestMoveToFront(last);
+    return alpha;
+}
+
+void SortMoves(int first, int last) {
+    while (first < last) {
+        SwapSlots(first, (first + last) / 2);
+        int k = first;
+        for (int j = first + 1; j <= last; ++j) {
+            if (MoveScore[first] < MoveScore[j]) {
+                ++k;
+                SwapSlots(k, j);
+            }
+        }
+        SwapSlots(first, k);
+        SortMoves(first, k - 1);
+        first = k + 1;
+    }
+}
+
+void BestMoveToFront(int last) {
+    for (int i = RootFirst; i <= last; ++i) {
+        if (Move{MoveFrom[i], MoveTo[i]} == KillerMove[RootPly]) {
+            MoveScore[i] = BestMoveBonus;
+            SwapSlots(i, RootFirst);
+        }
+    }
+}
+
+}  // namespace tess

@@ -1,0 +1,168 @@
+// What the search's Own/Opp twins differ in, gathered in one traits struct so
+// that each pair of procedures is written once as a template on the side.
+//
+// Scores are always from the engine's side. The side to move improves its own
+// bound (alpha for the engine, beta for the opponent) and is cut off by the
+// other one. With Sign = +1 for the engine and -1 for the opponent, "better
+// for the side to move" is Sign*a > Sign*b, and a margin "in the side's
+// favour" is x + Sign*m.
+#pragma once
+
+#include <cstdint>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "board/side.hpp"
+#include "eval/tables.hpp"
+#include "eval/ttable.hpp"
+#include "eval/zobrist.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+// Searches of the node kinds, declared here so the templates can call across.
+int QuiesceOwn(int alpha, int beta, int material);
+int QuiesceOpp(int alpha, int beta, int material);
+int ExchangeOwn(int alpha, int beta, int balance, int square);
+int ExchangeOpp(int alpha, int beta, int balance, int square);
+int ProbeOwnNode(int alpha, int beta);
+int ProbeOppNode(int alpha, int beta);
+int SearchOwn(int alpha, int beta, int material);
+int SearchOpp(int alpha, int beta, int material);
+
+// Deepest ply from which a guarded node may still be entered.
+constexpr int NodePlyGuard = 60;
+
+template <Side S>
+struct SearchSide;
+
+template <>
+struct SearchSide<Side::Own> {
+    static constexpr Side Them = Side::Opp;
+    static constexpr int Sign = 1;
+    // Score when this side may capture the enemy king at ply p.
+    static int KingWon(int p) { return OppKingLost(p); }
+    // Bound returned by the ply guard: the side's cut-off bound.
+    static int GuardBound(int, int beta) { return beta; }
+    // Is this side's king attacked now; is the enemy king attacked now.
+    static int InCheck() { return IsAttackedByOpp(OwnKingSquare); }
+    static int EnemyInCheck() { return IsAttackedByOwn(OppKingSquare); }
+    static void GenMoves() { GenOwnMoves(); }
+    static void GenCaptures() { GenOwnCaptures(); }
+    static void GenQuiets() { GenOwnQuiets(); }
+    static void GenCapturesOn(int square) { GenOwnCapturesOn(square); }
+    static int IsMove(int from, int to) { return IsOwnMove(from, to); }
+    static int IsQuiet(int from, int to) { return IsOwnQuiet(from, to); }
+    static int Make(int from, int to, int material, MoveUndo& undo) {
+        return MakeOwnMove(from, to, material, undo);
+    }
+    static void Unmake(const MoveUndo& undo) { UnmakeOwnMove(undo); }
+    static int Probe(std::uint64_t key, int& score, int& from, int& to) {
+        return ProbeOwnEntry(KeyLow(key), KeyHigh(key), score, from, to);
+    }
+    // mine: the side's own bound at entry; theirs: the other bound now.
+    static void Store(std::uint64_t key, int from, int to, int mine, int theirs, int score) {
+        StoreOwnEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
+    }
+    static void Remove(std::uint64_t key) { RemoveOwnEntry(KeyLow(key), KeyHigh(key)); }
+    static int Search(int alpha, int beta, int material) { return SearchOwn(alpha, beta, material); }
+    static int Quiesce(int alpha, int beta, int material) {
+        return QuiesceOwn(alpha, beta, material);
+    }
+    static int Exchange(int alpha, int beta, int balance, int square) {
+        return ExchangeOwn(alpha, beta, balance, square);
+    }
+    static int ProbeNode(int alpha, int beta) { return ProbeOwnNode(alpha, beta); }
+};
+
+template <>
+struct SearchSide<Side::Opp> {
+    static constexpr Side Them = Side::Own;
+    static constexpr int Sign = -1;
+    static int KingWon(int p) { return OwnKingLost(p); }
+    static int GuardBound(int alpha, int) { return alpha; }
+    static int InCheck() { return IsAttackedByOwn(OppKingSquare); }
+    static int EnemyInCheck() { return IsAttackedByOpp(OwnKingSquare); }
+    static void GenMoves() { GenOppMoves(); }
+    static void GenCaptures() { GenOppCaptures(); }
+    static void GenQuiets() { GenOppQuiets(); }
+    static void GenCapturesOn(int square) { GenOppCapturesOn(square); }
+    static int IsMove(int from, int to) { return IsOppMove(from, to); }
+    static int IsQuiet(int from, int to) { return IsOppQuiet(from, to); }
+    static int Make(int from, int to, int material, MoveUndo& undo) {
+        return MakeOppMove(from, to, material, undo);
+    }
+    static void Unmake(const MoveUndo& undo) { UnmakeOppMove(undo); }
+    static int Probe(std::uint64_t key, int& score, int& from, int& to) {
+        return ProbeOppEntry(KeyLow(key), KeyHigh(key), score, from, to);
+    }
+    static void Store(std::uint64_t key, int from, int to, int mine, int theirs, int score) {
+        StoreOppEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
+    }
+    static void Remove(std::uint64_t key) { RemoveOppEntry(KeyLow(key), KeyHigh(key)); }
+    static int Search(int alpha, int beta, int material) { return SearchOpp(alpha, beta, material); }
+    static int Quiesce(int alpha, int beta, int material) {
+        return QuiesceOpp(alpha, beta, material);
+    }
+    static int Exchange(int alpha, int beta, int balance, int square) {
+        return ExchangeOpp(alpha, beta, balance, square);
+    }
+    static int ProbeNode(int alpha, int beta) { return ProbeOppNode(alpha, beta); }
+};
+
+// a is strictly better than b for side S (engine: greater; opponent: smaller).
+template <Side S>
+constexpr bool Better(int a, int b) {
+    return SearchSide<S>::Sign * a > SearchSide<S>::Sign * b;
+}
+// a is at least as good as b for side S.
+template <Side S>
+constexpr bool AtLeast(int a, int b) {
+    return SearchSide<S>::Sign * a >= SearchSide<S>::Sign * b;
+}
+// x moved by m in side S's favour.
+template <Side S>
+constexpr int Favour(int x, int m) {
+    return x + SearchSide<S>::Sign * m;
+}
+
+// The side's pawn reaching the far rank: exempt from the exchange test.
+template <Side S>
+constexpr bool IsPromotingPawnMove(int mover, int to) {
+    if constexpr (S == Side::Own) {
+        return mover == OwnPawn && to > 90;
+    } else {
+        return mover == OppPawn && to < 29;
+    }
+}
+
+// The exchange test is a null-width question around an even trade.
+constexpr int ExchangeWindow = 1;
+
+// A capture just made by side S gives away material once the recaptures on
+// its square are played out. Only a mover worth more than its victim is
+// tested, and never a pawn reaching the far rank.
+template <Side S>
+bool LosesExchange(const MoveUndo& undo) {
+    using T = SearchSide<S>;
+    if (ExchangeValue[undo.mover] <= ExchangeValue[undo.captured]) return false;
+    if (IsPromotingPawnMove<S>(undo.mover, undo.to)) return false;
+    const int r = SearchSide<T::Them>::Exchange(-ExchangeWindow, ExchangeWindow,
+                                                T::Sign * ExchangeValue[undo.captured], undo.to);
+    // The exchange ends in the other side's favour.
+    return Better<T::Them>(r, 0);
+}
+
+// The live keys as the evaluation takes them.
+int EvaluateHere();
+
+// 1 when the HashKey equals the key of the node two, four, ... plies back
+// (starting four plies above p) on the current line.
+inline bool RepeatsOnLine(int p) {
+    for (int q = p - 4; q >= 1; q -= 2)
+        if (PathKeys[q] == HashKey) return true;
+    return false;
+}
+
+}  // namespace tess

@@ -1,0 +1,244 @@
+// The engine's decision for one move: root preparation, the legal root list,
+// only move and book, then iterative deepening with the time rules.
+#include "search/think.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "book/probe.hpp"
+#include "driver/game.hpp"
+#include "driver/handshake.hpp"
+#include "driver/notation.hpp"
+#include "eval/tables.hpp"
+#include "eval/zobrist.hpp"
+#include "search/clock.hpp"
+#include "search/root.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr int RootPly = 1;
+constexpr int RootFirst = RootPly * PlySlots;
+constexpr int RootLastSlot = RootFirst + PlySlots - 1;
+// Score of a root move that leaves the engine's king capturable.
+constexpr int IllegalRootScore = -Infinity;
+// The first iteration is the one-ply static pass.
+constexpr int FirstIteration = 2;
+// The last iteration depth of a search.
+constexpr int LastIteration = 50;
+// While pondering, an iteration beyond this one is not started.
+constexpr int PonderIterationLimit = 49;
+// Half-width of the aspiration window around the last score.
+constexpr int AspirationHalfWidth = 30;
+// A score beyond this ends the iterations: a mate was found.
+constexpr int MateScoreThreshold = 8000;
+// No new iteration once this share of (time per move + bank) is used, or this
+// multiple of the base move time.
+constexpr double IterationTimeShare = 1.0 / 3.0;
+constexpr double IterationTimeMultiple = 2.0;
+// Seconds taken from the credit of an only move and of a book move.
+constexpr int OnlyMoveCharge = 5;
+constexpr double BookMoveCharge = 3.0;
+// Seconds to the hundredths printed in the thinking line.
+constexpr double HundredthsPerSecond = 100.0;
+// PVTable cells cleared before each iteration: the from of rows 0..4 and of
+// the first 56 columns of row 5.
+constexpr int PVClearFullRows = 5;
+constexpr int PVClearPartialColumns = 56;
+// The thinking line shows at most this many moves of the principal variation.
+constexpr int MaxPVMoves = 63;
+// Cell differences between two kings standing side by side.
+constexpr int KingNeighbourSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
+
+// Text of the principal variation; each move is at most 5 characters and a
+// space.
+char PVText[MaxPVMoves * 6 + 1];
+
+bool NextToOppKing(int square) {
+    for (int d : KingNeighbourSteps)
+        if (square - OppKingSquare == d) return true;
+    return false;
+}
+
+// Root list of Think: the legal moves of the engine (castling appended),
+// sorted, in slots 128 .. the returned last slot.
+int BuildRootList(int rootMaterial) {
+    GenOwnMoves();
+    int last = OwnMoveIndex;
+    for (int i = RootFirst; i <= last; ++i) {
+        MoveUndo undo;
+        MakeOwnMove(MoveFrom[i], MoveTo[i], rootMaterial, undo);
+        const bool illegal = (undo.mover == OwnKing && NextToOppKing(undo.to)) ||
+                             IsAttackedByOpp(OwnKingSquare);
+        if (illegal) MoveScore[i] = IllegalRootScore;
+        MoveMaterial[i] = rootMaterial;
+        UnmakeOwnMove(undo);
+    }
+    if (EngineMayCastle == 1) {
+        const int order[4] = {CastleWhiteShort, CastleBlackShort, CastleWhiteLong, CastleBlackLong};
+        for (int code : order) {
+            const bool mine = (code == CastleWhiteShort || code == CastleWhiteLong) == (EngineColor == 1);
+            // A full list has no slot left for castling.
+            if (!mine || last >= RootLastSlot || !CanEngineCastle(code)) continue;
+            ++last;
+            MoveFrom[last] = code;
+            MoveTo[last] = code;
+            MoveScore[last] = rootMaterial;
+            MoveMaterial[last] = rootMaterial;
+        }
+    }
+    SortMoves(RootFirst, last);
+    for (int i = RootFirst; i <= last; ++i) {
+        if (MoveScore[i] == IllegalRootScore) {
+            last = i - 1;
+            break;
+        }
+    }
+    return last;
+}
+
+void ClearPVForIteration() {
+    for (int row = 0; row < PVClearFullRows; ++row)
+        for (auto& m : PVTable[row]) m.from = 0;
+    for (int col = 0; col < PVClearPartialColumns; ++col) PVTable[PVClearFullRows][col].from = 0;
+}
+
+void PrintThinkingLine(int depth, int score) {
+    if (IterationHook != nullptr) {
+        IterationHook(depth, score);
+        return;
+    }
+    std::printf("%d %d %.0f %d %s\n", depth, score, ElapsedSeconds * HundredthsPerSecond, NodeCount,
+                PrincipalVariationText());
+    std::fflush(stdout);
+}
+
+// The best move of the interrupted or stopped iteration, if it has one.
+void TakeBestSoFar() {
+    if (PVTable[RootPly][0].from != 0) ChosenMove = PVTable[RootPly][0];
+}
+
+}  // namespace
+
+void SeedKillers(int count) {
+    for (int k = 0; k < count && k + 1 < MaxPly && k < PVColumns; ++k)
+        KillerMove[k + 1] = PVTable[RootPly][k];
+}
+
+const char* PrincipalVariationText() {
+    std::size_t used = 0;
+    PVText[0] = '\0';
+    for (int k = 0; k < MaxPVMoves && PVTable[RootPly][k].from != 0; ++k) {
+        const Move m = PVTable[RootPly][k];
+        const int n = std::snprintf(PVText + used, sizeof PVText - used, "%s ", MoveToText(m.from, m.to));
+        if (n < 0 || used + n >= sizeof PVText) break;
+        used += n;
+    }
+    return PVText;
+}
+
+int PrepareRoot() {
+    // Step 1.
+    NodeCount = 0;
+    SearchState = SearchRunning;
+    SearchClockMark = ClockMilliseconds();
+    ElapsedSeconds = 0;
+
+    // Step 2: root preparation.
+    const int rootMaterial = PrepareMaterialValues();
+    Ply = RootPly;
+    BuildPieceLists();
+    ComputeHashKeys();
+    InCheckAtPly[RootPly] = 0;
+    SetEndgameFlag();
+    NullMoveAtPly.fill(0);
+
+    // Steps 3 to 5: the legal root moves.
+    return BuildRootList(rootMaterial);
+}
+
+void Think() {
+    const int last = PrepareRoot();
+
+    // Step 6: only move.
+    if (Pondering == 0 && last == RootFirst) {
+        TimeBank += TimePerMove - OnlyMoveCharge;
+        ChosenMove = Move{MoveFrom[RootFirst], MoveTo[RootFirst]};
+        TimeBank += Increment;
+        return;
+    }
+
+    // Step 7.
+    NodeCount = 0;
+
+    // Step 8: book. The credit is given even when the book move is not legal.
+    if (Pondering == 0 && BookLife != 0 && ProbeBook() == 1) {
+        TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
+        for (int i = RootFirst; i <= last; ++i)
+            if (Move{MoveFrom[i], MoveTo[i]} == ChosenMove) return;
+    }
+
+    // Step 9.
+    SearchClockMark = ClockMilliseconds();
+    ElapsedSeconds = 0;
+
+    // Step 10: iterations.
+    int low = -Infinity, high = Infinity;
+    for (int j = FirstIteration;; ++j) {
+        if (Pondering == 1 && j > PonderIterationLimit) {
+            std::printf("Erk! Max search depth reached...\n");
+            std::fflush(stdout);
+            UserMove = Move{};
+            return;
+        }
+        NominalDepth = j;
+        PVRowLimit = j + 1;
+        ClearPVForIteration();
+        OwnMoveIndex = last;
+
+        const int score = j == FirstIteration ? RootSearchStatic(-Infinity) : RootSearch(low, high);
+
+        // Time rule: no new iteration once a third of the move's time (with
+        // the bank) or twice the base move time is spent. Skipped after a
+        // score that fell out of the bottom of its window.
+        if (j > FirstIteration && Pondering == 0 && SearchState == SearchRunning && score > low) {
+            if (ElapsedSeconds > (TimePerMove + TimeBank) * IterationTimeShare ||
+                ElapsedSeconds > IterationTimeMultiple * BaseMoveTime) {
+                TimeBank += Increment;
+                TimeBank += TimePerMove - ElapsedSeconds;
+                SearchState = SearchStop;
+                TakeBestSoFar();
+                return;
+            }
+        }
+
+        Ply = RootPly;
+
+        // Interrupted iteration: nothing is printed for it.
+        if (SearchState != SearchRunning) {
+            if (Pondering == 0 && j > FirstIteration + 1) {
+                TimeBank += TimePerMove - ElapsedSeconds;
+                TimeBank += Increment;
+            }
+            TakeBestSoFar();
+            return;
+        }
+
+        SeedKillers(PVRowLimit);
+        PrintThinkingLine(j - 1, score);
+        low = score - AspirationHalfWidth;
+        high = score + AspirationHalfWidth;
+        ChosenMove = PVTable[RootPly][0];
+        if (Pondering == 0 && std::abs(score) > MateScoreThreshold) return;
+        if (j + 1 > std::min(MaxIterationDepth, LastIteration)) return;
+    }
+}
+
+}  // namespace tess

@@ -1,0 +1,213 @@
+// tessaline-tool: keys, eval, moves, search and bench over FEN positions.
+#include "tool/tool.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/fen.hpp"
+#include "board/movegen.hpp"
+#include "book/probe.hpp"
+#include "driver/game.hpp"
+#include "driver/handshake.hpp"
+#include "driver/input.hpp"
+#include "driver/notation.hpp"
+#include "eval/cache.hpp"
+#include "eval/evaluate.hpp"
+#include "eval/tables.hpp"
+#include "eval/ttable.hpp"
+#include "eval/zobrist.hpp"
+#include "search/clock.hpp"
+#include "search/state.hpp"
+#include "search/think.hpp"
+
+namespace tess::tool {
+
+namespace {
+
+// "No time rule": a move's time so long that no search reaches it.
+constexpr int UnlimitedSeconds = 1000000;
+
+// Text of the last iteration line of the running "search".
+std::string* LastLineSink = nullptr;
+bool QuietLines = false;
+
+// Iteration line of the tool: the thinking line without its time field.
+void PrintIteration(int depth, int score) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%d %d %d %s", depth, score, NodeCount, PrincipalVariationText());
+    if (LastLineSink != nullptr) *LastLineSink = line;
+    if (!QuietLines) std::printf("%s\n", line);
+}
+
+int Fail(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "error: %s\n", message.c_str());
+    return ErrorExit;
+}
+
+// Parses a whole decimal depth within the accepted range.
+bool ParseDepth(const std::string& text, int& depth) {
+    if (text.empty() || text.size() > 2) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < MinDepth || value > MaxDepth) return false;
+    depth = value;
+    return true;
+}
+
+std::string Join(const std::vector<std::string>& words, std::size_t first, std::size_t end) {
+    std::string out;
+    for (std::size_t i = first; i < end; ++i) {
+        if (!out.empty()) out += ' ';
+        out += words[i];
+    }
+    return out;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: tessaline-tool keys FEN\n"
+                 "       tessaline-tool eval FEN\n"
+                 "       tessaline-tool moves FEN\n"
+                 "       tessaline-tool search FEN DEPTH\n"
+                 "       tessaline-tool bench [DEPTH]\n");
+}
+
+int Keys() {
+    std::printf("%u %u %u %u\n", KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey),
+                KeyHigh(PawnHashKey));
+    return 0;
+}
+
+int Eval() {
+    const int balance = PrepareMaterialValues();
+    Ply = 1;
+    BuildPieceLists();
+    ComputeHashKeys();
+    SetEndgameFlag();
+    const int score =
+        Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
+    std::printf("%d %d %d\n", balance, score, EndgameFlag);
+    return 0;
+}
+
+int Moves() {
+    const int last = PrepareRoot();
+    std::string line;
+    for (int i = PlySlots; i <= last; ++i) {
+        line += MoveToText(MoveFrom[i], MoveTo[i]);
+        line += ' ';
+    }
+    std::printf("%s\n", line.c_str());
+    return 0;
+}
+
+int Search(int depth) {
+    std::string last;
+    RunSearch(depth, false, last);
+    std::printf("bestmove %s\n", MoveToText(ChosenMove.from, ChosenMove.to));
+    return 0;
+}
+
+}  // namespace
+
+void InitTool() {
+    InitDistanceTables();
+    FillCaptureScores();
+    FillHistoryBonus();
+    ResetZobristState();
+    InitZobristTable();
+}
+
+std::string SetUpPosition(const std::string& fen) {
+    ClearTranspositionTable();
+    ClearCaches();
+    ResetMovegenState();
+    ResetAttackState();
+    ResetSearchState();
+    SignatureCount = 0;
+    TimeBank = 0;
+    BookLife = 0;
+    Pondering = 0;
+    HardMode = 1;
+    SearchState = SearchRunning;
+    TimePerMove = UnlimitedSeconds;
+    Increment = 0;
+    BaseMoveTime = UnlimitedSeconds;
+    ChosenMove = Move{};
+    UserMove = Move{};
+    return SetUpFromFen(fen);
+}
+
+void RunSearch(int depth, bool quiet, std::string& lastLine) {
+    lastLine.clear();
+    LastLineSink = &lastLine;
+    QuietLines = quiet;
+    IterationHook = PrintIteration;
+    MaxIterationDepth = depth + 1;
+    ChosenMove = Move{};
+    Think();
+    IterationHook = nullptr;
+    LastLineSink = nullptr;
+}
+
+}  // namespace tess::tool
+
+int main(int argc, char** argv) {
+    using namespace tess::tool;
+    std::vector<std::string> words;
+    for (int i = 2; i < argc; ++i) {
+        // Arguments may carry the FEN as one word or as several.
+        std::string word;
+        for (const char* c = argv[i];; ++c) {
+            if (*c == ' ' || *c == '\t' || *c == '\0') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+                if (*c == '\0') break;
+            } else {
+                word += *c;
+            }
+        }
+    }
+    if (argc < 2) {
+        Usage();
+        return Fail("no subcommand");
+    }
+    const std::string command = argv[1];
+    InitTool();
+
+    if (command == "bench") {
+        int depth = BenchDefaultDepth;
+        if (words.size() > 1) return Fail("bench takes at most one argument");
+        if (words.size() == 1 && !ParseDepth(words[0], depth))
+            return Fail("DEPTH must be a whole number from 1 to 49");
+        return RunBench(depth);
+    }
+
+    std::size_t fenEnd = words.size();
+    int depth = 0;
+    if (command == "search") {
+        if (words.size() < 2) return Fail("search needs a FEN and a DEPTH");
+        if (!ParseDepth(words.back(), depth))
+            return Fail("DEPTH must be a whole number from 1 to 49");
+        fenEnd = words.size() - 1;
+    } else if (command != "keys" && command != "eval" && command != "moves") {
+        Usage();
+        return Fail("unknown subcommand \"" + command + "\"");
+    }
+    if (fenEnd == 0) return Fail(command + " needs a FEN");
+    const std::string error = SetUpPosition(Join(words, 0, fenEnd));
+    if (!error.empty()) return Fail("bad FEN: " + error);
+
+    if (command == "keys") return Keys();
+    if (command == "eval") return Eval();
+    if (command == "moves") return Moves();
+    return Search(depth);
+}
