@@ -315,7 +315,9 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
         Write("book.w", c.book);
         ChosenMove = Move{};
         EXPECT_EQ(ProbeBookSeeded(9), c.result) << c.book.substr(0, 60);
-        if (c.candidates >= 0) EXPECT_EQ(BookCandidateCount, c.candidates) << c.book.substr(0, 60);
+        if (c.candidates >= 0) {
+            EXPECT_EQ(BookCandidateCount, c.candidates) << c.book.substr(0, 60);
+        }
         if (c.result == 1) {
             EXPECT_TRUE(ChosenMove == (Move{34, 54}) || ChosenMove == (Move{128, 128}));
         }
