@@ -1,0 +1,115 @@
+// Position keys: the generator's exact words, the table layout, full and
+// incremental keys.
+#include <gtest/gtest.h>
+
+#include "eval_fixture.hpp"
+
+namespace tess {
+namespace {
+
+using evaltest::SetUpPosition;
+
+TEST(KeyGenerator, ProducesTheFixedWordsAndFillsTheTableInOrder) {
+    ResetZobristState();
+    EXPECT_EQ(NextKeyWord(), 60494271u);
+    EXPECT_EQ(NextKeyWord(), 1217451684u);
+
+    // A restart begins the same sequence; the table holds the first words.
+    ResetZobristState();
+    InitZobristTable();
+    EXPECT_EQ(KeyLow(ZobristTable[OwnRook][21]), 60494271u);
+    EXPECT_EQ(KeyHigh(ZobristTable[OwnRook][21]), 1217451684u);
+    // 1,872 words were drawn; a restarted generator reaches the same next word
+    // after the same number of draws.
+    const std::uint32_t afterTable = NextKeyWord();
+    ResetZobristState();
+    for (int i = 0; i < 1872; ++i) NextKeyWord();
+    EXPECT_EQ(NextKeyWord(), afterTable);
+}
+
+TEST(KeyGenerator, FillsOnlyPieceRowsOnSquares21To98) {
+    ResetZobristState();
+    InitZobristTable();
+    for (int code = 0; code < 24; ++code) {
+        const bool piece = (code >= OwnRook && code <= OwnPawn) || (code >= OppPawn && code <= OppKing);
+        for (int sq = 0; sq < 128; ++sq) {
+            const bool filled = piece && sq >= 21 && sq <= 98;
+            EXPECT_EQ(ZobristTable[code][sq] != 0, filled) << "code " << code << " square " << sq;
+        }
+    }
+    // The last number drawn is the opponent king's on 98.
+    ResetZobristState();
+    std::uint64_t last = 0;
+    for (int i = 0; i < 936; ++i) last = NextKeyPair();
+    ResetZobristState();
+    InitZobristTable();
+    EXPECT_EQ(ZobristTable[OppKing][98], last);
+}
+
+TEST(ComputeHashKeys, InitialPositionKeysOfBothColours) {
+    std::uint64_t pawnKeys[2] = {};
+    const std::uint32_t expectedLow[2] = {384677552u, 955566337u};
+    for (int colour = 1; colour <= 2; ++colour) {
+        ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
+        EngineColor = colour;
+        SetUpBoard();
+        ComputeHashKeys();
+        EXPECT_EQ(KeyLow(HashKey), expectedLow[colour - 1]) << "EngineColor " << colour;
+        pawnKeys[colour - 1] = PawnHashKey;
+    }
+    EXPECT_NE(pawnKeys[0], 0u);
+    EXPECT_EQ(pawnKeys[0], pawnKeys[1]);
+}
+
+TEST(ComputeHashKeys, EmptyBoardAndCastlingRightsAddNothing) {
+    ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"), "");
+    const std::uint64_t withRights = HashKey;
+    ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/R3K2R w - - 0 1"), "");
+    EXPECT_EQ(HashKey, withRights);
+
+    for (int sq = 21; sq <= 98; ++sq)
+        if (Board[sq] != OffBoard) Board[sq] = Empty;
+    ComputeHashKeys();
+    EXPECT_EQ(HashKey, 0u);
+    EXPECT_EQ(PawnHashKey, 0u);
+}
+
+TEST(ComputeHashKeys, IncrementalUpdateMatchesRecomputation) {
+    ASSERT_EQ(SetUpPosition("r3k3/1p6/8/8/8/8/P7/R3K3 w - - 0 1"), "");
+    // A quiet rook move, 21 to 24: the empty destination's entry is zero.
+    std::uint64_t key = HashKey ^ ZobristTable[OwnRook][21] ^ ZobristTable[OwnRook][24] ^
+                        ZobristTable[Empty][24];
+    Board[24] = OwnRook;
+    Board[21] = Empty;
+    ComputeHashKeys();
+    EXPECT_EQ(HashKey, key);
+
+    // A pawn capture, 31 takes an opponent pawn on 42: both keys change.
+    Board[42] = OppPawn;
+    ComputeHashKeys();
+    key = HashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^
+          ZobristTable[OppPawn][42];
+    std::uint64_t pawnKey = PawnHashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^
+                            ZobristTable[OppPawn][42];
+    Board[42] = OwnPawn;
+    Board[31] = Empty;
+    ComputeHashKeys();
+    EXPECT_EQ(HashKey, key);
+    EXPECT_EQ(PawnHashKey, pawnKey);
+}
+
+TEST(ComputeHashKeys, MatchesTheSharedKeyVectors) {
+    const auto cases = evaltest::ReadToolCases("keys");
+    if (cases.empty()) GTEST_SKIP() << "no vectors at " << evaltest::ToolCasesPath();
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetUpPosition(c.args), "") << c.args;
+        ASSERT_FALSE(c.output.empty());
+        std::ostringstream got;
+        got << KeyLow(HashKey) << ' ' << KeyHigh(HashKey) << ' ' << KeyLow(PawnHashKey) << ' '
+            << KeyHigh(PawnHashKey);
+        EXPECT_EQ(got.str(), c.output[0]) << c.args;
+    }
+}
+
+}  // namespace
+}  // namespace tess
