@@ -77,7 +77,7 @@ TEST(EngineCastle, MakeAndUnmakeRestoreBoardListAndKing) {
     for (const Case& c : cases) {
         testing::SetUp(c.fen);
         const auto board = Board;
-        testing::MoveSet list(OwnPieceList.begin(), OwnPieceList.begin() + OwnListEnd);
+        std::multiset<int> list(OwnPieceList.begin(), OwnPieceList.begin() + OwnListEnd);
         const int king = OwnKingSquare;
         MakeEngineCastle(c.code);
         EXPECT_EQ(Board[c.king], OwnKing) << c.code;
@@ -86,7 +86,7 @@ TEST(EngineCastle, MakeAndUnmakeRestoreBoardListAndKing) {
         UnmakeEngineCastle(c.code);
         EXPECT_EQ(Board, board) << c.code;
         EXPECT_EQ(OwnKingSquare, king) << c.code;
-        testing::MoveSet after(OwnPieceList.begin(), OwnPieceList.begin() + OwnListEnd);
+        std::multiset<int> after(OwnPieceList.begin(), OwnPieceList.begin() + OwnListEnd);
         EXPECT_EQ(after, list) << c.code;
     }
     const auto board = Board;
