@@ -30,7 +30,7 @@ void ClearCache(CacheTable& cache) {
     cache.value.fill(0);
 }
 
-}  // namespace
+} // namespace
 
 int ProbeEval(std::uint32_t low, std::uint32_t high, int& value) {
     return ProbeCache(EvalCache, low, high, value);
@@ -54,4 +54,4 @@ void ClearCaches() {
     ClearCache(PawnCache);
 }
 
-}  // namespace tess
+} // namespace tess

@@ -26,16 +26,16 @@ constexpr int TenthsPerUnit = 10;
 constexpr int KnightOutpostFactor = 150;
 constexpr int OtherOutpostFactor = 100;
 constexpr int UndevelopedBishopPenalty = 110;
-constexpr int KingDistancePenalty = 16;  // per square of min(file, rank) distance
+constexpr int KingDistancePenalty = 16; // per square of min(file, rank) distance
 constexpr int DoubledRookBonus = 120;
 constexpr int RookOpenFileBonus = 160;
 constexpr int RookHalfOpenFileBonus = 80;
 constexpr int QueenOpenFileBonus = 80;
 constexpr int QueenHalfOpenFileBonus = 40;
 constexpr int SeventhRankBonus = 320;
-constexpr int SecondOnSeventhBonus = 640;  // the second rook or queen there
+constexpr int SecondOnSeventhBonus = 640; // the second rook or queen there
 constexpr int BishopPairBase = 320;
-constexpr int BishopPairWeightCost = 10;  // per unit of own attacking weight
+constexpr int BishopPairWeightCost = 10; // per unit of own attacking weight
 
 // Attacking weight: starts at 1; +1 per knight, bishop, rook, +3 per queen.
 constexpr int WeightStart = 1;
@@ -52,12 +52,12 @@ constexpr int KingShieldSingle = 16;
 constexpr int KingShieldNone = 31;
 constexpr int KingFileUncovered = 41;
 constexpr int KingFlanksUncovered = 36;
-constexpr int KingAttackCost = 12;  // times the square of the attacker count
+constexpr int KingAttackCost = 12; // times the square of the attacker count
 
 // Pawn terms (tenths).
 constexpr int PawnDuoBonus = 60;
-constexpr int PassedPawnUnit = 25;  // times the square of the rank
-constexpr std::array<int, 5> StackedPawnCost = {0, 0, 70, 280, 640};  // by pawns on a file
+constexpr int PassedPawnUnit = 25;                                   // times the square of the rank
+constexpr std::array<int, 5> StackedPawnCost = {0, 0, 70, 280, 640}; // by pawns on a file
 constexpr int IsolatedOnOpenFile = 220;
 constexpr int IsolatedOnClosedFile = 100;
 constexpr int BackwardOnOpenFile = 70;
@@ -65,58 +65,81 @@ constexpr int BackwardOnClosedFile = 50;
 // Central pawn weights by real file a..h.
 constexpr std::array<int, 8> CentralPawnWeight = {0, 0, 40, 80, 80, 20, 0, 0};
 
-constexpr int FirstFileSquare = 21;
+// Board geometry, in the engine's view (rank 1 is squares 21-28).
+constexpr int RankStep = 10;
+constexpr int FirstFileSquare = 21; // the files by their rank-1 squares, 21 to 28
 constexpr int LastFileSquare = 28;
-constexpr int TurnedBoardSum = 119;  // a square and its cell on the turned board add up to this
+constexpr int TurnedBoardSum = 119; // a square and its cell on the turned board add up to this
 constexpr int PlayingLow = 21;
 constexpr int PlayingHigh = 98;
+constexpr int BackRankEnd = 29;    // squares below are on rank 1
+constexpr int AboveFirstRank = 30; // squares above are on ranks 2-8
+constexpr int DuoRankStart = 50;   // squares above are on ranks 4-8
+constexpr int SeventhRankFirst = 81;
+constexpr int SeventhRankLast = 88;
+constexpr int BelowLastRank = 89; // squares below are on ranks 1-7
+constexpr int AboveTopRank = 99;  // squares below are on ranks 1-8
+constexpr int OutpostReach = 3;   // ranks ahead searched for a chasing pawn
+// King squares that count as sheltered: files 1, 2, 7 and 8 of ranks 1 and 2.
+constexpr std::array<int, 8> KingHomeSquares = {21, 22, 27, 28, 31, 32, 37, 38};
 
 // The evaluation's view of one side. Bounds are written for the engine; for
 // the opponent they are turned over with Rel (cell -> 119 - cell).
-template <Side S>
-struct EvalSide : SideTraits<S> {
+template <Side S> struct EvalSide : SideTraits<S> {
     static constexpr bool IsOwnSide = S == Side::Own;
     static constexpr Side Enemy = IsOwnSide ? Side::Opp : Side::Own;
     // +1 for the engine, whose pieces move up the board; -1 for the opponent.
     static constexpr int Fwd = IsOwnSide ? 1 : -1;
-    static constexpr int Up = 10 * Fwd;
+    static constexpr int Up = RankStep * Fwd;
+    // One rank ahead and one file to the left or right, as this side sees it.
+    static constexpr int AheadLeft = (RankStep - 1) * Fwd;
+    static constexpr int AheadRight = (RankStep + 1) * Fwd;
     // A cell as the engine would see it on this side's board.
     static constexpr int Rel(int sq) { return IsOwnSide ? sq : TurnedBoardSum - sq; }
     // Still below this side's last rank (ranks 1-7 from its side).
-    static constexpr bool BeforeLastRank(int sq) { return Rel(sq) < 89; }
+    static constexpr bool BeforeLastRank(int sq) { return Rel(sq) < BelowLastRank; }
     // Still above this side's first rank (ranks 2-8 from its side).
-    static constexpr bool AfterFirstRank(int sq) { return Rel(sq) > 30; }
-    static constexpr bool OnBackRank(int sq) { return Rel(sq) < 29; }
-    static constexpr bool OnSeventhRank(int sq) { return Rel(sq) >= 81 && Rel(sq) <= 88; }
+    static constexpr bool AfterFirstRank(int sq) { return Rel(sq) > AboveFirstRank; }
+    static constexpr bool OnBackRank(int sq) { return Rel(sq) < BackRankEnd; }
+    static constexpr bool OnSeventhRank(int sq) {
+        return Rel(sq) >= SeventhRankFirst && Rel(sq) <= SeventhRankLast;
+    }
     // Ranks 4 and above from this side, where pawn duos count.
-    static constexpr bool DuoRank(int sq) { return Rel(sq) > 50; }
-    // Pawn advance beyond this side's second rank.
-    static constexpr int PawnAdvance(int sq) { return Rel(sq) / 10 - 3; }
-    // Rank index 1-8 from this side.
-    static constexpr int RankFromSide(int sq) { return Rel(sq) / 10 - 1; }
+    static constexpr bool DuoRank(int sq) { return Rel(sq) > DuoRankStart; }
+    // Pawn advance beyond this side's second rank (0 to 5).
+    static constexpr int PawnAdvance(int sq) { return Rel(sq) / RankStep - 3; }
+    // Rank 1-8 from this side.
+    static constexpr int RankFromSide(int sq) { return Rel(sq) / RankStep - 1; }
     static constexpr bool HomeSquare(int sq) {
         const int r = Rel(sq);
-        return r == 21 || r == 22 || r == 27 || r == 28 || r == 31 || r == 32 || r == 37 ||
-               r == 38;
+        for (const int home : KingHomeSquares)
+            if (r == home) return true;
+        return false;
     }
     static const std::array<int, 100>& KnightSquare() {
-        if constexpr (IsOwnSide) return OwnKnightSquare;
-        else return OppKnightSquare;
+        if constexpr (IsOwnSide)
+            return OwnKnightSquare;
+        else
+            return OppKnightSquare;
     }
     static const std::array<int, 100>& Outpost() {
-        if constexpr (IsOwnSide) return OwnOutpost;
-        else return OppOutpost;
+        if constexpr (IsOwnSide)
+            return OwnOutpost;
+        else
+            return OppOutpost;
     }
     // Number of this side's pieces attacking sq.
     static int CountAttackers(int sq) {
-        if constexpr (IsOwnSide) return CountOwnAttackers(sq);
-        else return CountOppAttackers(sq);
+        if constexpr (IsOwnSide)
+            return CountOwnAttackers(sq);
+        else
+            return CountOppAttackers(sq);
     }
 };
 
 // Running totals of one side's pass over its piece list.
 struct SideTally {
-    int sum = 0;  // tenths, from this side's view
+    int sum = 0; // tenths, from this side's view
     int weight = WeightStart;
     int onSeventh = 0;
     int bishops = 0;
@@ -124,8 +147,7 @@ struct SideTally {
 
 // Counts the squares a slider on s reaches along four rays: empty cells and
 // a final enemy piece. The count is formed in the side's write index.
-template <Side S>
-int CountSliderMoves(int s, const std::array<int, 4>& rays) {
+template <Side S> int CountSliderMoves(int s, const std::array<int, 4>& rays) {
     using T = EvalSide<S>;
     int& index = T::MoveIndex();
     index = Ply * PlySlots;
@@ -145,21 +167,20 @@ constexpr std::array<int, 4> BishopRays = {11, -9, -11, 9};
 
 // Outpost bonus for a piece on s that no enemy pawn on a neighbouring file,
 // up to three ranks ahead, can chase away.
-template <Side S>
-int OutpostBonus(int s, int factor) {
+template <Side S> int OutpostBonus(int s, int factor) {
     using T = EvalSide<S>;
     const int weight = T::Outpost()[s];
     if (weight == 0) return 0;
-    for (int ahead = 0; ahead < 3; ++ahead) {
+    for (int ahead = 0; ahead < OutpostReach; ++ahead) {
         const int base = s + ahead * T::Up;
-        if (Board[base + 9 * T::Fwd] == T::EnemyPawn || Board[base + 11 * T::Fwd] == T::EnemyPawn)
+        if (Board[base + T::AheadLeft] == T::EnemyPawn ||
+            Board[base + T::AheadRight] == T::EnemyPawn)
             return 0;
     }
     return weight * factor;
 }
 
-template <Side S>
-void ScoreKnight(int s, SideTally& t) {
+template <Side S> void ScoreKnight(int s, SideTally& t) {
     using T = EvalSide<S>;
     t.weight += MinorWeight;
     t.sum += T::KnightSquare()[s];
@@ -167,8 +188,7 @@ void ScoreKnight(int s, SideTally& t) {
     t.sum += KingProximity[T::EnemyKingSquare()][s];
 }
 
-template <Side S>
-void ScoreBishop(int s, SideTally& t) {
+template <Side S> void ScoreBishop(int s, SideTally& t) {
     using T = EvalSide<S>;
     t.weight += MinorWeight;
     ++t.bishops;
@@ -181,8 +201,7 @@ enum class FileKind { Closed, HalfOpen, Open };
 
 // The first pawn ahead of s (up to this side's seventh rank) decides: own
 // pawn closed, enemy pawn half-open, none open. Other pieces are looked past.
-template <Side S>
-FileKind FileAhead(int s) {
+template <Side S> FileKind FileAhead(int s) {
     using T = EvalSide<S>;
     for (int sq = s + T::Up; T::BeforeLastRank(sq); sq += T::Up) {
         if (Board[sq] == T::Pawn) return FileKind::Closed;
@@ -191,25 +210,26 @@ FileKind FileAhead(int s) {
     return FileKind::Open;
 }
 
-template <Side S>
-void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
+template <Side S> void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
     using T = EvalSide<S>;
     const int enemyKing = T::EnemyKingSquare();
     t.weight += isRook ? MinorWeight : QueenWeight;
     if (isRook) t.sum += RookMobility[CountSliderMoves<S>(s, RookRays)];
-    t.sum -= KingDistancePenalty *
-             std::min(FileDistance[enemyKing][s], RankDistance[enemyKing][s]);
+    t.sum -= KingDistancePenalty * std::min(FileDistance[enemyKing][s], RankDistance[enemyKing][s]);
     // Both sides look up the board (towards 98) for a rook doubling the file:
     // ahead of the engine's pieces, behind the opponent's.
-    int sq = s + 10;
-    while (sq < 99 && Board[sq] == Empty) sq += 10;
-    if (sq < 99 && Board[sq] == T::Rook) t.sum += DoubledRookBonus;
+    int sq = s + RankStep;
+    while (sq < AboveTopRank && Board[sq] == Empty) sq += RankStep;
+    if (sq < AboveTopRank && Board[sq] == T::Rook) t.sum += DoubledRookBonus;
     switch (FileAhead<S>(s)) {
-    case FileKind::Open: t.sum += isRook ? RookOpenFileBonus : QueenOpenFileBonus; break;
+    case FileKind::Open:
+        t.sum += isRook ? RookOpenFileBonus : QueenOpenFileBonus;
+        break;
     case FileKind::HalfOpen:
         t.sum += isRook ? RookHalfOpenFileBonus : QueenHalfOpenFileBonus;
         break;
-    case FileKind::Closed: break;
+    case FileKind::Closed:
+        break;
     }
     if (T::OnSeventhRank(s)) {
         ++t.onSeventh;
@@ -220,8 +240,7 @@ void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
 
 // Scores the knights, bishops, rooks and queens of one side's list, each
 // listed square once.
-template <Side S>
-SideTally ScorePieces() {
+template <Side S> SideTally ScorePieces() {
     using T = EvalSide<S>;
     SideTally t;
     const auto& list = T::PieceList();
@@ -231,25 +250,29 @@ SideTally ScorePieces() {
         if (GenVisited[s]) continue;
         GenVisited[s] = 1;
         const int code = Board[s];
-        if (code == T::Knight) ScoreKnight<S>(s, t);
-        else if (code == T::Bishop) ScoreBishop<S>(s, t);
-        else if (code == T::Rook) ScoreRookOrQueen<S>(s, true, t);
-        else if (code == T::Queen) ScoreRookOrQueen<S>(s, false, t);
+        if (code == T::Knight)
+            ScoreKnight<S>(s, t);
+        else if (code == T::Bishop)
+            ScoreBishop<S>(s, t);
+        else if (code == T::Rook)
+            ScoreRookOrQueen<S>(s, true, t);
+        else if (code == T::Queen)
+            ScoreRookOrQueen<S>(s, false, t);
     }
     for (int i = 0; i < end; ++i) GenVisited[list[i]] = 0;
     return t;
 }
 
-// 0 on the four centre squares up to 6 in the corners.
+// 0 on the four centre squares up to 6 in the corners: per rank and file
+// index 0-7, 3 2 1 0 0 1 2 3.
 int CentreDistance(int sq) {
     const auto part = [](int i) { return i <= 3 ? 3 - i : i - 4; };
-    return part(sq / 10 - 2) + part(sq % 10 - 1);
+    return part(sq / RankStep - 2) + part(sq % RankStep - 1);
 }
 
 // True when a pawn of code `pawn` stands on from, from + step, ... while
 // `inside` holds.
-template <typename Bound>
-bool PawnOnWalk(int from, int step, int pawn, Bound inside) {
+template <typename Bound> bool PawnOnWalk(int from, int step, int pawn, Bound inside) {
     for (int sq = from; inside(sq); sq += step)
         if (Board[sq] == pawn) return true;
     return false;
@@ -257,8 +280,7 @@ bool PawnOnWalk(int from, int step, int pawn, Bound inside) {
 
 // King safety of side S, scaled by the enemy's attacking weight; with little
 // enemy material the king is drawn to the centre instead.
-template <Side S>
-int KingTerm(int enemyWeight) {
+template <Side S> int KingTerm(int enemyWeight) {
     using T = EvalSide<S>;
     const int k = T::KingSquare();
     // A board without this side's king has no king term.
@@ -269,21 +291,23 @@ int KingTerm(int enemyWeight) {
     int safety = T::HomeSquare(k) ? 0 : -KingAwayFromHome;
 
     int shield = 0;
-    for (const int d : {-1, 1, 9 * T::Fwd, 10 * T::Fwd, 11 * T::Fwd})
+    for (const int d : {-1, 1, T::AheadLeft, T::Up, T::AheadRight})
         if (Board[k + d] & T::Flag) ++shield;
-    if (shield == 1) safety -= KingShieldSingle;
-    else if (shield == 0) safety -= KingShieldNone;
+    if (shield == 1)
+        safety -= KingShieldSingle;
+    else if (shield == 0)
+        safety -= KingShieldNone;
 
     const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
     if (!PawnOnWalk(k + T::Up, T::Up, T::Pawn, ahead)) {
         safety -= KingFileUncovered;
-        if (!PawnOnWalk(k + 9 * T::Fwd, T::Up, T::Pawn, ahead) &&
-            !PawnOnWalk(k + 11 * T::Fwd, T::Up, T::Pawn, ahead))
+        if (!PawnOnWalk(k + T::AheadLeft, T::Up, T::Pawn, ahead) &&
+            !PawnOnWalk(k + T::AheadRight, T::Up, T::Pawn, ahead))
             safety -= KingFlanksUncovered;
     }
 
     int attackers = 0;
-    for (const int d : {1, -1, 9 * T::Fwd, 10 * T::Fwd, 11 * T::Fwd})
+    for (const int d : {1, -1, T::AheadLeft, T::Up, T::AheadRight})
         attackers += EvalSide<T::Enemy>::CountAttackers(k + d);
     safety -= KingAttackCost * attackers * attackers;
 
@@ -295,37 +319,34 @@ int BishopPairBonus(const SideTally& t) {
     return t.bishops == 2 ? BishopPairBase - BishopPairWeightCost * t.weight : 0;
 }
 
-// 1 unless a pawn of code `pawn` stands on a file next to s within the walks
-// down (while above the first rank) and, when `upwards`, up (below the last).
-template <Side S>
-int NoNeighbour(int s, int pawn, bool down, bool up) {
+// 1 unless a pawn of side S stands on a file next to s, from s's rank back
+// to the side's second rank and, with alsoAhead, on up to its seventh rank.
+template <Side S> int NoFriendlyNeighbour(int s, bool alsoAhead) {
     using T = EvalSide<S>;
-    const auto below = [](int sq) { return T::AfterFirstRank(sq); };
-    const auto above = [](int sq) { return T::BeforeLastRank(sq); };
+    const auto behind = [](int sq) { return T::AfterFirstRank(sq); };
+    const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
     for (const int n : {s - 1, s + 1}) {
-        if (down && PawnOnWalk(n, -T::Up, pawn, below)) return 0;
-        if (up && PawnOnWalk(n, T::Up, pawn, above)) return 0;
+        if (PawnOnWalk(n, -T::Up, T::Pawn, behind)) return 0;
+        if (alsoAhead && PawnOnWalk(n, T::Up, T::Pawn, ahead)) return 0;
     }
     return 1;
 }
 
-template <Side S>
-int PawnIsolated(int s) {
-    return NoNeighbour<S>(s, EvalSide<S>::Pawn, true, true);
+// No friendly pawn anywhere on a neighbouring file (ranks 2 to 7).
+template <Side S> int PawnIsolated(int s) {
+    return NoFriendlyNeighbour<S>(s, true);
 }
 
 // No friendly pawn on a neighbouring file on the same rank or behind.
-template <Side S>
-int PawnBackward(int s) {
-    return NoNeighbour<S>(s, EvalSide<S>::Pawn, true, false);
+template <Side S> int PawnBackward(int s) {
+    return NoFriendlyNeighbour<S>(s, false);
 }
 
 // No enemy pawn ahead on the same or a neighbouring file.
-template <Side S>
-int PawnPassed(int s) {
+template <Side S> int PawnPassed(int s) {
     using T = EvalSide<S>;
     const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
-    for (const int start : {s + T::Up, s + 9 * T::Fwd, s + 11 * T::Fwd})
+    for (const int start : {s + T::Up, s + T::AheadLeft, s + T::AheadRight})
         if (PawnOnWalk(start, T::Up, T::EnemyPawn, ahead)) return 0;
     return 1;
 }
@@ -338,8 +359,7 @@ struct FilePawns {
 };
 
 // Terms of one pawn of side S on s (tenths, from that side's view).
-template <Side S>
-int ScorePawn(int s, int centralWeight, FilePawns& f) {
+template <Side S> int ScorePawn(int s, int centralWeight, FilePawns& f) {
     using T = EvalSide<S>;
     int sum = 0;
     if (T::DuoRank(s)) {
@@ -347,8 +367,10 @@ int ScorePawn(int s, int centralWeight, FilePawns& f) {
         if (Board[s - 1] == T::Pawn) sum += PawnDuoBonus;
     }
     ++f.count;
-    if (PawnIsolated<S>(s)) ++f.isolated;
-    else if (PawnBackward<S>(s)) ++f.backward;
+    if (PawnIsolated<S>(s))
+        ++f.isolated;
+    else if (PawnBackward<S>(s))
+        ++f.backward;
     sum += T::PawnAdvance(s) * centralWeight;
     if (PawnPassed<S>(s)) {
         const int rank = T::RankFromSide(s);
@@ -373,19 +395,39 @@ int CentralWeight(int b) {
     return CentralPawnWeight[EngineColor == 2 ? 7 - file : file];
 }
 
-}  // namespace
+} // namespace
 
-int CountOwnRookMoves(int s) { return CountSliderMoves<Side::Own>(s, RookRays); }
-int CountOwnBishopMoves(int s) { return CountSliderMoves<Side::Own>(s, BishopRays); }
-int CountOppRookMoves(int s) { return CountSliderMoves<Side::Opp>(s, RookRays); }
-int CountOppBishopMoves(int s) { return CountSliderMoves<Side::Opp>(s, BishopRays); }
+int CountOwnRookMoves(int s) {
+    return CountSliderMoves<Side::Own>(s, RookRays);
+}
+int CountOwnBishopMoves(int s) {
+    return CountSliderMoves<Side::Own>(s, BishopRays);
+}
+int CountOppRookMoves(int s) {
+    return CountSliderMoves<Side::Opp>(s, RookRays);
+}
+int CountOppBishopMoves(int s) {
+    return CountSliderMoves<Side::Opp>(s, BishopRays);
+}
 
-int OwnPawnIsolated(int s) { return PawnIsolated<Side::Own>(s); }
-int OwnPawnBackward(int s) { return PawnBackward<Side::Own>(s); }
-int OwnPawnPassed(int s) { return PawnPassed<Side::Own>(s); }
-int OppPawnIsolated(int s) { return PawnIsolated<Side::Opp>(s); }
-int OppPawnBackward(int s) { return PawnBackward<Side::Opp>(s); }
-int OppPawnPassed(int s) { return PawnPassed<Side::Opp>(s); }
+int OwnPawnIsolated(int s) {
+    return PawnIsolated<Side::Own>(s);
+}
+int OwnPawnBackward(int s) {
+    return PawnBackward<Side::Own>(s);
+}
+int OwnPawnPassed(int s) {
+    return PawnPassed<Side::Own>(s);
+}
+int OppPawnIsolated(int s) {
+    return PawnIsolated<Side::Opp>(s);
+}
+int OppPawnBackward(int s) {
+    return PawnBackward<Side::Opp>(s);
+}
+int OppPawnPassed(int s) {
+    return PawnPassed<Side::Opp>(s);
+}
 
 int EvaluatePawns(std::uint32_t pawnLow, std::uint32_t pawnHigh) {
     const bool cached = pawnLow != 0 || pawnHigh != 0;
@@ -397,9 +439,11 @@ int EvaluatePawns(std::uint32_t pawnLow, std::uint32_t pawnHigh) {
         FilePawns own;
         FilePawns opp;
         const int w = CentralWeight(b);
-        for (int s = b + 10; s < 89; s += 10) {
-            if (Board[s] == OwnPawn) sum += ScorePawn<Side::Own>(s, w, own);
-            else if (Board[s] == OppPawn) sum -= ScorePawn<Side::Opp>(s, w, opp);
+        for (int s = b + RankStep; s < BelowLastRank; s += RankStep) {
+            if (Board[s] == OwnPawn)
+                sum += ScorePawn<Side::Own>(s, w, own);
+            else if (Board[s] == OppPawn)
+                sum -= ScorePawn<Side::Opp>(s, w, opp);
         }
         sum += FileStructure(own, opp.count == 0);
         sum -= FileStructure(opp, own.count == 0);
@@ -436,4 +480,4 @@ int Evaluate(std::uint32_t hashLow, std::uint32_t hashHigh, std::uint32_t pawnLo
     return result;
 }
 
-}  // namespace tess
+} // namespace tess

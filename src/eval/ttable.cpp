@@ -8,8 +8,8 @@
 // carry a side byte that probes must match.
 #include "eval/ttable.hpp"
 
-#include "board/side.hpp"
 #include "board/movegen.hpp"
+#include "board/side.hpp"
 #include "search/clock.hpp"
 #include "search/state.hpp"
 
@@ -20,28 +20,26 @@ namespace {
 constexpr std::uint32_t TTMask = TTSize - 1;
 
 // What separates the two sides' entries of one position.
-template <Side S>
-struct TTSide;
+template <Side S> struct TTSide;
 
-template <>
-struct TTSide<Side::Own> {
+template <> struct TTSide<Side::Own> {
     static constexpr std::uint32_t BucketOffset = 1;
     static constexpr std::uint8_t SideByte = 1;
 };
 
-template <>
-struct TTSide<Side::Opp> {
+template <> struct TTSide<Side::Opp> {
     static constexpr std::uint32_t BucketOffset = 2;
     static constexpr std::uint8_t SideByte = 2;
 };
 
-template <Side S>
-TTBucket& BucketOf(std::uint32_t low) {
+template <Side S> TTBucket& BucketOf(std::uint32_t low) {
     return TranspositionTable[(low + TTSide<S>::BucketOffset) & TTMask];
 }
 
 // Remaining depth of the current node.
-int RemainingDepth() { return NominalDepth - Ply; }
+int RemainingDepth() {
+    return NominalDepth - Ply;
+}
 
 void CopySlot(TTBucket& b, int from, int to) {
     b.keyLow[to] = b.keyLow[from];
@@ -146,14 +144,13 @@ int ProbeEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int
 
 // Empties both slots of the side's bucket that hold the key, whatever side
 // stored them.
-template <Side S>
-void RemoveEntry(std::uint32_t low, std::uint32_t high) {
+template <Side S> void RemoveEntry(std::uint32_t low, std::uint32_t high) {
     TTBucket& b = BucketOf<S>(low);
     if (HoldsKey(b, 1, low, high)) ClearSlot(b, 1);
     if (HoldsKey(b, 0, low, high)) ClearSlot(b, 0);
 }
 
-}  // namespace
+} // namespace
 
 void StoreOwnEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
                    int score) {
@@ -173,9 +170,13 @@ int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, 
     return ProbeEntry<Side::Opp>(low, high, score, from, to);
 }
 
-void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) { RemoveEntry<Side::Own>(low, high); }
+void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) {
+    RemoveEntry<Side::Own>(low, high);
+}
 
-void RemoveOppEntry(std::uint32_t low, std::uint32_t high) { RemoveEntry<Side::Opp>(low, high); }
+void RemoveOppEntry(std::uint32_t low, std::uint32_t high) {
+    RemoveEntry<Side::Opp>(low, high);
+}
 
 void ClearTranspositionTable() {
     for (TTBucket& b : TranspositionTable) {
@@ -184,4 +185,4 @@ void ClearTranspositionTable() {
     }
 }
 
-}  // namespace tess
+} // namespace tess

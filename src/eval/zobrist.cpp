@@ -37,13 +37,13 @@ struct KeyGenerator {
 KeyGenerator Generator;
 
 // Piece codes that own a row of random numbers, in drawing order.
-constexpr std::array<int, 12> KeyedCodes = {OwnRook, OwnKnight, OwnBishop, OwnQueen,
-                                            OwnKing, OwnPawn,   OppPawn,   OppRook,
-                                            OppKnight, OppBishop, OppQueen, OppKing};
+constexpr std::array<int, 12> KeyedCodes = {OwnRook,   OwnKnight, OwnBishop, OwnQueen,
+                                            OwnKing,   OwnPawn,   OppPawn,   OppRook,
+                                            OppKnight, OppBishop, OppQueen,  OppKing};
 constexpr int FirstKeyedSquare = 21;
 constexpr int LastKeyedSquare = 98;
 
-}  // namespace
+} // namespace
 
 std::uint32_t NextKeyWord() {
     KeyGenerator& g = Generator;
@@ -95,4 +95,4 @@ void ResetZobristState() {
     PawnHashKey = 0;
 }
 
-}  // namespace tess
+} // namespace tess

@@ -20,8 +20,7 @@
 
 namespace tess::evaltest {
 
-inline constexpr const char* StartFen =
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Fresh key table, distance tables and caches, then the FEN position with
 // Ply 1 as at a search root. Returns the FEN error ("" on success).
@@ -38,7 +37,9 @@ inline std::string SetUpPosition(const std::string& fen) {
 }
 
 // Evaluate without either cache.
-inline int EvaluateUncached() { return Evaluate(0, 0, 0, 0); }
+inline int EvaluateUncached() {
+    return Evaluate(0, 0, 0, 0);
+}
 
 // Evaluate with the live keys.
 inline int EvaluateLive() {
@@ -54,7 +55,7 @@ struct ToolCase {
 
 // Path of the shared vectors: a sibling "shared" folder of the repository.
 inline std::string ToolCasesPath() {
-    std::string here = __FILE__;  // <repo>/tests/unit/eval_fixture.hpp
+    std::string here = __FILE__; // <repo>/tests/unit/eval_fixture.hpp
     for (int up = 0; up < 3; ++up) here = here.substr(0, here.find_last_of('/'));
     return here + "/../shared/vectors/tool-cases.txt";
 }
@@ -80,4 +81,4 @@ inline std::vector<ToolCase> ReadToolCases(const std::string& command) {
     return cases;
 }
 
-}  // namespace tess::evaltest
+} // namespace tess::evaltest

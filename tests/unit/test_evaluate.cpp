@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "eval_fixture.hpp"
 
@@ -102,6 +103,33 @@ TEST(EvaluatePawns, StructureTermsInTenths) {
     }
 }
 
+TEST(EvalCaches, DirectMappedWithSixteenBitValues) {
+    using Probe = int (*)(std::uint32_t, std::uint32_t, int&);
+    using Store = void (*)(std::uint32_t, std::uint32_t, int);
+    const std::pair<Probe, Store> caches[] = {{ProbeEval, StoreEval}, {ProbePawns, StorePawns}};
+    for (const auto& [probe, store] : caches) {
+        ClearCaches();
+        int value = 77;
+        EXPECT_EQ(probe(0x12345u, 9u, value), 0);
+        EXPECT_EQ(value, 77);
+        // Values keep their low 16 bits and read back sign-extended.
+        const int stored[][2] = {{-5, -5}, {32767, 32767}, {-32768, -32768}, {40000, -25536}};
+        for (const auto& [in, out] : stored) {
+            store(0x12345u, 9u, in);
+            ASSERT_EQ(probe(0x12345u, 9u, value), 1);
+            EXPECT_EQ(value, out);
+        }
+        // Same low 18 bits: the second key evicts the first.
+        store(0x12345u + CacheSize, 9u, 1);
+        value = 77;
+        EXPECT_EQ(probe(0x12345u, 9u, value), 0);
+        EXPECT_EQ(value, 77);
+        EXPECT_EQ(probe(0x12345u + CacheSize, 10u, value), 0);
+        ASSERT_EQ(probe(0x12345u + CacheSize, 9u, value), 1);
+        EXPECT_EQ(value, 1);
+    }
+}
+
 TEST(Evaluate, AllZeroKeysBypassBothCaches) {
     ASSERT_EQ(SetUpPosition("7k/8/8/8/3PP3/8/8/K7 w - - 0 1"), "");
     const int fresh = EvaluateUncached();
@@ -173,11 +201,11 @@ TEST(Evaluate, StaleAndRepeatedListEntriesScoreNothingExtra) {
     // square that holds an opponent piece. Opponent list: the same.
     ASSERT_LE(OwnListEnd, 14);
     OwnPieceList[OwnListEnd++] = OwnPieceList[0];
-    OwnPieceList[OwnListEnd++] = 73;  // opponent knight on c6
+    OwnPieceList[OwnListEnd++] = 73; // opponent knight on c6
     OwnPieceList[OwnListEnd] = -1;
     ASSERT_LE(OppListEnd, 14);
     OppPieceList[OppListEnd++] = OppPieceList[3];
-    OppPieceList[OppListEnd++] = 53;  // engine bishop on c4
+    OppPieceList[OppListEnd++] = 53; // engine bishop on c4
     OppPieceList[OppListEnd] = -1;
     EXPECT_EQ(EvaluateUncached(), clean);
     for (int sq = 0; sq < 144; ++sq) ASSERT_EQ(GenVisited[sq], 0) << sq;
@@ -288,11 +316,11 @@ TEST(Evaluate, MatchesTheSharedEvalVectors) {
         ComputeHashKeys();
         SetEndgameFlag();
         const int value = EvaluateLive();
-        const std::string got =
-            std::to_string(balance) + ' ' + std::to_string(value) + ' ' + std::to_string(EndgameFlag);
+        const std::string got = std::to_string(balance) + ' ' + std::to_string(value) + ' ' +
+                                std::to_string(EndgameFlag);
         EXPECT_EQ(got, c.output[0]) << c.args;
     }
 }
 
-}  // namespace
-}  // namespace tess
+} // namespace
+} // namespace tess

@@ -44,9 +44,9 @@ TEST(EvalTables, DistanceKnightAndOutpostEntries) {
 TEST(PrepareMaterialValues, InitialPositionKeepsStartUpValues) {
     ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
     EXPECT_EQ(PrepareMaterialValues(), 0);
-    const int expected[][2] = {{OwnRook, 685},  {OwnKnight, 425},  {OwnBishop, 435},
-                               {OwnQueen, 1240}, {OwnKing, 20000},  {OwnPawn, 105},
-                               {OppPawn, 105},  {OppRook, 685},    {OppKnight, 425},
+    const int expected[][2] = {{OwnRook, 685},   {OwnKnight, 425}, {OwnBishop, 435},
+                               {OwnQueen, 1240}, {OwnKing, 20000}, {OwnPawn, 105},
+                               {OppPawn, 105},   {OppRook, 685},   {OppKnight, 425},
                                {OppBishop, 435}, {OppQueen, 1240}, {OppKing, 10000}};
     for (const auto& [code, value] : expected) EXPECT_EQ(PieceValue[code], value) << code;
     EXPECT_EQ(PieceValue[Empty], 0);
@@ -117,5 +117,5 @@ TEST(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
     }
 }
 
-}  // namespace
-}  // namespace tess
+} // namespace
+} // namespace tess

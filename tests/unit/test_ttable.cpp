@@ -50,19 +50,27 @@ TEST_F(TTableTest, BoundsAndScoresByWindowAndSide) {
         int bound, stored;
     };
     const Case cases[] = {
-        {true, 10, 20, 15, BoundExact, 15}, {true, 10, 20, 25, BoundLower, 20},
-        {true, 10, 20, 5, BoundUpper, 10},  {true, 10, 20, 20, BoundLower, 20},
-        {true, 10, 20, 10, BoundUpper, 10}, {false, 10, 20, 15, BoundExact, 15},
-        {false, 10, 20, 25, BoundLower, 20}, {false, 10, 20, 5, BoundUpper, 10},
-        {false, 10, 20, 20, BoundLower, 20}, {false, 10, 20, 10, BoundUpper, 10},
+        {true, 10, 20, 15, BoundExact, 15},
+        {true, 10, 20, 25, BoundLower, 20},
+        {true, 10, 20, 5, BoundUpper, 10},
+        {true, 10, 20, 20, BoundLower, 20},
+        {true, 10, 20, 10, BoundUpper, 10},
+        {false, 10, 20, 15, BoundExact, 15},
+        {false, 10, 20, 25, BoundLower, 20},
+        {false, 10, 20, 5, BoundUpper, 10},
+        {false, 10, 20, 20, BoundLower, 20},
+        {false, 10, 20, 10, BoundUpper, 10},
         // Empty window: each side's own cutoff wins.
-        {true, 20, 10, 15, BoundLower, 10}, {false, 20, 10, 15, BoundUpper, 20},
+        {true, 20, 10, 15, BoundLower, 10},
+        {false, 20, 10, 15, BoundUpper, 20},
         {true, -32000, 32000, -19993, BoundExact, -19993},
     };
     for (const auto& c : cases) {
         ClearTranspositionTable();
-        if (c.own) StoreOwnEntry(Low, High, 34, 54, c.alpha, c.beta, c.score);
-        else StoreOppEntry(Low, High, 85, 65, c.beta, c.alpha, c.score);
+        if (c.own)
+            StoreOwnEntry(Low, High, 34, 54, c.alpha, c.beta, c.score);
+        else
+            StoreOppEntry(Low, High, 85, 65, c.beta, c.alpha, c.score);
         const Probe p = c.own ? ProbeOwn() : ProbeOpp();
         EXPECT_EQ(p.bound, c.bound) << c.own << " " << c.alpha << " " << c.beta << " " << c.score;
         EXPECT_EQ(p.score, c.stored) << c.own << " " << c.alpha << " " << c.beta << " " << c.score;
@@ -78,20 +86,29 @@ TEST_F(TTableTest, BoundsAndScoresByWindowAndSide) {
 // A scripted sequence of stores, probes and removals with the expected probe
 // results; -1 marks an output the probe must leave untouched.
 TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
-    enum Op { StoreOwn, StoreOpp, StoreStopped, ProbeOwnOp, ProbeOppOp, RemoveOwn, RemoveOpp, Clear };
+    enum Op {
+        StoreOwn,
+        StoreOpp,
+        StoreStopped,
+        ProbeOwnOp,
+        ProbeOppOp,
+        RemoveOwn,
+        RemoveOpp,
+        Clear
+    };
     struct Key {
         std::uint32_t low, high;
     };
     const Key A{Low, High};
-    const Key B{Low + TTSize, High};  // same buckets as A, other key
-    const Key C{Low, High + 1};       // same buckets as A, other key
-    const Key W{0xffffffffu, 7};      // bucket index wraps to 0 and 1
+    const Key B{Low + TTSize, High}; // same buckets as A, other key
+    const Key C{Low, High + 1};      // same buckets as A, other key
+    const Key W{0xffffffffu, 7};     // bucket index wraps to 0 and 1
     struct Step {
         Op op;
         Key key;
         int depth;
-        int from, to, score;  // store: the entry; probe: the expected outputs
-        int bound;            // probe: the expected result
+        int from, to, score; // store: the entry; probe: the expected outputs
+        int bound;           // probe: the expected result
     };
     const Step script[] = {
         {StoreOwn, A, 5, 31, 41, 7, 0},
@@ -184,12 +201,18 @@ TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
             EXPECT_EQ(p.to, s.to) << "step " << line;
             break;
         }
-        case RemoveOwn: RemoveOwnEntry(s.key.low, s.key.high); break;
-        case RemoveOpp: RemoveOppEntry(s.key.low, s.key.high); break;
-        case Clear: ClearTranspositionTable(); break;
+        case RemoveOwn:
+            RemoveOwnEntry(s.key.low, s.key.high);
+            break;
+        case RemoveOpp:
+            RemoveOppEntry(s.key.low, s.key.high);
+            break;
+        case Clear:
+            ClearTranspositionTable();
+            break;
         }
     }
 }
 
-}  // namespace
-}  // namespace tess
+} // namespace
+} // namespace tess

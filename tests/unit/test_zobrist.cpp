@@ -31,7 +31,8 @@ TEST(KeyGenerator, FillsOnlyPieceRowsOnSquares21To98) {
     ResetZobristState();
     InitZobristTable();
     for (int code = 0; code < 24; ++code) {
-        const bool piece = (code >= OwnRook && code <= OwnPawn) || (code >= OppPawn && code <= OppKing);
+        const bool piece =
+            (code >= OwnRook && code <= OwnPawn) || (code >= OppPawn && code <= OppKing);
         for (int sq = 0; sq < 128; ++sq) {
             const bool filled = piece && sq >= 21 && sq <= 98;
             EXPECT_EQ(ZobristTable[code][sq] != 0, filled) << "code " << code << " square " << sq;
@@ -77,8 +78,8 @@ TEST(ComputeHashKeys, EmptyBoardAndCastlingRightsAddNothing) {
 TEST(ComputeHashKeys, IncrementalUpdateMatchesRecomputation) {
     ASSERT_EQ(SetUpPosition("r3k3/1p6/8/8/8/8/P7/R3K3 w - - 0 1"), "");
     // A quiet rook move, 21 to 24: the empty destination's entry is zero.
-    std::uint64_t key = HashKey ^ ZobristTable[OwnRook][21] ^ ZobristTable[OwnRook][24] ^
-                        ZobristTable[Empty][24];
+    std::uint64_t key =
+        HashKey ^ ZobristTable[OwnRook][21] ^ ZobristTable[OwnRook][24] ^ ZobristTable[Empty][24];
     Board[24] = OwnRook;
     Board[21] = Empty;
     ComputeHashKeys();
@@ -87,8 +88,8 @@ TEST(ComputeHashKeys, IncrementalUpdateMatchesRecomputation) {
     // A pawn capture, 31 takes an opponent pawn on 42: both keys change.
     Board[42] = OppPawn;
     ComputeHashKeys();
-    key = HashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^
-          ZobristTable[OppPawn][42];
+    key =
+        HashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^ ZobristTable[OppPawn][42];
     std::uint64_t pawnKey = PawnHashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^
                             ZobristTable[OppPawn][42];
     Board[42] = OwnPawn;
@@ -111,5 +112,5 @@ TEST(ComputeHashKeys, MatchesTheSharedKeyVectors) {
     }
 }
 
-}  // namespace
-}  // namespace tess
+} // namespace
+} // namespace tess
