@@ -208,6 +208,7 @@ void BuildOppMoveList() {
 }
 
 int IsUserMoveLegal() {
+    if (UserMove.from == 0) return 0;  // "help" and short lines give no move
     for (int i = 0; i < OppMoveCount; ++i) {
         if (OppMoveList[i] == UserMove) return 1;
     }

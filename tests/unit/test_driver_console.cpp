@@ -1,0 +1,190 @@
+// The console line reader and the start-up handshake with its clock fields.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board.hpp"
+#include "driver/handshake.hpp"
+#include "driver/input.hpp"
+#include "driver/linereader.hpp"
+
+namespace tess {
+namespace {
+
+// Standard input replaced by a pipe holding text; the write end stays open
+// when more is to be written.
+class PipeInput {
+  public:
+    explicit PipeInput(const std::string& text, bool closeWriter = true) {
+        EXPECT_EQ(pipe(fds_), 0);
+        Write(text);
+        if (closeWriter) CloseWriter();
+        ResetLineReader(fds_[0]);
+    }
+    ~PipeInput() {
+        CloseWriter();
+        close(fds_[0]);
+        ResetLineReader(0);
+    }
+    void Write(const std::string& text) {
+        EXPECT_EQ(write(fds_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void CloseWriter() {
+        if (fds_[1] >= 0) close(fds_[1]);
+        fds_[1] = -1;
+    }
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
+std::vector<std::string> ReadAllLines() {
+    std::vector<std::string> lines;
+    char line[LineChars + 1];
+    while (ReadInputLine(line)) lines.emplace_back(line);
+    return lines;
+}
+
+TEST(LineReader, SplitsLinesCutsLongOnesAndReportsTheEnd) {
+    const std::string longLine(200, 'x');
+    std::string binary = "\x01\xff\x7f\x80";
+    binary.push_back('\0');
+    binary += "tail";
+    PipeInput input("e2e4\r\nundo\n\n" + longLine + "\nnext\n" + binary + "\n" +
+                    std::string(62, 'y') + "\r\n" + std::string(63, 'z') + "\r\n" + "last");
+    const std::vector<std::string> lines = ReadAllLines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "e2e4");
+    EXPECT_EQ(lines[1], "undo");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], std::string(LineChars, 'x'));
+    EXPECT_EQ(lines[4], "next") << "the tail of a long line is never a line of its own";
+    EXPECT_EQ(lines[5], "\x01\xff\x7f\x80");
+    EXPECT_EQ(lines[6], std::string(62, 'y'));
+    EXPECT_EQ(lines[7], std::string(63, 'z'));
+    EXPECT_EQ(lines[8], "last");
+    char line[LineChars + 1];
+    EXPECT_FALSE(ReadInputLine(line)) << "the end stays the end";
+    EXPECT_TRUE(InputLineBuffered());
+}
+
+TEST(LineReader, KnowsWhenACompleteLineIsBuffered) {
+    PipeInput input("one\ntwo\nthr", false);
+    EXPECT_FALSE(InputLineBuffered()) << "nothing read from the descriptor yet";
+    char line[LineChars + 1];
+    ASSERT_TRUE(ReadInputLine(line));
+    EXPECT_STREQ(line, "one");
+    EXPECT_TRUE(InputLineBuffered());
+    ASSERT_TRUE(ReadInputLine(line));
+    EXPECT_STREQ(line, "two");
+    EXPECT_FALSE(InputLineBuffered()) << "only part of a line is buffered";
+    input.Write("ee\n");
+    ASSERT_TRUE(ReadInputLine(line));
+    EXPECT_STREQ(line, "three");
+}
+
+class HandshakeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TimePerMove = 0;
+        Increment = 0;
+        HardMode = 1;
+        EngineColor = 1;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+struct LevelCase {
+    const char* line;
+    int timePerMove;
+    int increment;
+    bool standardClockMessage;
+};
+
+TEST_F(HandshakeTest, LevelLinesSetTheClock) {
+    const LevelCase cases[] = {
+        {"level 40 5 0", 6, 0, true},
+        {"level 0 2 12", 1, 12, false},
+        {"level 60 30", 29, 0, true},
+        {"level 40 1", 1, 0, true},
+        {"level 1 5", 299, 0, true},
+        {"level 40 5:30", 6, 0, true},
+        // Doubled spaces shift the fields: the minutes come from "40 5".
+        {"level  40 5", 59, 0, true},
+        {"level 0 0 0", 0, 0, false},
+        {"level 99999999999 99999999999", 59, 0, true},
+    };
+    for (const LevelCase& c : cases) {
+        SetUp();
+        testing::internal::CaptureStdout();
+        ApplyLevelLine(c.line);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TimePerMove, c.timePerMove) << c.line;
+        EXPECT_EQ(Increment, c.increment) << c.line;
+        EXPECT_EQ(out, c.standardClockMessage ? "hmmm. standard clock? ok..\n" : "") << c.line;
+    }
+}
+
+TEST_F(HandshakeTest, MissingLevelFieldsKeepTheirValues) {
+    TimePerMove = 7;
+    Increment = 3;
+    const char* lines[] = {"level", "level ", "level 40", "level 40 ", "level 0", "level 0 x"};
+    for (const char* line : lines) {
+        testing::internal::CaptureStdout();
+        ApplyLevelLine(line);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TimePerMove, 7) << line;
+        EXPECT_EQ(Increment, 3) << line;
+    }
+    ApplyLevelLine("level 0 2");
+    EXPECT_EQ(TimePerMove, 1);
+    EXPECT_EQ(Increment, 3) << "no increment field";
+}
+
+struct ColourCase {
+    const char* lines;
+    int engineColor;
+};
+
+TEST_F(HandshakeTest, ColourCommandsDecideTheEnginesSide) {
+    const ColourCase cases[] = {
+        {"white\ngo\n", 1},       {"black\ngo\n", 2},         {"go\n", 1},
+        {"time 30000\n", 2},      {"white\ntime 30000\n", 2}, {"black\ntime 300\n", 1},
+        {"whitey\ngo\n", 1},      {"go \nblack\ngo\n", 2},    {"timeout\n", 2},
+        {"xboard\nnew\ngo\n", 1}, {"black\nwhite\ngo\n", 1},
+    };
+    for (const ColourCase& c : cases) {
+        PipeInput input(std::string(c.lines) + "e2e4\n");
+        RunHandshake();
+        EXPECT_EQ(EngineColor, c.engineColor) << c.lines;
+        char line[LineChars + 1];
+        ASSERT_TRUE(ReadInputLine(line));
+        EXPECT_STREQ(line, "e2e4") << "the handshake stops at its last line: " << c.lines;
+    }
+}
+
+TEST_F(HandshakeTest, ModeAndLevelLinesDuringTheHandshake) {
+    PipeInput input("easy\nlevel 0 2 12\nhard now\neasy\ngo\n");
+    RunHandshake();
+    EXPECT_EQ(HardMode, 0);
+    EXPECT_EQ(TimePerMove, 1);
+    EXPECT_EQ(Increment, 12);
+}
+
+TEST_F(HandshakeTest, QuitAndEndOfInputEndQuietly) {
+    for (const char* lines : {"white\nquit\ngo\n", "quitting\n", "white\nlevel 40 5\n", ""}) {
+        EXPECT_EXIT(
+            {
+                PipeInput input(lines);
+                RunHandshake();
+                std::fprintf(stderr, "handshake returned");
+            },
+            ::testing::ExitedWithCode(0), "^$")
+            << lines;
+    }
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,338 @@
+// The game record, take-back from stored signatures, and the predicted reply
+// placed on the board.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "book/probe.hpp"
+#include "driver/game.hpp"
+#include "driver/input.hpp"
+#include "driver/notation.hpp"
+#include "driver/predict.hpp"
+#include "driver/record.hpp"
+#include "driver/takeback.hpp"
+#include "search/state.hpp"
+#include "search/think.hpp"
+
+namespace tess {
+namespace {
+
+// Runs the test inside a fresh temporary directory.
+class TempDirectory {
+  public:
+    TempDirectory() {
+        char pattern[] = "/tmp/tess-driver-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        old_ = getcwd(nullptr, 0);
+        EXPECT_EQ(chdir(dir_.c_str()), 0);
+    }
+    ~TempDirectory() {
+        EXPECT_EQ(chdir(old_), 0);
+        std::free(old_);
+        std::system(("rm -rf " + dir_).c_str());
+    }
+    std::string Read(const char* name) const {
+        std::ifstream file(dir_ + "/" + name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    bool Exists(const char* name) const {
+        struct stat info;
+        return stat((dir_ + "/" + name).c_str(), &info) == 0;
+    }
+
+  private:
+    std::string dir_;
+    char* old_ = nullptr;
+};
+
+void ResetGame() {
+    ResetBoardState();
+    ResetMovegenState();
+    FillCaptureScores();
+    SetUpBoard();
+    BuildAttackTables();  // reads the board's frame
+    EngineMoveCount = 0;
+    MoveNumber = 1;
+    PonderCountRaise = 0;
+    Pondering = 0;
+    TimeBank = 0;
+    SignatureCount = 0;
+    OppMoveCount = 0;
+    PredictedReply = Move{};
+    BookLife = 0;
+    for (auto& entry : EngineMoveHistory) entry.fill('\0');
+    for (auto& entry : UserMoveHistory) entry.fill('\0');
+    for (auto& entry : SignatureHistory) entry.fill('\0');
+}
+
+void SetText(std::array<char, MoveTextSize>& entry, const char* text) {
+    std::snprintf(entry.data(), entry.size(), "%s", text);
+}
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetGame(); }
+    void TearDown() override { ResetGame(); }
+};
+
+const char* const WhiteEngineTags =
+    "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"Tessaline v0.90\"]\n"
+    "[Black \"\"]\n[Result \"\"]\n";
+const char* const BlackEngineTags =
+    "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"\"]\n"
+    "[Black \"Tessaline v0.90\"]\n[Result \"\"]\n";
+
+TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
+    TempDirectory dir;
+    EngineColor = 2;
+    int from = 0;
+    int to = 0;
+    EXPECT_EXIT(ParseMoveText("exit", from, to), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.Read("chess.txt"), BlackEngineTags);
+}
+
+TEST_F(GameTest, RecordShowsPairsInColourOrder) {
+    TempDirectory dir;
+    EngineColor = 1;
+    SetText(EngineMoveHistory[1], "e2e4");
+    SetText(UserMoveHistory[1], "e7e5");
+    SetText(EngineMoveHistory[2], "g1f3");
+    EngineMoveCount = 2;
+    int from = 0;
+    int to = 0;
+    EXPECT_EXIT(ParseMoveText("  quit now", from, to), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
+
+    // Leaving while the engine thinks on the user's time: the raised count
+    // is left out.
+    EngineMoveCount = 3;
+    PonderCountRaise = 1;
+    EXPECT_EXIT(WriteGameRecord(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
+
+    EngineColor = 2;
+    PonderCountRaise = 0;
+    EngineMoveCount = 1;
+    SetText(UserMoveHistory[1], "d2d4");
+    SetText(EngineMoveHistory[1], "?");
+    EXPECT_EXIT(WriteGameRecord(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.Read("chess.txt"), std::string(BlackEngineTags) + "1. d2d4 ?\n");
+}
+
+TEST_F(GameTest, UnwritableRecordReportsOnStandardError) {
+    TempDirectory dir;
+    ASSERT_EQ(mkdir("chess.txt", 0755), 0);
+    EXPECT_EXIT(WriteGameRecord(), ::testing::ExitedWithCode(0),
+                "Couldn't open file \"chess.txt\" for writing!\n");
+}
+
+TEST_F(GameTest, TakeBackRestoresThePositionBeforeTheUsersMove) {
+    EngineColor = 2;
+    SetUpBoard();
+    BuildPieceLists();
+    const auto initial = Board;
+    AppendSignature();
+    ApplyUserMove(84, 64);  // e2e4
+    ApplyUserMove(34, 54);  // engine e7e5
+    EngineMoveCount = 1;
+    AppendSignature();
+    TimeBank = 4.5;
+
+    TakeBack();
+    EXPECT_EQ(Board, initial);
+    EXPECT_EQ(EngineMoveCount, 0);
+    EXPECT_EQ(SignatureCount, 1);
+    EXPECT_EQ(TimeBank, 0.0);
+    EXPECT_EQ(OppMoveCount, 20) << "the user's moves of the restored position";
+    EXPECT_EQ(OppKingSquare, 94);
+
+    testing::internal::CaptureStdout();
+    TakeBack();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "couldn't undo a move - at start of game\n");
+    EXPECT_EQ(Board, initial);
+    EXPECT_EQ(SignatureCount, 1);
+    EXPECT_EQ(EngineMoveCount, 0);
+}
+
+TEST_F(GameTest, EngineAsWhiteCannotTakeBackItsFirstMove) {
+    EngineColor = 1;
+    SetUpBoard();
+    ApplyUserMove(35, 55);  // engine e2e4
+    EngineMoveCount = 1;
+    SetText(EngineMoveHistory[1], "e2e4");
+    AppendSignature();
+    const auto afterFirst = Board;
+    testing::internal::CaptureStdout();
+    TakeBack();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "couldn't undo a move - at start of game\n");
+    EXPECT_EQ(EngineMoveCount, 1);
+
+    ApplyUserMove(85, 65);  // user e7e5
+    SetText(UserMoveHistory[1], "e7e5");
+    ApplyUserMove(27, 46);  // engine g1f3
+    EngineMoveCount = 2;
+    AppendSignature();
+    TakeBack();
+    EXPECT_EQ(Board, afterFirst);
+    EXPECT_EQ(EngineMoveCount, 1);
+    EXPECT_STREQ(UserMoveHistory[1].data(), "") << "the user's move was taken back too";
+    EXPECT_STREQ(EngineMoveHistory[1].data(), "e2e4");
+}
+
+TEST_F(GameTest, TakeBackKeepsPromotedPieces) {
+    EngineColor = 1;
+    Board.fill(OffBoard);
+    for (int rank = 20; rank <= 90; rank += 10) {
+        for (int file = 1; file <= 8; ++file) Board[rank + file] = Empty;
+    }
+    Board[21] = OwnKing;
+    Board[98] = OppKing;
+    Board[97] = OwnQueen;   // a promoted engine pawn
+    Board[22] = OppKnight;  // a user pawn promoted to a knight
+    Board[55] = OwnPawn;
+    const auto stored = Board;
+    AppendSignature();
+    Board[55] = Empty;
+    Board[65] = OwnPawn;
+    Board[97] = Empty;
+    EngineMoveCount = 2;
+    AppendSignature();
+    TakeBack();
+    EXPECT_EQ(Board, stored);
+}
+
+// The board with one opponent piece moved from one cell to another.
+void ExpectGuessPlaced(const std::array<int, BoardCells>& before, int from, int to, int piece) {
+    for (int cell = 0; cell < BoardCells; ++cell) {
+        if (cell == from) {
+            EXPECT_EQ(Board[cell], Empty);
+        } else if (cell == to) {
+            EXPECT_EQ(Board[cell], piece);
+        } else {
+            EXPECT_EQ(Board[cell], before[cell]) << "cell " << cell;
+        }
+    }
+}
+
+class PredictTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        for (auto& row : PVTable) row.fill(Move{});
+        NominalDepth = 4;
+        Ply = 1;
+        Pondering = 1;
+    }
+    // An empty board with the two kings.
+    static void KingsOnly(int ownKing, int oppKing) {
+        Board.fill(OffBoard);
+        for (int rank = 20; rank <= 90; rank += 10) {
+            for (int file = 1; file <= 8; ++file) Board[rank + file] = Empty;
+        }
+        Board[129] = Empty;
+        Board[131] = Empty;
+        Board[ownKing] = OwnKing;
+        Board[oppKing] = OppKing;
+    }
+};
+
+TEST_F(PredictTest, ReplyFromThePrincipalVariationIsPlacedAndRemoved) {
+    EngineColor = 1;
+    SetUpBoard();
+    ApplyUserMove(35, 55);
+    BuildPieceLists();
+    const auto before = Board;
+    PVTable[1][0] = Move{35, 55};
+    PVTable[1][1] = Move{85, 65};
+    testing::internal::CaptureStdout();
+    PredictReply();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Assumed e7e5\n\nPlease enter your move (or just enter to play e7e5)\n");
+    EXPECT_EQ(PredictedReply, (Move{85, 65}));
+    EXPECT_EQ(Pondering, 1);
+    ExpectGuessPlaced(before, 85, 65, OppPawn);
+    RemovePrediction();
+    EXPECT_EQ(Board, before);
+    EXPECT_EQ(PredictedReply, (Move{85, 65})) << "kept until the next guess";
+}
+
+TEST_F(PredictTest, NoGuessWhileTheBookIsInUse) {
+    EngineColor = 1;
+    SetUpBoard();
+    BuildPieceLists();
+    const auto before = Board;
+    PVTable[1][1] = Move{85, 65};
+    BookLife = 1;
+    testing::internal::CaptureStdout();
+    PredictReply();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nPlease enter your move (or just enter to play ?)\n");
+    EXPECT_EQ(PredictedReply, (Move{0, 0}));
+    EXPECT_EQ(Board, before);
+}
+
+TEST_F(PredictTest, GuessedKingMoveCarriesTheKingSquare) {
+    EngineColor = 1;
+    KingsOnly(21, 95);
+    Board[31] = OwnPawn;
+    BuildPieceLists();
+    const auto before = Board;
+    PVTable[1][1] = Move{95, 94};
+    testing::internal::CaptureStdout();
+    PredictReply();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(OppKingSquare, 94);
+    ExpectGuessPlaced(before, 95, 94, OppKing);
+    RemovePrediction();
+    EXPECT_EQ(OppKingSquare, 95);
+    EXPECT_EQ(Board, before);
+}
+
+TEST_F(PredictTest, GuessedPromotionBecomesAQueenAndIsUndone) {
+    EngineColor = 1;
+    KingsOnly(28, 95);
+    Board[32] = OppPawn;
+    Board[21] = OwnRook;
+    BuildPieceLists();
+    const auto before = Board;
+    OppPromotionPiece = OppKnight;  // left from an earlier user move
+    PVTable[1][1] = Move{32, 21};
+    testing::internal::CaptureStdout();
+    PredictReply();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Assumed b2a1\n\nPlease enter your move (or just enter to play b2a1)\n");
+    ExpectGuessPlaced(before, 32, 21, OppQueen);
+    RemovePrediction();
+    EXPECT_EQ(Board, before);
+}
+
+TEST_F(PredictTest, GuessLeavingTheUsersKingAttackedIsTakenBack) {
+    EngineColor = 1;
+    KingsOnly(21, 95);
+    Board[26] = OwnRook;
+    BuildPieceLists();
+    const auto before = Board;
+    PVTable[1][1] = Move{95, 96};  // king steps onto the rook's file
+    testing::internal::CaptureStdout();
+    PredictReply();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nPlease enter your move (or just enter to play ?)\n");
+    EXPECT_EQ(PredictedReply, (Move{0, 0}));
+    EXPECT_EQ(Board, before);
+    EXPECT_EQ(OppKingSquare, 95);
+}
+
+}  // namespace
+}  // namespace tess
