@@ -125,10 +125,10 @@ TEST(CanEngineCastle, NeverOutOfThroughOrIntoCheck) {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},
         {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},  // in check
         {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},   // f1 attacked
-        {"6rk/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},    // g1 attacked
-        {"7k/8/8/8/8/8/8/R3K1NR w KQ - 0 1", CastleWhiteShort, 0},    // g1 occupied
-        {"1r5k/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},    // only b1 attacked
-        {"2r4k/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 0},    // c1 attacked
+        {"3k2r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},    // g1 attacked
+        {"3k4/8/8/8/8/8/8/R3K1NR w KQ - 0 1", CastleWhiteShort, 0},    // g1 occupied
+        {"1r1k4/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},    // only b1 attacked
+        {"2rk4/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 0},    // c1 attacked
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", CastleBlackShort, 1},
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", CastleBlackLong, 1},
         {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", CastleBlackLong, 1},   // only b8 attacked
@@ -204,8 +204,8 @@ namespace tess {
 namespace {
 
 TEST(GenOwnMoves, AListLongerThanAPlyStopsAtThePlysLastSlot) {
-    // Fifteen queens have far more than 128 moves.
-    testing::SetUp("qqqqqqqq/qqqqqqqk/8/8/8/8/PP6/KB6 b - - 0 1");
+    // A position with 218 moves for the side to move.
+    testing::SetUp("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     Ply = 2;
     MoveFrom[3 * PlySlots] = 777;  // first slot of the next ply
     GenOwnMoves();
