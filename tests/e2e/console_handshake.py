@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Start-up handshake: the colour each line sequence gives, the clock
+message, and leaving during the handshake."""
+import re
+
+from console_support import (BLACK_TAGS, WHITE_TAGS, WorkDir, arguments, check, run_cases,
+                             run_once)
+
+ARGS = arguments()
+
+# Handshake lines, then the end of input; the engine's colour shows in the
+# record it writes when the input ends during the game.
+COLOUR_CASES = [
+    ("white\ngo\n", "white"),
+    ("black\ngo\n", "black"),
+    ("go\n", "white"),
+    ("time 30000\n", "black"),
+    ("white\ntime 30000\n", "black"),
+    ("black\ntime 300\n", "white"),
+    ("black\nwhitey\ngo\n", "black"),     # "whitey" is not "white"
+    ("go \ntime 1\n", "black"),           # "go " is not "go"
+    ("timeout\n", "black"),               # a "time" prefix ends the handshake
+    ("new\nxboard\nwhite\ngo\n", "white"),
+    ("black\r\ngo\r\n", "black"),         # "\r\n" line ends
+]
+
+
+def colours_from_the_handshake():
+    for lines, colour in COLOUR_CASES:
+        work = WorkDir()
+        try:
+            out, err, code = run_once(ARGS.engine, work, lines.encode())
+            check(code == 0 and err == "", f"{lines!r}: status {code}, stderr {err!r}")
+            record = work.read("chess.txt")
+            if colour == "white":
+                check(out.startswith("g is 1\n"), f"{lines!r}: output starts {out[:40]!r}")
+                check(re.fullmatch(re.escape(WHITE_TAGS) + r"1\. [a-h][1-8][a-h][1-8] \n", record),
+                      f"{lines!r}: record {record!r}")
+            else:
+                check(out == "", f"{lines!r}: engine as Black printed {out!r}")
+                check(record == BLACK_TAGS, f"{lines!r}: record {record!r}")
+        finally:
+            work.cleanup()
+
+
+def leaving_during_the_handshake():
+    for lines in (b"quit\n", b"white\nquit\ngo\n", b"quitting\n", b"", b"white\nblack\n",
+                  b"level 0 2 12\n"):
+        work = WorkDir()
+        try:
+            out, err, code = run_once(ARGS.engine, work, lines)
+            check((out, err, code) == ("", "", 0), f"{lines!r}: got {out!r} {err!r} {code}")
+            check(not work.exists("chess.txt"), f"{lines!r}: chess.txt written")
+        finally:
+            work.cleanup()
+
+
+def standard_clock_message():
+    cases = [
+        (b"level 40 5 0\nquit\n", "hmmm. standard clock? ok..\n"),
+        (b"level 60 30\nlevel 1 5\nquit\n", "hmmm. standard clock? ok..\n" * 2),
+        (b"level 0 2 12\nquit\n", ""),
+        (b"levelling\nquit\n", "hmmm. standard clock? ok..\n"),
+        (b"level\nquit\n", "hmmm. standard clock? ok..\n"),
+    ]
+    for lines, expected in cases:
+        work = WorkDir()
+        try:
+            out, err, code = run_once(ARGS.engine, work, lines)
+            check((out, code) == (expected, 0), f"{lines!r}: got {out!r} {code}")
+        finally:
+            work.cleanup()
+
+
+run_cases([colours_from_the_handshake, leaving_during_the_handshake, standard_clock_message])
