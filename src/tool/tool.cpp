@@ -71,14 +71,7 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
     return out;
 }
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: tessaline-tool keys FEN\n"
-                 "       tessaline-tool eval FEN\n"
-                 "       tessaline-tool moves FEN\n"
-                 "       tessaline-tool search FEN DEPTH\n"
-                 "       tessaline-tool bench [DEPTH]\n");
-}
+constexpr const char* Subcommands = "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
 
 int Keys() {
     std::printf("%u %u %u %u\n", KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey),
@@ -162,48 +155,33 @@ void RunSearch(int depth, bool quiet, std::string& lastLine) {
 
 int main(int argc, char** argv) {
     using namespace tess::tool;
-    std::vector<std::string> words;
-    for (int i = 2; i < argc; ++i) {
-        // Arguments may carry the FEN as one word or as several.
-        std::string word;
-        for (const char* c = argv[i];; ++c) {
-            if (*c == ' ' || *c == '\t' || *c == '\0') {
-                if (!word.empty()) words.push_back(word);
-                word.clear();
-                if (*c == '\0') break;
-            } else {
-                word += *c;
-            }
-        }
-    }
-    if (argc < 2) {
-        Usage();
-        return Fail("no subcommand");
-    }
+    if (argc < 2) return Fail("no subcommand (use " + std::string(Subcommands) + ")");
     const std::string command = argv[1];
+    // The arguments after the subcommand; the FEN may be one of them or
+    // spread over several.
+    std::vector<std::string> args(argv + 2, argv + argc);
     InitTool();
 
     if (command == "bench") {
         int depth = BenchDefaultDepth;
-        if (words.size() > 1) return Fail("bench takes at most one argument");
-        if (words.size() == 1 && !ParseDepth(words[0], depth))
+        if (args.size() > 1) return Fail("bench takes at most one argument, the DEPTH");
+        if (args.size() == 1 && !ParseDepth(args[0], depth))
             return Fail("DEPTH must be a whole number from 1 to 49");
         return RunBench(depth);
     }
 
-    std::size_t fenEnd = words.size();
+    std::size_t fenEnd = args.size();
     int depth = 0;
     if (command == "search") {
-        if (words.size() < 2) return Fail("search needs a FEN and a DEPTH");
-        if (!ParseDepth(words.back(), depth))
+        if (args.size() < 2) return Fail("search needs a FEN and a DEPTH");
+        if (!ParseDepth(args.back(), depth))
             return Fail("DEPTH must be a whole number from 1 to 49");
-        fenEnd = words.size() - 1;
+        fenEnd = args.size() - 1;
     } else if (command != "keys" && command != "eval" && command != "moves") {
-        Usage();
-        return Fail("unknown subcommand \"" + command + "\"");
+        return Fail("unknown subcommand \"" + command + "\" (use " + Subcommands + ")");
     }
     if (fenEnd == 0) return Fail(command + " needs a FEN");
-    const std::string error = SetUpPosition(Join(words, 0, fenEnd));
+    const std::string error = SetUpPosition(Join(args, 0, fenEnd));
     if (!error.empty()) return Fail("bad FEN: " + error);
 
     if (command == "keys") return Keys();

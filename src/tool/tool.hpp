@@ -23,6 +23,6 @@ void RunSearch(int depth, bool quiet, std::string& lastLine);
 // "bench [DEPTH]": the built-in positions; returns the exit status.
 int RunBench(int depth);
 // Default depth of "bench".
-constexpr int BenchDefaultDepth = 7;
+constexpr int BenchDefaultDepth = 8;
 
 }  // namespace tess::tool

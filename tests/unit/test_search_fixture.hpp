@@ -1,0 +1,114 @@
+// Helpers shared by the search tests: a FEN position on fresh tables, as the
+// analysis tool sets it up, and a snapshot of everything a search must give
+// back unchanged.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/attack.hpp"
+#include "board/board.hpp"
+#include "board/fen.hpp"
+#include "board/movegen.hpp"
+#include "book/probe.hpp"
+#include "driver/game.hpp"
+#include "driver/handshake.hpp"
+#include "driver/input.hpp"
+#include "driver/notation.hpp"
+#include "eval/cache.hpp"
+#include "eval/tables.hpp"
+#include "eval/ttable.hpp"
+#include "eval/zobrist.hpp"
+#include "search/clock.hpp"
+#include "search/state.hpp"
+#include "search/think.hpp"
+
+namespace tess::searchtest {
+
+// A move's time so long that no search reaches it.
+inline constexpr int UnlimitedSeconds = 1000000;
+
+// Fresh tables and game state, then the FEN position (fails the test on a
+// bad FEN). No time rule, no book, not pondering, iterations up to depth.
+inline void SetUpSearch(const std::string& fen, int depth = 4) {
+    InitDistanceTables();
+    FillCaptureScores();
+    ResetZobristState();
+    InitZobristTable();
+    ClearTranspositionTable();
+    ClearCaches();
+    ResetMovegenState();
+    ResetAttackState();
+    ResetSearchState();
+    SetClockFunction(nullptr);
+    SignatureCount = 0;
+    TimeBank = 0;
+    BookLife = 0;
+    Pondering = 0;
+    HardMode = 1;
+    SearchState = SearchRunning;
+    TimePerMove = UnlimitedSeconds;
+    Increment = 0;
+    BaseMoveTime = UnlimitedSeconds;
+    ChosenMove = Move{};
+    IterationHook = nullptr;
+    MaxIterationDepth = depth + 1;
+    const std::string error = SetUpFromFen(fen);
+    ASSERT_EQ(error, "") << fen;
+}
+
+// One iteration as the analysis tool reports it.
+struct Iteration {
+    int depth;
+    int score;
+    int nodes;
+    std::string pv;
+};
+
+inline std::vector<Iteration>& RecordedIterations() {
+    static std::vector<Iteration> lines;
+    return lines;
+}
+
+inline void RecordIteration(int depth, int score) {
+    RecordedIterations().push_back({depth, score, NodeCount, PrincipalVariationText()});
+}
+
+// Think with the iteration lines recorded instead of printed.
+inline std::vector<Iteration> ThinkRecorded() {
+    RecordedIterations().clear();
+    IterationHook = RecordIteration;
+    Think();
+    IterationHook = nullptr;
+    return RecordedIterations();
+}
+
+inline std::string Text(Move m) { return MoveToText(m.from, m.to); }
+
+// Board, piece lists (as multisets), king squares, keys and the search
+// counters that a search must restore.
+struct PositionSnapshot {
+    std::array<int, BoardCells> board;
+    std::vector<int> own, opp;
+    int ownKing, oppKing;
+    std::uint64_t key, pawnKey;
+    int ply, nominalDepth;
+
+    static std::vector<int> Sorted(const std::array<int, PieceListSize>& list, int end) {
+        std::vector<int> v(list.begin(), list.begin() + end);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    static PositionSnapshot Take() {
+        return {Board,         Sorted(OwnPieceList, OwnListEnd), Sorted(OppPieceList, OppListEnd),
+                OwnKingSquare, OppKingSquare,                    HashKey,
+                PawnHashKey,   Ply,                              NominalDepth};
+    }
+    bool operator==(const PositionSnapshot&) const = default;
+};
+
+}  // namespace tess::searchtest

@@ -1,0 +1,172 @@
+// Move making inside the search, the move picker and the ordering state.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "test_search_fixture.hpp"
+
+namespace tess {
+namespace {
+
+using searchtest::PositionSnapshot;
+using searchtest::SetUpSearch;
+
+TEST(PickBestMove, TakesTheBestUnpickedSlotEarliestFirstAmongEquals) {
+    Ply = 2;
+    const int base = 2 * PlySlots;
+    const int scores[] = {5, 9, 9, 2};
+    for (int k = 0; k < 4; ++k) MoveScore[base + k] = scores[k];
+    const int last = base + 3;
+    std::vector<int> picked;
+    for (int k = 0; k < 4; ++k) picked.push_back(PickBestMove(last) - base);
+    EXPECT_EQ(picked, (std::vector<int>{1, 2, 0, 3}));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(MoveScore[base + k], -32768);
+}
+
+TEST(PickBestMove, AFullListPutsItsEndMarkerInTheNextPlysFirstSlot) {
+    Ply = 63;
+    const int base = 63 * PlySlots;
+    for (int k = 0; k < PlySlots; ++k) MoveScore[base + k] = k;
+    EXPECT_EQ(PickBestMove(base + PlySlots - 1), base + PlySlots - 1);
+    EXPECT_EQ(MoveScore[base + PlySlots], 2147483647);
+}
+
+TEST(HistoryTable, AgingDividesThePlayingAreaAndBonusesWrapAt30Bits) {
+    ResetMovegenState();
+    FillHistoryBonus();
+    HistoryTable[34][44] = 15;
+    HistoryTable[98][98] = 7;
+    HistoryTable[10][120] = 64;  // outside the aged columns
+    AgeHistory();
+    EXPECT_EQ(HistoryTable[34][44], 1);
+    EXPECT_EQ(HistoryTable[98][98], 0);
+    EXPECT_EQ(HistoryTable[10][120], 64);
+
+    Ply = 3;
+    NominalDepth = 4;  // rem 1: bonus 1
+    HistoryTable[34][44] = (1 << 30) - 1;
+    CreditQuietMove(34, 44);
+    EXPECT_EQ(HistoryTable[34][44], 0);
+    EXPECT_EQ(KillerMove[3], (Move{34, 44}));
+}
+
+TEST(HistoryBonus, DoublesUpToDepth16ThenStaysFlat) {
+    FillHistoryBonus();
+    EXPECT_EQ(HistoryBonus[0], 0);
+    EXPECT_EQ(HistoryBonus[1], 1);
+    EXPECT_EQ(HistoryBonus[16], 32768);
+    EXPECT_EQ(HistoryBonus[17], 65536);
+    EXPECT_EQ(HistoryBonus[63], 65536);
+}
+
+TEST(CreditQuietMove, CastlingRecordsOnlyTheKiller) {
+    ResetMovegenState();
+    FillHistoryBonus();
+    Ply = 3;
+    NominalDepth = 8;
+    const auto before = HistoryTable;
+    CreditQuietMove(CastleWhiteShort, CastleWhiteShort);
+    EXPECT_EQ(KillerMove[3], (Move{CastleWhiteShort, CastleWhiteShort}));
+    EXPECT_EQ(HistoryTable, before);
+}
+
+TEST(UpdatePV, CopiesTheChildRowUpToTheRowLimit) {
+    for (auto& row : PVTable) row.fill(Move{});
+    for (int k = 0; k < PVColumns; ++k) PVTable[4][k] = Move{50 + k, 60 + k};
+    Ply = 3;
+    PVRowLimit = 5;
+    UpdatePV(34, 44);
+    EXPECT_EQ(PVTable[3][0], (Move{34, 44}));
+    EXPECT_EQ(PVTable[3][1], (Move{50, 60}));
+    EXPECT_EQ(PVTable[3][2], (Move{51, 61}));
+    EXPECT_EQ(PVTable[3][3], Move{});
+}
+
+TEST(MakeOwnMove, PromotionWithCaptureAndItsTakeBack) {
+    // Engine pawn g7 (87) takes the rook on h8 (98) and becomes a queen.
+    SetUpSearch("4k2r/6P1/8/8/8/8/8/4K3 w - - 0 1");
+    Ply = 1;
+    const auto before = PositionSnapshot::Take();
+    MoveUndo undo;
+    const int material = MakeOwnMove(87, 98, 0, undo);
+    EXPECT_EQ(Board[98], OwnQueen);
+    EXPECT_EQ(Board[87], Empty);
+    EXPECT_EQ(material, PieceValue[OwnQueen] - PieceValue[OwnPawn] + PieceValue[OppRook]);
+    const std::uint64_t incremental = HashKey, incrementalPawn = PawnHashKey;
+    ComputeHashKeys();
+    EXPECT_EQ(incremental, HashKey);
+    EXPECT_EQ(incrementalPawn, PawnHashKey);
+    UnmakeOwnMove(undo);
+    EXPECT_EQ(PositionSnapshot::Take(), before);
+}
+
+TEST(MakeOppMove, OpponentPromotionSubtractsItsGain) {
+    // Opponent pawn b2 (32) pushes to b1 (22).
+    SetUpSearch("4k3/8/8/8/8/8/1p6/4K3 w - - 0 1");
+    MoveUndo undo;
+    const int material = MakeOppMove(32, 22, 100, undo);
+    EXPECT_EQ(Board[22], OppQueen);
+    EXPECT_EQ(material, 100 - (PieceValue[OppQueen] - PieceValue[OppPawn]));
+    UnmakeOppMove(undo);
+    EXPECT_EQ(Board[32], OppPawn);
+    EXPECT_EQ(Board[22], Empty);
+}
+
+TEST(MakeCastleMove, KeysFollowTheBoardAndComeBack) {
+    SetUpSearch("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
+    const auto before = PositionSnapshot::Take();
+    for (int code : {CastleBlackShort, CastleBlackLong}) {
+        MoveUndo undo;
+        MakeCastleMove(code, undo);
+        const std::uint64_t key = HashKey;
+        ComputeHashKeys();
+        EXPECT_EQ(key, HashKey);
+        EXPECT_NE(key, before.key);
+        UnmakeCastleMove(undo);
+        EXPECT_EQ(PositionSnapshot::Take(), before);
+    }
+}
+
+// Random lines of generated moves, made and taken back in nested order:
+// after every make the incremental keys equal the recomputed ones, and every
+// take-back restores the position exactly.
+TEST(MakeMove, RandomLinesKeepKeysInStepAndRestoreExactly) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1",
+        "8/2P3k1/8/8/8/8/1p4K1/8 w - - 0 1",
+    };
+    std::mt19937 random(12345);
+    for (const char* fen : fens) {
+        SetUpSearch(fen);
+        for (int trial = 0; trial < 40; ++trial) {
+            Ply = 1;
+            const auto start = PositionSnapshot::Take();
+            MoveUndo undo[8];
+            int made = 0;
+            for (; made < 8; ++made) {
+                Ply = made + 1;
+                const bool own = made % 2 == 0;
+                own ? GenOwnMoves() : GenOppMoves();
+                if (OppKingCapturable || OwnKingCapturable) break;
+                const int last = own ? OwnMoveIndex : OppMoveIndex;
+                const int count = last - Ply * PlySlots + 1;
+                if (count <= 0) break;
+                const int i = Ply * PlySlots + static_cast<int>(random() % count);
+                const int material = own ? MakeOwnMove(MoveFrom[i], MoveTo[i], 0, undo[made])
+                                         : MakeOppMove(MoveFrom[i], MoveTo[i], 0, undo[made]);
+                (void)material;
+                const std::uint64_t key = HashKey, pawnKey = PawnHashKey;
+                ComputeHashKeys();
+                ASSERT_EQ(key, HashKey) << fen;
+                ASSERT_EQ(pawnKey, PawnHashKey) << fen;
+            }
+            while (made-- > 0) (made % 2 == 0) ? UnmakeOwnMove(undo[made]) : UnmakeOppMove(undo[made]);
+            Ply = 1;
+            ASSERT_EQ(PositionSnapshot::Take(), start) << fen;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tess

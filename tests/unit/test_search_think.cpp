@@ -1,0 +1,198 @@
+// Think: known answers, the only move, and the time rules under a clock the
+// test controls.
+#include <gtest/gtest.h>
+
+#include "test_search_fixture.hpp"
+
+namespace tess {
+namespace {
+
+using searchtest::Iteration;
+using searchtest::SetUpSearch;
+using searchtest::Text;
+using searchtest::ThinkRecorded;
+
+TEST(Think, KnownAnswers) {
+    struct Case {
+        const char* fen;
+        int depth;
+        const char* best;
+        int score;  // 0: any score
+    };
+    const Case cases[] = {
+        // Mate in one (ply 3) and in two (ply 5): 10000 - 7p.
+        {"6k1/5ppp/8/8/8/8/8/K2R4 w - - 0 1", 3, "d1d8", 10000 - 7 * 3},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 6, nullptr, 10000 - 7 * 5},
+        // A queen left hanging is taken.
+        {"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 4, "d1d5", 0},
+        // The same for the engine playing Black.
+        {"3rk3/8/8/8/3Q4/8/8/4K3 b - - 0 1", 4, "d8d4", 0},
+    };
+    for (const Case& c : cases) {
+        SetUpSearch(c.fen, c.depth);
+        const auto lines = ThinkRecorded();
+        ASSERT_FALSE(lines.empty()) << c.fen;
+        if (c.best != nullptr) {
+            EXPECT_EQ(Text(ChosenMove), c.best) << c.fen;
+        }
+        if (c.score != 0) {
+            EXPECT_EQ(lines.back().score, c.score) << c.fen;
+            // A mate score ends the iterations with the line that found it.
+            EXPECT_LT(lines.back().depth, c.depth) << c.fen;
+        }
+    }
+}
+
+TEST(Think, CheckmatedAtTheRootPrintsOneLineAndResigns) {
+    SetUpSearch("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 6);
+    const auto lines = ThinkRecorded();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].depth, 1);
+    EXPECT_EQ(lines[0].score, -32000);
+    EXPECT_EQ(lines[0].pv, "");
+    EXPECT_EQ(ChosenMove.from, 0);
+}
+
+TEST(Think, AnOnlyMoveIsPlayedAtOnceAndCreditsTheBank) {
+    // The king must take the unprotected queen.
+    SetUpSearch("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6);
+    TimePerMove = 10;
+    Increment = 2;
+    TimeBank = 1.5;
+    const auto lines = ThinkRecorded();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(Text(ChosenMove), "h1g2");
+    EXPECT_DOUBLE_EQ(TimeBank, 1.5 + 10 - 5 + 2);
+}
+
+TEST(Think, SearchIsDeterministicAndKeepsThePositionIntact) {
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    SetUpSearch(fen, 5);
+    const auto before = searchtest::PositionSnapshot::Take();
+    const auto first = ThinkRecorded();
+    auto after = searchtest::PositionSnapshot::Take();
+    EXPECT_EQ(Ply, 1);
+    after.nominalDepth = before.nominalDepth;  // left at the last iteration
+    after.ply = before.ply;
+    EXPECT_EQ(after, before);
+    SetUpSearch(fen, 5);
+    const auto second = ThinkRecorded();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(first[k].score, second[k].score);
+        EXPECT_EQ(first[k].nodes, second[k].nodes);
+        EXPECT_EQ(first[k].pv, second[k].pv);
+    }
+}
+
+// A clock frozen at 0 until the search has entered a given number of nodes,
+// then jumping forward once: the time counted is then exactly the jump.
+int JumpAtNodes = 0;
+std::int32_t JumpMilliseconds = 0;
+std::int32_t ClockJumpingAtNodes() { return NodeCount < JumpAtNodes ? 0 : JumpMilliseconds; }
+
+// A clock advancing by 101 ms on every reading.
+std::int32_t SteppingNow = 0;
+std::int32_t SteppingClock() { return SteppingNow += 101; }
+
+class ThinkTime : public ::testing::Test {
+  protected:
+    static constexpr const char* Fen =
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    static constexpr int Depth = 5;
+
+    void SetUp() override {
+        // The iterations as they run without any time rule.
+        SetUpSearch(Fen, Depth);
+        reference = ThinkRecorded();
+        ASSERT_EQ(reference.size(), static_cast<std::size_t>(Depth));
+        SetUpSearch(Fen, Depth);
+        TimeCheckCounter = 0;
+    }
+    void TearDown() override {
+        SetClockFunction(nullptr);
+        TimePerMove = 0;
+        Increment = 0;
+        BaseMoveTime = 0;
+        TimeBank = 0;
+        SearchState = SearchRunning;
+    }
+    // Jump the clock by ms at its first reading in iteration j (NominalDepth
+    // j). The clock is read on one check in sixteen, so an iteration may have
+    // no reading at all; iterations 3, 5 and 6 of this search have some.
+    void JumpDuringIteration(int j, std::int32_t ms) {
+        JumpAtNodes = reference[j - 3].nodes + 1;
+        JumpMilliseconds = ms;
+        SetClockFunction(ClockJumpingAtNodes);
+    }
+    std::string BestOfIteration(int j) const {
+        const std::string& pv = reference[j - 2].pv;
+        return pv.substr(0, pv.find(' '));
+    }
+    std::vector<Iteration> reference;
+};
+
+TEST_F(ThinkTime, AThirdOfTheMoveTimeSpentStartsNoNewIteration) {
+    ASSERT_GT(reference[3].score, reference[2].score - 30);  // no fall below the window
+    TimePerMove = 2;
+    Increment = 1;
+    BaseMoveTime = 3;
+    TimeBank = 0.5;
+    JumpDuringIteration(5, 1000);  // 1 s > (2 + 0.5) / 3
+    const auto lines = ThinkRecorded();
+    EXPECT_EQ(lines.size(), 3u);  // the line of iteration 5 is not printed
+    EXPECT_EQ(SearchState, SearchStop);
+    EXPECT_DOUBLE_EQ(ElapsedSeconds, 1.0);
+    EXPECT_DOUBLE_EQ(TimeBank, 0.5 + 1 + 2 - 1.0);
+    EXPECT_EQ(Text(ChosenMove), BestOfIteration(5));
+}
+
+TEST_F(ThinkTime, TwiceTheBaseMoveTimeSpentStartsNoNewIteration) {
+    TimePerMove = 100;
+    BaseMoveTime = 0.4;
+    JumpDuringIteration(5, 1000);
+    EXPECT_EQ(ThinkRecorded().size(), 3u);
+    EXPECT_DOUBLE_EQ(TimeBank, 100 - 1.0);
+    // With a long base time the same second stops nothing.
+    SetUpSearch(Fen, Depth);
+    TimeCheckCounter = 0;
+    TimePerMove = 100;
+    BaseMoveTime = 100;
+    JumpDuringIteration(5, 1000);
+    EXPECT_EQ(ThinkRecorded().size(), static_cast<std::size_t>(Depth));
+    EXPECT_DOUBLE_EQ(TimeBank, 0);  // a search that ends at its depth limit
+}
+
+TEST_F(ThinkTime, AnIterationInterruptedByTheClockChargesTheBank) {
+    TimePerMove = 2;
+    Increment = 1;
+    BaseMoveTime = 3;
+    JumpDuringIteration(6, 5000);  // 5 s > 2 + 0: the time check stops
+    const auto lines = ThinkRecorded();
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(SearchState, SearchStop);
+    EXPECT_DOUBLE_EQ(TimeBank, 2 - 5.0 + 1);
+    if (PVTable[1][0].from != 0) {
+        EXPECT_EQ(ChosenMove, PVTable[1][0]);  // the interrupted iteration's best
+    } else {
+        EXPECT_EQ(Text(ChosenMove), BestOfIteration(5));
+    }
+}
+
+TEST_F(ThinkTime, WithoutAClockSettingTheFirstCountedCheckStops) {
+    TimePerMove = 0;
+    TimeBank = 0;
+    SteppingNow = 0;
+    SetClockFunction(SteppingClock);
+    const auto lines = ThinkRecorded();
+    // The first reading comes in iteration 3, which is interrupted; the bank
+    // is charged only for an interrupted iteration after the third.
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(SearchState, SearchStop);
+    EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.101);
+    EXPECT_DOUBLE_EQ(TimeBank, 0);
+    EXPECT_NE(ChosenMove.from, 0);
+}
+
+}  // namespace
+}  // namespace tess
