@@ -4,7 +4,9 @@ ASAN    ?= build-asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX  ?= /usr/local
 
-.PHONY: all play test bench install clean
+FUZZ_SECONDS ?= 600
+
+.PHONY: all play test bench install clean fuzz fuzz-smoke
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -26,6 +28,14 @@ test:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTESSALINE_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	tests/fuzz/run.sh 20
+
+# libFuzzer targets (clang): each runs FUZZ_SECONDS seconds.
+fuzz:
+	tests/fuzz/run.sh $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	tests/fuzz/run.sh 20
 
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
@@ -38,4 +48,4 @@ install:
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(ASAN)
+	rm -rf $(BUILD) $(BUILD)-test $(ASAN) build-fuzz

@@ -151,6 +151,7 @@ void StoreUserMoveText(int engineMoveCount, const char* text) {
 
 void EndProgram() {
     std::fflush(stdout);
+    if (EndProgramHook != nullptr) EndProgramHook();
     std::exit(0);
 }
 

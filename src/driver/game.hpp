@@ -39,5 +39,8 @@ int RunGame(int argc, char** argv);
 void StoreUserMoveText(int engineMoveCount, const char* text);
 // Ends the program with status 0 (output flushed).
 [[noreturn]] void EndProgram();
+// Called by EndProgram before it exits, when set; the fuzz targets throw from
+// it so that one input's "quit" does not end the whole run.
+inline void (*EndProgramHook)() = nullptr;
 
 }  // namespace tess
