@@ -306,6 +306,8 @@ template <Side S> int KingTerm(int enemyWeight) {
             safety -= KingFlanksUncovered;
     }
 
+    // Counted in this order; the last attacker found stays in LastAttacker of
+    // the raised ply, which callers can see.
     int attackers = 0;
     for (const int d : {1, -1, T::AheadLeft, T::Up, T::AheadRight})
         attackers += EvalSide<T::Enemy>::CountAttackers(k + d);

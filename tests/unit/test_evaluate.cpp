@@ -281,15 +281,16 @@ bool QueenSharesFileWithOwnRook(const std::string& placement) {
 // The engine playing White and the engine playing Black see the same
 // position from opposite ends with the sides swapped: the scores are opposite.
 TEST(Evaluate, MirrorsWhenTheEngineTakesTheOtherColour) {
+    ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
     std::mt19937 rng(20261215);
     int compared = 0;
     for (int tries = 0; tries < 20000 && compared < 400; ++tries) {
         const std::string placement = RandomPlacement(rng);
         if (QueenSharesFileWithOwnRook(placement)) continue;
-        if (SetUpPosition(placement + " w - - 0 1") != "") continue;
+        if (SetUpFromFen(placement + " w - - 0 1") != "") continue;
         const int asWhite = EvaluateUncached();
         const int pawnsAsWhite = EvaluatePawns(0, 0);
-        if (SetUpPosition(placement + " b - - 0 1") != "") continue;
+        if (SetUpFromFen(placement + " b - - 0 1") != "") continue;
         EXPECT_EQ(EvaluateUncached(), -asWhite) << placement;
         EXPECT_EQ(EvaluatePawns(0, 0), -pawnsAsWhite) << placement;
         ++compared;
