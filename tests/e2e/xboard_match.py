@@ -22,6 +22,10 @@ BAD_ENDINGS = re.compile(r"illegal|false|forfeit|exited|crash|disconnect|unexpec
                          r"died|error|lost connection", re.IGNORECASE)
 
 
+# Debian installs the client and the opponent under /usr/games.
+os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
+
+
 def have_programs():
     return all(shutil.which(p) for p in PROGRAMS)
 
