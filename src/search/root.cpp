@@ -30,6 +30,7 @@ constexpr int WidenStageSmall = 1;
 constexpr int WidenStageLarge = 2;
 constexpr int WidenStageOpen = 3;
 
+// Swaps two root slots with all four of their fields.
 void SwapSlots(int a, int b) {
     std::swap(MoveFrom[a], MoveFrom[b]);
     std::swap(MoveTo[a], MoveTo[b]);
@@ -37,6 +38,7 @@ void SwapSlots(int a, int b) {
     std::swap(MoveMaterial[a], MoveMaterial[b]);
 }
 
+// Any from above 128 is an engine castling code.
 bool IsCastleCode(int from) { return from > OffBoard; }
 
 // Makes root slot i; returns the material balance after it.
@@ -49,6 +51,7 @@ int MakeRootMove(int i, MoveUndo& undo) {
     return MakeOwnMove(from, MoveTo[i], MoveMaterial[i], undo);
 }
 
+// Takes back a root move made by MakeRootMove.
 void UnmakeRootMove(const MoveUndo& undo) {
     if (IsCastleCode(undo.from)) {
         UnmakeCastleMove(undo);

@@ -127,16 +127,6 @@ constexpr int Favour(int x, int m) {
     return x + SearchSide<S>::Sign * m;
 }
 
-// The side's pawn reaching the far rank: exempt from the exchange test.
-template <Side S>
-constexpr bool IsPromotingPawnMove(int mover, int to) {
-    if constexpr (S == Side::Own) {
-        return mover == OwnPawn && to > 90;
-    } else {
-        return mover == OppPawn && to < 29;
-    }
-}
-
 // The exchange test is a null-width question around an even trade.
 constexpr int ExchangeWindow = 1;
 
@@ -147,7 +137,7 @@ template <Side S>
 bool LosesExchange(const MoveUndo& undo) {
     using T = SearchSide<S>;
     if (ExchangeValue[undo.mover] <= ExchangeValue[undo.captured]) return false;
-    if (IsPromotingPawnMove<S>(undo.mover, undo.to)) return false;
+    if (undo.promoted) return false;
     const int r = SearchSide<T::Them>::Exchange(-ExchangeWindow, ExchangeWindow,
                                                 T::Sign * ExchangeValue[undo.captured], undo.to);
     // The exchange ends in the other side's favour.

@@ -28,17 +28,22 @@ constexpr int PickedScore = -32768;
 constexpr int HistoryAgedSquares = 99;
 constexpr int HistoryAgeDivisor = 8;
 
-// Per-side promotion rule inside the search: an engine pawn arriving above
-// 90, an opponent pawn arriving below 29, becomes a queen.
+// Inside the search a pawn always becomes a queen: an engine pawn arriving
+// above cell 90, an opponent pawn arriving below cell 29.
+constexpr int OwnPromotionAbove = 90;
+constexpr int OppPromotionBelow = 29;
+
 template <Side S>
 constexpr bool Promotes(int mover, int to) {
+    // The two sides promote at opposite edges of the board.
     if constexpr (S == Side::Own) {
-        return mover == OwnPawn && to > 90;
+        return mover == OwnPawn && to > OwnPromotionAbove;
     } else {
-        return mover == OppPawn && to < 29;
+        return mover == OppPawn && to < OppPromotionBelow;
     }
 }
 
+// Makes (from, to) for side S in place and records what the take-back needs.
 template <Side S>
 int MakeMove(int from, int to, int material, MoveUndo& undo) {
     using T = SideTraits<S>;
@@ -76,6 +81,7 @@ int MakeMove(int from, int to, int material, MoveUndo& undo) {
     return material + sign * PieceValue[captured];
 }
 
+// Takes back a move of side S made by MakeMove.
 template <Side S>
 void UnmakeMove(const MoveUndo& undo) {
     if constexpr (S == Side::Own) {

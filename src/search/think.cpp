@@ -57,10 +57,12 @@ constexpr int MaxPVMoves = 63;
 // Cell differences between two kings standing side by side.
 constexpr int KingNeighbourSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
 
-// Text of the principal variation; each move is at most 5 characters and a
-// space.
-char PVText[MaxPVMoves * 6 + 1];
+// Room for one move of the principal variation: its text and a space.
+constexpr int PVMoveRoom = 6;
+// Text of the principal variation.
+char PVText[MaxPVMoves * PVMoveRoom + 1];
 
+// True when square touches the opponent's king.
 bool NextToOppKing(int square) {
     for (int d : KingNeighbourSteps)
         if (square - OppKingSquare == d) return true;
@@ -104,12 +106,14 @@ int BuildRootList(int rootMaterial) {
     return last;
 }
 
+// Clears the lines of the previous iteration before a new one.
 void ClearPVForIteration() {
     for (int row = 0; row < PVClearFullRows; ++row)
         for (auto& m : PVTable[row]) m.from = 0;
     for (int col = 0; col < PVClearPartialColumns; ++col) PVTable[PVClearFullRows][col].from = 0;
 }
 
+// One line of statistics per completed iteration (or the tool's hook).
 void PrintThinkingLine(int depth, int score) {
     if (IterationHook != nullptr) {
         IterationHook(depth, score);

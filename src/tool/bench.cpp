@@ -49,7 +49,8 @@ int RunBench(int depth) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    const std::int64_t nps = ms > 0 ? nodes * 1000 / ms : 0;
+    constexpr std::int64_t MillisecondsPerSecond = 1000;
+    const std::int64_t nps = ms > 0 ? nodes * MillisecondsPerSecond / ms : 0;
     std::printf("nodes %lld\nnps %lld\ntime_ms %lld\n", static_cast<long long>(nodes),
                 static_cast<long long>(nps), static_cast<long long>(ms));
     return 0;
