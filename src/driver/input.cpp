@@ -97,11 +97,11 @@ struct CastlingCells {
     int kingFrom, rookFrom, kingTo, rookTo;
 };
 constexpr CastlingCells OppCastlingCells[] = {
-    {0, 0, 0, 0},       // unused
-    {95, 98, 97, 96},   // 1: e8g8
-    {95, 91, 93, 94},   // 2: e8c8
-    {94, 91, 92, 93},   // 3: e1g1
-    {94, 98, 96, 95},   // 4: e1c1
+    {0, 0, 0, 0},      // unused
+    {95, 98, 97, 96},  // 1: e8g8
+    {95, 91, 93, 94},  // 2: e8c8
+    {94, 91, 92, 93},  // 3: e1g1
+    {94, 98, 96, 95},  // 4: e1c1
 };
 constexpr CastlingCells EngineCastlingCells[] = {
     {25, 28, 27, 26},  // 129: e1g1
@@ -117,7 +117,9 @@ void MoveCastlingPieces(const CastlingCells& cells, int king, int rook) {
     Board[cells.rookTo] = rook;
 }
 
-bool IsCell(int square) { return square >= 0 && square < BoardCells; }
+bool IsCell(int square) {
+    return square >= 0 && square < BoardCells;
+}
 
 }  // namespace
 
@@ -180,7 +182,8 @@ void BuildOppMoveList() {
     BuildPieceLists();
     GenOppMoves();
     OppMoveCount = 0;
-    for (int slot = Ply * PlySlots; slot <= OppMoveIndex && OppMoveCount < OppMoveListSize; ++slot) {
+    for (int slot = Ply * PlySlots; slot <= OppMoveIndex && OppMoveCount < OppMoveListSize;
+         ++slot) {
         OppMoveList[OppMoveCount++] = Move{MoveFrom[slot], MoveTo[slot]};
     }
     // The user may castle whenever king and rook stand at home with the

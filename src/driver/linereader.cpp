@@ -46,8 +46,8 @@ bool FillBuffer() {
 }  // namespace
 
 bool ReadInputLine(char (&line)[LineChars + 1]) {
-    int kept = 0;      // characters stored in line
-    int rawLength = 0; // characters of the line seen, saturating above LineChars
+    int kept = 0;       // characters stored in line
+    int rawLength = 0;  // characters of the line seen, saturating above LineChars
     for (;;) {
         if (ReadPos == FillPos && !FillBuffer()) {
             // A last line without its line feed still counts as a line.
@@ -79,6 +79,8 @@ void ResetLineReader(int fd) {
     InputEnded = false;
 }
 
-int LineReaderFd() { return ReaderFd; }
+int LineReaderFd() {
+    return ReaderFd;
+}
 
 }  // namespace tess

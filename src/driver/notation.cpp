@@ -63,8 +63,9 @@ void PositionSignature(char* out) {
         // 32 pieces need at most 74 characters; the bound only guards the
         // table against a board no game can reach.
         const int room = SignatureSize - length;
-        const int written = std::snprintf(out + length, static_cast<std::size_t>(room), "%d%c",
-                                          cell - previous, static_cast<char>(code + SignatureLetterBase));
+        const int written =
+            std::snprintf(out + length, static_cast<std::size_t>(room), "%d%c", cell - previous,
+                          static_cast<char>(code + SignatureLetterBase));
         if (written >= room) break;
         length += written;
         previous = cell;

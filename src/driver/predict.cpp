@@ -27,7 +27,9 @@ constexpr int PredictionDepth = 5;
 int SavedFromCell = Empty;
 int SavedToCell = Empty;
 
-bool IsCell(int square) { return square >= 0 && square < BoardCells; }
+bool IsCell(int square) {
+    return square >= 0 && square < BoardCells;
+}
 
 // The user's best move by a short search of the user's side; it starts as
 // under a null move, so no check extension applies at its first node.

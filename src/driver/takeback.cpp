@@ -18,7 +18,9 @@ constexpr int LastPlayingCell = 98;
 // A signature letter is the piece code plus this.
 constexpr int SignatureLetterBase = 64;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Places the pieces of a signature ("%21I1J...") on an emptied board: each
 // distance (one or two digits) moves the current cell on, each letter puts

@@ -56,7 +56,8 @@ bool ReadPonderLine() {
     for (;;) {
         if (!ReadInputLine(line)) WriteGameRecord();
         if (line[0] == '\0' && PredictedReply.from != 0) {
-            std::snprintf(line, sizeof line, "%s", MoveToText(PredictedReply.from, PredictedReply.to));
+            std::snprintf(line, sizeof line, "%s",
+                          MoveToText(PredictedReply.from, PredictedReply.to));
             std::printf("You're playing %s? Ok..\n", line);
         }
         if (IsTakeBackCommand(line)) return false;
@@ -127,6 +128,8 @@ std::int32_t ClockMilliseconds() {
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-void SetClockFunction(ClockFunction clock) { ClockOverride = clock; }
+void SetClockFunction(ClockFunction clock) {
+    ClockOverride = clock;
+}
 
 }  // namespace tess

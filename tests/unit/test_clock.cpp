@@ -24,7 +24,9 @@ namespace tess {
 namespace {
 
 std::int32_t FakeNow = 0;
-std::int32_t FakeClock() { return FakeNow; }
+std::int32_t FakeClock() {
+    return FakeNow;
+}
 
 class ClockTest : public ::testing::Test {
   protected:

@@ -88,9 +88,8 @@ class GameTest : public ::testing::Test {
 const char* const WhiteEngineTags =
     "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"Tessaline v0.90\"]\n"
     "[Black \"\"]\n[Result \"\"]\n";
-const char* const BlackEngineTags =
-    "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"\"]\n"
-    "[Black \"Tessaline v0.90\"]\n[Result \"\"]\n";
+const char* const BlackEngineTags = "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"\"]\n"
+                                    "[Black \"Tessaline v0.90\"]\n[Result \"\"]\n";
 
 TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
     TempDirectory dir;
@@ -158,8 +157,7 @@ TEST_F(GameTest, TakeBackRestoresThePositionBeforeTheUsersMove) {
 
     testing::internal::CaptureStdout();
     TakeBack();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "couldn't undo a move - at start of game\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
     EXPECT_EQ(Board, initial);
     EXPECT_EQ(SignatureCount, 1);
     EXPECT_EQ(EngineMoveCount, 0);
@@ -175,8 +173,7 @@ TEST_F(GameTest, EngineAsWhiteCannotTakeBackItsFirstMove) {
     const auto afterFirst = Board;
     testing::internal::CaptureStdout();
     TakeBack();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "couldn't undo a move - at start of game\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
     EXPECT_EQ(EngineMoveCount, 1);
 
     ApplyUserMove(85, 65);  // user e7e5

@@ -123,12 +123,11 @@ TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
     testing::internal::CaptureStdout();
     ParseMoveText(" help me", UserMove.from, UserMove.to);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
-              "\nEnter moves in algebraic notation, e.g e2e4\n"
-              "For kingside castling, enter O-O\n"
-              "For queenside castling, enter O-O-O\n\n"
-              "To quit game, enter exit. Tessaline will then write the\n"
-              "current game into a file, \"chess.txt\", then exit\n");
+    EXPECT_EQ(out, "\nEnter moves in algebraic notation, e.g e2e4\n"
+                   "For kingside castling, enter O-O\n"
+                   "For queenside castling, enter O-O-O\n\n"
+                   "To quit game, enter exit. Tessaline will then write the\n"
+                   "current game into a file, \"chess.txt\", then exit\n");
     EXPECT_EQ(UserMove, (Move{0, 0}));
     EXPECT_EQ(IsUserMoveLegal(), 0);
 }
@@ -256,10 +255,8 @@ TEST_F(InputTest, CastlingMovesKingAndRook) {
         EXPECT_EQ(Board[c.rookTo], OppRook) << c.code;
         EXPECT_EQ(Board[129], Empty);
     }
-    const CastlingCase own[] = {{129, 25, 28, 27, 26},
-                                {130, 25, 21, 23, 24},
-                                {131, 24, 21, 22, 23},
-                                {132, 24, 28, 26, 25}};
+    const CastlingCase own[] = {
+        {129, 25, 28, 27, 26}, {130, 25, 21, 23, 24}, {131, 24, 21, 22, 23}, {132, 24, 28, 26, 25}};
     for (const CastlingCase& c : own) {
         ClearPlayingCells();
         EngineMayCastle = 1;

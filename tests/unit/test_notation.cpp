@@ -20,11 +20,11 @@ struct MoveTextCase {
 
 TEST(MoveToText, ConvertsByColourAndCastlingCode) {
     const MoveTextCase cases[] = {
-        {1, 35, 55, "e2e4"}, {2, 84, 64, "e2e4"}, {2, 35, 55, "d7d5"}, {1, 21, 98, "a1h8"},
-        {2, 21, 98, "h8a1"}, {1, 0, 55, "?"},     {2, 0, 0, "?"},      {1, 1, 1, "e8g8"},
-        {1, 2, 2, "e8c8"},   {2, 3, 3, "e1g1"},   {1, 3, 3, "e1g1"},   {2, 4, 4, "e1c1"},
-        {1, 129, 129, "e1g1"}, {2, 129, 129, "e1g1"}, {1, 130, 130, "e1c1"},
-        {1, 131, 131, "e8g8"}, {2, 131, 131, "e8g8"}, {2, 132, 132, "e8c8"},
+        {1, 35, 55, "e2e4"},   {2, 84, 64, "e2e4"},   {2, 35, 55, "d7d5"},   {1, 21, 98, "a1h8"},
+        {2, 21, 98, "h8a1"},   {1, 0, 55, "?"},       {2, 0, 0, "?"},        {1, 1, 1, "e8g8"},
+        {1, 2, 2, "e8c8"},     {2, 3, 3, "e1g1"},     {1, 3, 3, "e1g1"},     {2, 4, 4, "e1c1"},
+        {1, 129, 129, "e1g1"}, {2, 129, 129, "e1g1"}, {1, 130, 130, "e1c1"}, {1, 131, 131, "e8g8"},
+        {2, 131, 131, "e8g8"}, {2, 132, 132, "e8c8"},
     };
     for (const MoveTextCase& c : cases) {
         EngineColor = c.color;
@@ -65,12 +65,10 @@ class SignatureTest : public ::testing::Test {
 TEST_F(SignatureTest, InitialPositionForBothColours) {
     EngineColor = 1;
     SetUpBoard();
-    EXPECT_EQ(Signature(),
-              "%21I1J1K1L1M1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1U1V1T1S1R");
+    EXPECT_EQ(Signature(), "%21I1J1K1L1M1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1U1V1T1S1R");
     EngineColor = 2;
     SetUpBoard();
-    EXPECT_EQ(Signature(),
-              "%21I1J1K1M1L1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1V1U1T1S1R");
+    EXPECT_EQ(Signature(), "%21I1J1K1M1L1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1V1U1T1S1R");
 }
 
 TEST_F(SignatureTest, TwoDigitDistancesAndPromotedPieces) {
