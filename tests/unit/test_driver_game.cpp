@@ -19,6 +19,10 @@
 #include "driver/predict.hpp"
 #include "driver/record.hpp"
 #include "driver/takeback.hpp"
+#include "eval/tables.hpp"
+#include "eval/ttable.hpp"
+#include "eval/zobrist.hpp"
+#include "search/clock.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -329,6 +333,42 @@ TEST_F(PredictTest, GuessLeavingTheUsersKingAttackedIsTakenBack) {
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
     EXPECT_EQ(Board, before);
     EXPECT_EQ(OppKingSquare, 95);
+}
+
+std::int32_t FrozenClock() { return 0; }
+
+TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
+    EngineColor = 1;
+    SetUpBoard();
+    BuildAttackTables();
+    InitDistanceTables();
+    FillHistoryBonus();
+    ResetZobristState();
+    InitZobristTable();
+    ClearTranspositionTable();
+    ApplyUserMove(35, 55);
+    BuildPieceLists();
+    ComputeHashKeys();
+    PrepareMaterialValues();
+    const auto before = Board;
+    SetClockFunction(FrozenClock);  // the short search counts time: keep it at 0
+    SearchClockMark = 0;
+    ElapsedSeconds = 0;
+    PVTable[1][1] = Move{91, 71};  // a rook cannot jump its pawn
+    testing::internal::CaptureStdout();
+    PredictReply();
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetClockFunction(nullptr);
+
+    ASSERT_NE(PredictedReply.from, 0);
+    const std::string text = MoveToText(PredictedReply.from, PredictedReply.to);
+    EXPECT_EQ(out, "Assumed " + text + "\n\nPlease enter your move (or just enter to play " + text +
+                       ")\n");
+    EXPECT_EQ(Pondering, 1);
+    EXPECT_EQ(NominalDepth, 4) << "restored after the search";
+    EXPECT_EQ(NullMoveAtPly[1], 0);
+    EXPECT_EQ(Ply, 1);
+    ExpectGuessPlaced(before, PredictedReply.from, PredictedReply.to, before[PredictedReply.from]);
 }
 
 }  // namespace
