@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Start-up handshake: the colour each line sequence gives, the clock
-message, and leaving during the handshake."""
+"""Start-up: the command line, the colour each handshake sequence gives, the
+clock message, and leaving during the handshake."""
+import os
 import re
 
 from console_support import (BLACK_TAGS, WHITE_TAGS, WorkDir, arguments, check, run_cases,
@@ -23,6 +24,28 @@ COLOUR_CASES = [
     ("new\nxboard\nwhite\ngo\n", "white"),
     ("black\r\ngo\r\n", "black"),         # "\r\n" line ends
 ]
+
+
+def dash_argument_ends_at_once():
+    for argument in ("-x", "-h", "-", "--help"):
+        work = WorkDir()
+        try:
+            out, err, code = run_once(ARGS.engine, work, b"go\nquit\n", [argument])
+            check((out, err, code) == ("", "", 0),
+                  f"{argument}: expected silence and status 0, got {out!r} {err!r} {code}")
+            check(not os.listdir(work.path), f"{argument}: files written")
+        finally:
+            work.cleanup()
+
+
+def other_argument_is_ignored():
+    work = WorkDir()
+    try:
+        out, err, code = run_once(ARGS.engine, work, b"level 40 5 0\nquit\n", ["x", "-y"])
+        check((out, code) == ("hmmm. standard clock? ok..\n", 0),
+              f"expected the handshake to run, got {out!r} {code}")
+    finally:
+        work.cleanup()
 
 
 def colours_from_the_handshake():
@@ -72,4 +95,5 @@ def standard_clock_message():
             work.cleanup()
 
 
-run_cases([colours_from_the_handshake, leaving_during_the_handshake, standard_clock_message])
+run_cases([dash_argument_ends_at_once, other_argument_is_ignored, colours_from_the_handshake,
+           leaving_during_the_handshake, standard_clock_message])

@@ -1,10 +1,5 @@
 #!/usr/bin/env python3
-"""Console sessions with the engine through pipes, shared by console_*.py.
-
-Run on its own (as CTest does with every script here) it checks the command
-line rule: an argument starting with "-" ends the program at once, with no
-output and status 0; any other argument is ignored.
-"""
+"""Console sessions with the engine through pipes, shared by console_*.py."""
 import argparse
 import os
 import queue
@@ -235,33 +230,3 @@ def run_cases(cases):
             failed += 1
             print(f"FAIL {case.__name__}: {error}")
     sys.exit(1 if failed else 0)
-
-
-def main():
-    args = arguments()
-
-    def dash_argument_ends_at_once():
-        for argument in ("-x", "-h", "-", "--help"):
-            work = WorkDir()
-            try:
-                out, err, code = run_once(args.engine, work, b"go\nquit\n", [argument])
-                check((out, err, code) == ("", "", 0),
-                      f"{argument}: expected silence and status 0, got {out!r} {err!r} {code}")
-                check(not os.listdir(work.path), f"{argument}: files written")
-            finally:
-                work.cleanup()
-
-    def other_argument_is_ignored():
-        work = WorkDir()
-        try:
-            out, err, code = run_once(args.engine, work, b"level 40 5 0\nquit\n", ["x", "-y"])
-            check((out, code) == ("hmmm. standard clock? ok..\n", 0),
-                  f"expected the handshake to run, got {out!r} {code}")
-        finally:
-            work.cleanup()
-
-    run_cases([dash_argument_ends_at_once, other_argument_is_ignored])
-
-
-if __name__ == "__main__":
-    main()
