@@ -32,6 +32,13 @@ namespace tess::searchtest {
 // A move's time so long that no search reaches it.
 inline constexpr int UnlimitedSeconds = 1000000;
 
+// The depth cap that ThinkRecorded applies (NominalDepth of the last
+// iteration), set with the position.
+inline int& SearchIterationCap() {
+    static int cap = 50;
+    return cap;
+}
+
 // Fresh tables and game state, then the FEN position (fails the test on a
 // bad FEN). No time rule, no book, not pondering, iterations up to depth.
 inline void SetUpSearch(const std::string& fen, int depth = 4) {
@@ -56,7 +63,7 @@ inline void SetUpSearch(const std::string& fen, int depth = 4) {
     BaseMoveTime = UnlimitedSeconds;
     ChosenMove = Move{};
     IterationHook = nullptr;
-    MaxIterationDepth = depth + 1;
+    SearchIterationCap() = depth + 1;
     const std::string error = SetUpFromFen(fen);
     ASSERT_EQ(error, "") << fen;
 }
@@ -78,11 +85,14 @@ inline void RecordIteration(int depth, int score) {
     RecordedIterations().push_back({depth, score, NodeCount, PrincipalVariationText()});
 }
 
-// Think with the iteration lines recorded instead of printed.
+// Think with the iteration lines recorded instead of printed, under the
+// depth cap of the position; the game's cap is restored afterwards.
 inline std::vector<Iteration> ThinkRecorded() {
     RecordedIterations().clear();
     IterationHook = RecordIteration;
+    MaxIterationDepth = SearchIterationCap();
     Think();
+    MaxIterationDepth = 50;
     IterationHook = nullptr;
     return RecordedIterations();
 }

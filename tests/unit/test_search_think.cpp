@@ -1,7 +1,9 @@
 // Think: known answers, the only move, and the time rules under a clock the
 // test controls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "driver/linereader.hpp"
 #include "test_search_fixture.hpp"
 
 namespace tess {
@@ -85,15 +87,41 @@ TEST(Think, SearchIsDeterministicAndKeepsThePositionIntact) {
     }
 }
 
+// A clock advancing by 101 ms on every reading.
+std::int32_t SteppingNow = 0;
+std::int32_t SteppingClock() { return SteppingNow += 101; }
+
+TEST(Think, OnTheUsersTimeOnlyTheDepthLimitEndsTheSearch) {
+    // Bare kings: every iteration is cheap. No input arrives meanwhile.
+    SetUpSearch("8/8/4k3/8/8/8/8/K7 w - - 0 1", 49);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ResetLineReader(fds[0]);
+    Pondering = 1;
+    TimePerMove = 0;
+    SteppingNow = 0;
+    SetClockFunction(SteppingClock);
+    UserMove = Move{85, 65};
+    ::testing::internal::CaptureStdout();
+    const auto lines = ThinkRecorded();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    SetClockFunction(nullptr);
+    Pondering = 0;
+    close(fds[1]);
+    close(fds[0]);
+    ResetLineReader(0);
+    EXPECT_EQ(lines.size(), 48u);  // iterations 2 to 49
+    EXPECT_EQ(lines.back().depth, 48);
+    EXPECT_EQ(out, "Erk! Max search depth reached...\n");
+    EXPECT_EQ(UserMove, Move{});
+    EXPECT_DOUBLE_EQ(TimeBank, 0);
+}
+
 // A clock frozen at 0 until the search has entered a given number of nodes,
 // then jumping forward once: the time counted is then exactly the jump.
 int JumpAtNodes = 0;
 std::int32_t JumpMilliseconds = 0;
 std::int32_t ClockJumpingAtNodes() { return NodeCount < JumpAtNodes ? 0 : JumpMilliseconds; }
-
-// A clock advancing by 101 ms on every reading.
-std::int32_t SteppingNow = 0;
-std::int32_t SteppingClock() { return SteppingNow += 101; }
 
 class ThinkTime : public ::testing::Test {
   protected:
