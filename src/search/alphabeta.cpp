@@ -170,7 +170,8 @@ int Search(int alpha, int beta, int material) {
     if (!NullMoveAtPly[p - 1] && !InCheckAtPly[p] && rem() >= 1 &&
         Better<S>(Favour<S>(material, HorizonMargin), mine) &&
         (!EndgameFlag || NullMoveAllowedInEndgame<S>(rem()))) {
-        const int reduction = rem() > NullReductionDeepAbove ? NullReductionDeep : NullReductionShallow;
+        const int reduction =
+            rem() > NullReductionDeepAbove ? NullReductionDeep : NullReductionShallow;
         NullMoveAtPly[p] = 1;
         NominalDepth -= reduction;
         const int r = NominalDepth - 1 >= p ? U::Search(alpha, beta, material)
@@ -312,7 +313,11 @@ int Search(int alpha, int beta, int material) {
 
 }  // namespace
 
-int SearchOwn(int alpha, int beta, int material) { return Search<Side::Own>(alpha, beta, material); }
-int SearchOpp(int alpha, int beta, int material) { return Search<Side::Opp>(alpha, beta, material); }
+int SearchOwn(int alpha, int beta, int material) {
+    return Search<Side::Own>(alpha, beta, material);
+}
+int SearchOpp(int alpha, int beta, int material) {
+    return Search<Side::Opp>(alpha, beta, material);
+}
 
 }  // namespace tess

@@ -119,7 +119,8 @@ int Exchange(int alpha, int beta, int balance, int square) {
         T::Make(MoveFrom[i], MoveTo[i], 0, undo);
         int after = Favour<S>(balance, ExchangeValue[undo.captured]);
         if (undo.promoted)
-            after = Favour<S>(after, PieceValue[SideTraits<S>::Queen] - PieceValue[SideTraits<S>::Pawn]);
+            after = Favour<S>(after, PieceValue[SideTraits<S>::Queen] -
+                                         PieceValue[SideTraits<S>::Pawn]);
         if (AtLeast<S>(mine, after)) {
             T::Unmake(undo);
             return leave(mine);
@@ -178,8 +179,12 @@ int EvaluateHere() {
     return Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
 }
 
-int QuiesceOwn(int alpha, int beta, int material) { return Quiesce<Side::Own>(alpha, beta, material); }
-int QuiesceOpp(int alpha, int beta, int material) { return Quiesce<Side::Opp>(alpha, beta, material); }
+int QuiesceOwn(int alpha, int beta, int material) {
+    return Quiesce<Side::Own>(alpha, beta, material);
+}
+int QuiesceOpp(int alpha, int beta, int material) {
+    return Quiesce<Side::Opp>(alpha, beta, material);
+}
 int ExchangeOwn(int alpha, int beta, int balance, int square) {
     return Exchange<Side::Own>(alpha, beta, balance, square);
 }

@@ -66,7 +66,9 @@ struct SearchSide<Side::Own> {
         StoreOwnEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
     }
     static void Remove(std::uint64_t key) { RemoveOwnEntry(KeyLow(key), KeyHigh(key)); }
-    static int Search(int alpha, int beta, int material) { return SearchOwn(alpha, beta, material); }
+    static int Search(int alpha, int beta, int material) {
+        return SearchOwn(alpha, beta, material);
+    }
     static int Quiesce(int alpha, int beta, int material) {
         return QuiesceOwn(alpha, beta, material);
     }
@@ -101,7 +103,9 @@ struct SearchSide<Side::Opp> {
         StoreOppEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
     }
     static void Remove(std::uint64_t key) { RemoveOppEntry(KeyLow(key), KeyHigh(key)); }
-    static int Search(int alpha, int beta, int material) { return SearchOpp(alpha, beta, material); }
+    static int Search(int alpha, int beta, int material) {
+        return SearchOpp(alpha, beta, material);
+    }
     static int Quiesce(int alpha, int beta, int material) {
         return QuiesceOpp(alpha, beta, material);
     }

@@ -86,7 +86,8 @@ int BuildRootList(int rootMaterial) {
     if (EngineMayCastle == 1) {
         const int order[4] = {CastleWhiteShort, CastleBlackShort, CastleWhiteLong, CastleBlackLong};
         for (int code : order) {
-            const bool mine = (code == CastleWhiteShort || code == CastleWhiteLong) == (EngineColor == 1);
+            const bool white = code == CastleWhiteShort || code == CastleWhiteLong;
+            const bool mine = white == (EngineColor == 1);
             // A full list has no slot left for castling.
             if (!mine || last >= RootLastSlot || !CanEngineCastle(code)) continue;
             ++last;
@@ -141,7 +142,8 @@ const char* PrincipalVariationText() {
     PVText[0] = '\0';
     for (int k = 0; k < MaxPVMoves && PVTable[RootPly][k].from != 0; ++k) {
         const Move m = PVTable[RootPly][k];
-        const int n = std::snprintf(PVText + used, sizeof PVText - used, "%s ", MoveToText(m.from, m.to));
+        const int n =
+            std::snprintf(PVText + used, sizeof PVText - used, "%s ", MoveToText(m.from, m.to));
         if (n < 0 || used + n >= sizeof PVText) break;
         used += n;
     }

@@ -38,7 +38,8 @@ bool QuietLines = false;
 // Iteration line of the tool: the thinking line without its time field.
 void PrintIteration(int depth, int score) {
     char line[512];
-    std::snprintf(line, sizeof line, "%d %d %d %s", depth, score, NodeCount, PrincipalVariationText());
+    std::snprintf(line, sizeof line, "%d %d %d %s", depth, score, NodeCount,
+                  PrincipalVariationText());
     if (LastLineSink != nullptr) *LastLineSink = line;
     if (!QuietLines) std::printf("%s\n", line);
 }
@@ -71,7 +72,8 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
     return out;
 }
 
-constexpr const char* Subcommands = "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
+constexpr const char* Subcommands =
+    "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
 
 int Keys() {
     std::printf("%u %u %u %u\n", KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey),

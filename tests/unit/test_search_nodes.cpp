@@ -52,7 +52,8 @@ TEST(SearchOwn, RepetitionOnTheLineScoresZeroAndRemovesBothEntries) {
     StoreOwnEntry(KeyLow(HashKey), KeyHigh(HashKey), 0, 0, -100, 100, 7);
     StoreOppEntry(KeyLow(PathKeys[4]), KeyHigh(PathKeys[4]), 0, 0, 100, -100, 7);
     int score, from, to;
-    ASSERT_EQ(ProbeOppEntry(KeyLow(PathKeys[4]), KeyHigh(PathKeys[4]), score, from, to), BoundExact);
+    ASSERT_EQ(ProbeOppEntry(KeyLow(PathKeys[4]), KeyHigh(PathKeys[4]), score, from, to),
+              BoundExact);
     EXPECT_EQ(SearchOwn(-100, 100, 0), 0);
     Ply = 5;
     EXPECT_EQ(ProbeOwnEntry(KeyLow(HashKey), KeyHigh(HashKey), score, from, to), 0);

@@ -161,7 +161,13 @@ TEST(MakeMove, RandomLinesKeepKeysInStepAndRestoreExactly) {
                 ASSERT_EQ(key, HashKey) << fen;
                 ASSERT_EQ(pawnKey, PawnHashKey) << fen;
             }
-            while (made-- > 0) (made % 2 == 0) ? UnmakeOwnMove(undo[made]) : UnmakeOppMove(undo[made]);
+            while (made-- > 0) {
+                if (made % 2 == 0) {
+                    UnmakeOwnMove(undo[made]);
+                } else {
+                    UnmakeOppMove(undo[made]);
+                }
+            }
             Ply = 1;
             ASSERT_EQ(PositionSnapshot::Take(), start) << fen;
         }
