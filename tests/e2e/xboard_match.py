@@ -62,6 +62,7 @@ def main():
     ap.add_argument("--tool")
     ap.add_argument("--source", required=True)
     ap.add_argument("--games", type=int, default=2)
+    ap.add_argument("--keep", action="store_true", help="keep the PGN and the debug log")
     args = ap.parse_args()
 
     if not try_install():
@@ -93,7 +94,7 @@ def main():
         env = dict(os.environ, DISPLAY=":%d" % display)
         cmd = ["xboard", "-fcp", engine, "-fd", engine_dir, "-firstProtocolVersion", "1",
                "-scp", "fairymax", "-sd", work, "-secondProtocolVersion", "1",
-               "-mg", str(args.games), "-xexit", "-autoflag", "-tc", "0:30", "-inc", "1",
+               "-mg", str(args.games), "-xreuse", "-xreuse2", "-xexit", "-autoflag", "-tc", "0:30", "-inc", "1",
                "-debug", "-nameOfDebugFile", debug, "-sgf", pgn, "-xponder",
                "-noGUI"]
         xboard = subprocess.Popen(cmd, env=env, cwd=work, stdout=subprocess.DEVNULL,
@@ -138,7 +139,10 @@ def main():
         print("FAIL: see", pgn, "and", debug)
         return 1
     print("xboard match: passed")
-    shutil.rmtree(work, ignore_errors=True)
+    if args.keep:
+        print("files kept in", work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 
