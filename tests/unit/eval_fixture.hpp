@@ -53,11 +53,12 @@ struct ToolCase {
     std::vector<std::string> output;
 };
 
-// Path of the shared vectors: a sibling "shared" folder of the repository.
+// Path of the tool vectors kept with the tests: exact outputs of an
+// independent implementation of the same engine design.
 inline std::string ToolCasesPath() {
-    std::string here = __FILE__; // <repo>/tests/unit/eval_fixture.hpp
-    for (int up = 0; up < 3; ++up) here = here.substr(0, here.find_last_of('/'));
-    return here + "/../shared/vectors/tool-cases.txt";
+    std::string here = __FILE__;  // <repo>/tests/unit/eval_fixture.hpp
+    here = here.substr(0, here.find_last_of('/'));
+    return here + "/../vectors/tool-cases.txt";
 }
 
 // The blocks of one command; empty when the vectors cannot be read.

@@ -307,7 +307,7 @@ TEST(Evaluate, MirrorsWhenTheEngineTakesTheOtherColour) {
 
 TEST(Evaluate, MatchesTheSharedEvalVectors) {
     const auto cases = evaltest::ReadToolCases("eval");
-    if (cases.empty()) GTEST_SKIP() << "no vectors at " << evaltest::ToolCasesPath();
+    ASSERT_FALSE(cases.empty()) << "no vectors at " << evaltest::ToolCasesPath();
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.args), "") << c.args;
         ASSERT_FALSE(c.output.empty());

@@ -101,7 +101,7 @@ TEST(ComputeHashKeys, IncrementalUpdateMatchesRecomputation) {
 
 TEST(ComputeHashKeys, MatchesTheSharedKeyVectors) {
     const auto cases = evaltest::ReadToolCases("keys");
-    if (cases.empty()) GTEST_SKIP() << "no vectors at " << evaltest::ToolCasesPath();
+    ASSERT_FALSE(cases.empty()) << "no vectors at " << evaltest::ToolCasesPath();
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.args), "") << c.args;
         ASSERT_FALSE(c.output.empty());
