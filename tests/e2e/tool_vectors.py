@@ -29,7 +29,7 @@ def main():
     ap.add_argument("--tool", required=True)
     ap.add_argument("--source", required=True)
     args = ap.parse_args()
-    path = os.path.join(os.path.abspath(args.source), "..", "shared", "vectors", "tool-cases.txt")
+    path = os.path.join(os.path.abspath(args.source), "tests", "vectors", "tool-cases.txt")
     if not os.path.exists(path):
         print("vectors not found at %s" % path)
         return 1
