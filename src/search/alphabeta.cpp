@@ -128,18 +128,8 @@ int Search(int alpha, int beta, int material) {
     int hashFrom = 0, hashTo = 0;
     {
         int score = 0;
-        switch (T::Probe(HashKey, score, hashFrom, hashTo)) {
-        case BoundLower:
-            if (score >= beta) return leave(score);
-            if (score > alpha) alpha = score;
-            break;
-        case BoundUpper:
-            if (score <= alpha) return leave(score);
-            if (score < beta) beta = score;
-            break;
-        case BoundExact: return leave(score);
-        default: break;
-        }
+        const int bound = T::Probe(HashKey, score, hashFrom, hashTo);
+        if (TableBoundDecides(bound, score, alpha, beta)) return leave(score);
     }
 
     // Step 9: enhanced transposition cut-off: a child already known to cut.

@@ -42,18 +42,8 @@ int Quiesce(int alpha, int beta, int material) {
     if (AtLeast<S>(Favour<S>(material, -QuiesceMargin), theirs)) return leave(material);
     // Step 6: table probe (the stored move is not used).
     int score = 0, hashFrom = 0, hashTo = 0;
-    switch (T::Probe(HashKey, score, hashFrom, hashTo)) {
-    case BoundLower:
-        if (score >= beta) return leave(score);
-        if (score > alpha) alpha = score;
-        break;
-    case BoundUpper:
-        if (score <= alpha) return leave(score);
-        if (score < beta) beta = score;
-        break;
-    case BoundExact: return leave(score);
-    default: break;
-    }
+    const int bound = T::Probe(HashKey, score, hashFrom, hashTo);
+    if (TableBoundDecides(bound, score, alpha, beta)) return leave(score);
     // Step 7: stand pat.
     if (Better<S>(Favour<S>(material, QuiesceMargin), mine)) {
         const int e = material + EvaluateHere();

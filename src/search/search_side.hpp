@@ -148,6 +148,23 @@ bool LosesExchange(const MoveUndo& undo) {
     return Better<T::Them>(r, 0);
 }
 
+// Narrows the window (alpha, beta) by a table entry of kind bound holding
+// score; true when the stored score decides the node by itself.
+inline bool TableBoundDecides(int bound, int score, int& alpha, int& beta) {
+    switch (bound) {
+    case BoundLower:
+        if (score >= beta) return true;
+        if (score > alpha) alpha = score;
+        return false;
+    case BoundUpper:
+        if (score <= alpha) return true;
+        if (score < beta) beta = score;
+        return false;
+    case BoundExact: return true;
+    default: return false;
+    }
+}
+
 // The live keys as the evaluation takes them.
 int EvaluateHere();
 
