@@ -21,7 +21,10 @@ probe_fuzzer() {
 
 if ! command -v clang++ >/dev/null 2>&1 || ! probe_fuzzer; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang libclang-rt-14-dev >/dev/null 2>&1 || true
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get install -y -q clang libclang-rt-14-dev >/dev/null 2>&1 ||
+            { apt-get update -q >/dev/null 2>&1 &&
+              apt-get install -y -q clang libclang-rt-14-dev >/dev/null 2>&1; } || true
     fi
 fi
 if ! command -v clang++ >/dev/null 2>&1 || ! probe_fuzzer; then
