@@ -33,6 +33,24 @@ void MoveListEntry(int from, int to) {
     }
 }
 
+// Lists the squares of side S's pieces walking from first to last by step,
+// ends the list with -1 and records the king square (kept when no king is
+// found). The list never takes more than 16 squares.
+template <Side S>
+void BuildList(int first, int last, int step) {
+    using T = SideTraits<S>;
+    auto& list = T::PieceList();
+    int n = 0;
+    for (int s = first; s != last + step; s += step) {
+        const int c = Board[s];
+        if (!(c & T::Flag) || n >= PieceListSize - 1) continue;
+        list[n++] = s;
+        if (c == T::King) T::KingSquare() = s;
+    }
+    list[n] = -1;
+    T::ListEnd() = n;
+}
+
 // King and rook cells of one engine castling move.
 struct CastleCells {
     int kingFrom, kingTo, rookFrom, rookTo;
@@ -71,24 +89,8 @@ void SetUpBoard() {
 }
 
 void BuildPieceLists() {
-    int n = 0;
-    for (int s = 98; s >= 21; --s) {
-        const int c = Board[s];
-        if (!IsOwn(c) || n >= PieceListSize - 1) continue;
-        OwnPieceList[n++] = s;
-        if (c == OwnKing) OwnKingSquare = s;
-    }
-    OwnPieceList[n] = -1;
-    OwnListEnd = n;
-    n = 0;
-    for (int s = 21; s <= 98; ++s) {
-        const int c = Board[s];
-        if (!IsOpp(c) || n >= PieceListSize - 1) continue;
-        OppPieceList[n++] = s;
-        if (c == OppKing) OppKingSquare = s;
-    }
-    OppPieceList[n] = -1;
-    OppListEnd = n;
+    BuildList<Side::Own>(98, 21, -1);
+    BuildList<Side::Opp>(21, 98, 1);
 }
 
 void MoveOwnListEntry(int from, int to) { MoveListEntry<Side::Own>(from, to); }

@@ -17,19 +17,11 @@
 #include "eval/tables.hpp"
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
+#include "search/alphabeta.hpp"
+#include "search/quiesce.hpp"
 #include "search/state.hpp"
 
 namespace tess {
-
-// Searches of the node kinds, declared here so the templates can call across.
-int QuiesceOwn(int alpha, int beta, int material);
-int QuiesceOpp(int alpha, int beta, int material);
-int ExchangeOwn(int alpha, int beta, int balance, int square);
-int ExchangeOpp(int alpha, int beta, int balance, int square);
-int ProbeOwnNode(int alpha, int beta);
-int ProbeOppNode(int alpha, int beta);
-int SearchOwn(int alpha, int beta, int material);
-int SearchOpp(int alpha, int beta, int material);
 
 // Deepest ply from which a guarded node may still be entered.
 constexpr int NodePlyGuard = 60;

@@ -20,6 +20,7 @@
 #include "eval/tables.hpp"
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
+#include "search/analysis.hpp"
 #include "search/clock.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
@@ -27,9 +28,6 @@
 namespace tess::tool {
 
 namespace {
-
-// "No time rule": a move's time so long that no search reaches it.
-constexpr int UnlimitedSeconds = 1000000;
 
 // Text of the last iteration line of the running "search".
 std::string* LastLineSink = nullptr;
@@ -113,33 +111,9 @@ int Search(int depth) {
 
 }  // namespace
 
-void InitTool() {
-    InitDistanceTables();
-    FillCaptureScores();
-    FillHistoryBonus();
-    ResetZobristState();
-    InitZobristTable();
-}
+void InitTool() { InitAnalysisTables(); }
 
-std::string SetUpPosition(const std::string& fen) {
-    ClearTranspositionTable();
-    ClearCaches();
-    ResetMovegenState();
-    ResetAttackState();
-    ResetSearchState();
-    SignatureCount = 0;
-    TimeBank = 0;
-    BookLife = 0;
-    Pondering = 0;
-    HardMode = 1;
-    SearchState = SearchRunning;
-    TimePerMove = UnlimitedSeconds;
-    Increment = 0;
-    BaseMoveTime = UnlimitedSeconds;
-    ChosenMove = Move{};
-    UserMove = Move{};
-    return SetUpFromFen(fen);
-}
+std::string SetUpPosition(const std::string& fen) { return SetUpAnalysis(fen); }
 
 void RunSearch(int depth, bool quiet, std::string& lastLine) {
     lastLine.clear();

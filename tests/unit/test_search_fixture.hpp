@@ -23,14 +23,12 @@
 #include "eval/tables.hpp"
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
+#include "search/analysis.hpp"
 #include "search/clock.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
 namespace tess::searchtest {
-
-// A move's time so long that no search reaches it.
-inline constexpr int UnlimitedSeconds = 1000000;
 
 // The depth cap that ThinkRecorded applies (NominalDepth of the last
 // iteration), set with the position.
@@ -42,29 +40,11 @@ inline int& SearchIterationCap() {
 // Fresh tables and game state, then the FEN position (fails the test on a
 // bad FEN). No time rule, no book, not pondering, iterations up to depth.
 inline void SetUpSearch(const std::string& fen, int depth = 4) {
-    InitDistanceTables();
-    FillCaptureScores();
-    ResetZobristState();
-    InitZobristTable();
-    ClearTranspositionTable();
-    ClearCaches();
-    ResetMovegenState();
-    ResetAttackState();
-    ResetSearchState();
+    InitAnalysisTables();
     SetClockFunction(nullptr);
-    SignatureCount = 0;
-    TimeBank = 0;
-    BookLife = 0;
-    Pondering = 0;
-    HardMode = 1;
-    SearchState = SearchRunning;
-    TimePerMove = UnlimitedSeconds;
-    Increment = 0;
-    BaseMoveTime = UnlimitedSeconds;
-    ChosenMove = Move{};
     IterationHook = nullptr;
     SearchIterationCap() = depth + 1;
-    const std::string error = SetUpFromFen(fen);
+    const std::string error = SetUpAnalysis(fen);
     ASSERT_EQ(error, "") << fen;
 }
 
