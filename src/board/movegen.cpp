@@ -2,7 +2,6 @@
 
 #include "board/board.hpp"
 #include "board/side.hpp"
-#include "search/clock.hpp"
 #include "search/state.hpp"
 
 namespace tess {
@@ -259,12 +258,7 @@ void GenOppMoves() { GenList<Side::Opp, Gen::All>(); }
 void GenOwnCaptures() { GenList<Side::Own, Gen::Captures>(); }
 void GenOppCaptures() { GenList<Side::Opp, Gen::Captures>(); }
 
-void GenOwnQuiets() {
-    GenList<Side::Own, Gen::Quiets>();
-    // The engine's quiet generation is where the search looks at the clock
-    // and at the user's input.
-    CheckTimeAndInput();
-}
+void GenOwnQuiets() { GenList<Side::Own, Gen::Quiets>(); }
 
 void GenOppQuiets() { GenList<Side::Opp, Gen::Quiets>(); }
 

@@ -46,7 +46,7 @@ int IsOppMove(int from, int to);
 // Captures and promotion pushes (score 26900).
 void GenOwnCaptures();
 void GenOppCaptures();
-// Every other non-castling move; GenOwnQuiets then runs CheckTimeAndInput.
+// Every other non-castling move.
 void GenOwnQuiets();
 void GenOppQuiets();
 // 1 when (from, to) is a quiet move of the piece on from; rewrites the list.

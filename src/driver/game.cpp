@@ -17,7 +17,8 @@
 #include "driver/takeback.hpp"
 #include "eval/tables.hpp"
 #include "eval/zobrist.hpp"
-#include "search/clock.hpp"
+#include "driver/console_control.hpp"
+#include "search/control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -139,31 +140,9 @@ void PlayUserMove() {
     ComputeHashKeys();
 }
 
-}  // namespace
-
-void StoreUserMoveText(int engineMoveCount, const char* text) {
-    // The user answers the engine's move of the same pair (engine White), or
-    // opens the next pair (engine Black).
-    const int pair = EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
-    if (pair < 1 || pair >= HistoryEntries) return;
-    StoreText(UserMoveHistory[pair], text);
-}
-
-void EndProgram() {
-    std::fflush(stdout);
-    if (EndProgramHook != nullptr) EndProgramHook();
-    std::exit(0);
-}
-
-int RunGame(int argc, char** argv) {
-    if (argc > 1 && argv[1][0] == '-') return 0;
-    // Unbuffered from the first line on, so that a front end sees every line
-    // (the handshake's own message included) at once.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    RunHandshake();
-    PrepareGame();
-    if (EngineColor == 2) PlayUserFirstMove();
-
+// The game loop: the engine's turn (with its thinking on the user's time)
+// and the user's turn, until the game ends through EndProgram.
+[[noreturn]] void PlayGame() {
     for (;;) {
         ++EngineMoveCount;
         std::printf("g is %d\n", EngineMoveCount);
@@ -179,6 +158,38 @@ int RunGame(int argc, char** argv) {
         PlayUserMove();
         if (EngineMoveCount >= MaxEngineMoves) EndProgram();
     }
+}
+
+}  // namespace
+
+void StoreUserMoveText(int engineMoveCount, const char* text) {
+    // The user answers the engine's move of the same pair (engine White), or
+    // opens the next pair (engine Black).
+    const int pair = EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
+    if (pair < 1 || pair >= HistoryEntries) return;
+    StoreText(UserMoveHistory[pair], text);
+}
+
+void EndProgram() {
+    std::fflush(stdout);
+    throw ProgramEnd{};
+}
+
+int RunGame(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] == '-') return 0;
+    // Unbuffered from the first line on, so that a front end sees every line
+    // (the handshake's own message included) at once.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    try {
+        RunHandshake();
+        InstallSearchControl(&ConsoleControl());
+        PrepareGame();
+        if (EngineColor == 2) PlayUserFirstMove();
+        PlayGame();
+    } catch (const ProgramEnd&) {
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 }  // namespace tess

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "board/board.hpp"
+#include "search/limits.hpp"
 
 namespace tess {
 
@@ -16,17 +17,11 @@ inline namespace game_state {
 inline int EngineMoveCount = 0;
 // Number printed before the engine's move; take-back does not lower it.
 inline int MoveNumber = 1;
-// The engine's move (from 0: no move found).
-inline Move ChosenMove{};
 // The user's move as parsed from the last line.
 inline Move UserMove{};
-// 1 while the engine searches on the user's time.
-inline int Pondering = 0;
 // 1 while the game loop has raised EngineMoveCount for the search on the
 // user's time (the game record leaves that raise out).
 inline int PonderCountRaise = 0;
-// TimePerMove plus a positive Increment, in seconds.
-inline double BaseMoveTime = 0.0;
 // Move texts by pair (entry 0 unused), the source of the game record.
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> EngineMoveHistory{};
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> UserMoveHistory{};
@@ -37,10 +32,10 @@ int RunGame(int argc, char** argv);
 // Stores text as the user's move of the current pair (slot rule by colour);
 // pondering passes the count before its temporary increase.
 void StoreUserMoveText(int engineMoveCount, const char* text);
-// Ends the program with status 0 (output flushed).
+// Thrown by EndProgram; RunGame catches it and returns, so the program ends
+// with status 0 from main (and a test or fuzz run can catch it instead).
+struct ProgramEnd {};
+// Ends the game and the program with status 0 (output flushed).
 [[noreturn]] void EndProgram();
-// Called by EndProgram before it exits, when set; the fuzz targets throw from
-// it so that one input's "quit" does not end the whole run.
-inline void (*EndProgramHook)() = nullptr;
 
 }  // namespace tess

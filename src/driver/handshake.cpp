@@ -9,6 +9,7 @@
 #include "driver/game.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
+#include "search/limits.hpp"
 
 namespace tess {
 

@@ -12,7 +12,7 @@
 #include "driver/notation.hpp"
 #include "eval/ttable.hpp"
 #include "search/alphabeta.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
 #include "search/state.hpp"
 
 namespace tess {

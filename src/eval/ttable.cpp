@@ -10,7 +10,7 @@
 
 #include "board/movegen.hpp"
 #include "board/side.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
 #include "search/state.hpp"
 
 namespace tess {

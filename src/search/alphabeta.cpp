@@ -8,7 +8,7 @@
 #include "board/board.hpp"
 #include "board/movegen.hpp"
 #include "eval/tables.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
 #include "search/search_side.hpp"
 #include "search/state.hpp"
 

@@ -13,7 +13,7 @@
 #include "eval/tables.hpp"
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 

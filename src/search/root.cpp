@@ -6,11 +6,11 @@
 #include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/movegen.hpp"
-#include "driver/notation.hpp"
 #include "eval/tables.hpp"
 #include "eval/zobrist.hpp"
 #include "search/alphabeta.hpp"
-#include "search/clock.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
 #include "search/search_side.hpp"
 #include "search/state.hpp"
 
@@ -123,7 +123,7 @@ int RootSearch(int alpha, int beta) {
         if (failHigh == 0 && i != RootFirst) beta = alpha + 1;
         MoveUndo undo;
         const int after = MakeRootMove(i, undo);
-        int r = IsRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
+        int r = ActiveSearchControl().IsGameRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
         if (noLegalMoveYet && !IsAttackedByOpp(OwnKingSquare)) noLegalMoveYet = false;
         // A result obtained after the search was told to stop is ignored.
         if (SearchState != SearchRunning) r = alpha;

@@ -18,6 +18,7 @@
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
 #include "search/alphabeta.hpp"
+#include "search/control.hpp"
 #include "search/quiesce.hpp"
 #include "search/state.hpp"
 
@@ -42,7 +43,12 @@ struct SearchSide<Side::Own> {
     static int EnemyInCheck() { return IsAttackedByOwn(OppKingSquare); }
     static void GenMoves() { GenOwnMoves(); }
     static void GenCaptures() { GenOwnCaptures(); }
-    static void GenQuiets() { GenOwnQuiets(); }
+    // The engine's quiet generation is where the search polls its control
+    // (the clock; the user's line while pondering).
+    static void GenQuiets() {
+        GenOwnQuiets();
+        ActiveSearchControl().Poll();
+    }
     static void GenCapturesOn(int square) { GenOwnCapturesOn(square); }
     static int IsMove(int from, int to) { return IsOwnMove(from, to); }
     static int IsQuiet(int from, int to) { return IsOwnQuiet(from, to); }

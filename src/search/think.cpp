@@ -11,12 +11,11 @@
 #include "board/board.hpp"
 #include "board/movegen.hpp"
 #include "book/probe.hpp"
-#include "driver/game.hpp"
-#include "driver/handshake.hpp"
 #include "driver/notation.hpp"
 #include "eval/tables.hpp"
 #include "eval/zobrist.hpp"
-#include "search/clock.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
 #include "search/root.hpp"
 #include "search/state.hpp"
 
@@ -31,8 +30,6 @@ constexpr int RootLastSlot = RootFirst + PlySlots - 1;
 constexpr int IllegalRootScore = -Infinity;
 // The first iteration is the one-ply static pass.
 constexpr int FirstIteration = 2;
-// The last iteration depth of a search.
-constexpr int LastIteration = 50;
 // While pondering, an iteration beyond this one is not started.
 constexpr int PonderIterationLimit = 49;
 // Half-width of the aspiration window around the last score.
@@ -46,8 +43,6 @@ constexpr double IterationTimeMultiple = 2.0;
 // Seconds taken from the credit of an only move and of a book move.
 constexpr int OnlyMoveCharge = 5;
 constexpr double BookMoveCharge = 3.0;
-// Seconds to the hundredths printed in the thinking line.
-constexpr double HundredthsPerSecond = 100.0;
 // PVTable cells cleared before each iteration: the from of rows 0..4 and of
 // the first 56 columns of row 5.
 constexpr int PVClearFullRows = 5;
@@ -114,17 +109,6 @@ void ClearPVForIteration() {
     for (int col = 0; col < PVClearPartialColumns; ++col) PVTable[PVClearFullRows][col].from = 0;
 }
 
-// One line of statistics per completed iteration (or the tool's hook).
-void PrintThinkingLine(int depth, int score) {
-    if (IterationHook != nullptr) {
-        IterationHook(depth, score);
-        return;
-    }
-    std::printf("%d %d %.0f %d %s\n", depth, score, ElapsedSeconds * HundredthsPerSecond, NodeCount,
-                PrincipalVariationText());
-    std::fflush(stdout);
-}
-
 // The best move of the interrupted or stopped iteration, if it has one.
 void TakeBestSoFar() {
     if (PVTable[RootPly][0].from != 0) ChosenMove = PVTable[RootPly][0];
@@ -154,7 +138,7 @@ int PrepareRoot() {
     // Step 1.
     NodeCount = 0;
     SearchState = SearchRunning;
-    SearchClockMark = ClockMilliseconds();
+    SearchClockMark = ActiveSearchControl().Milliseconds();
     ElapsedSeconds = 0;
 
     // Step 2: root preparation.
@@ -192,16 +176,14 @@ void Think() {
     }
 
     // Step 9.
-    SearchClockMark = ClockMilliseconds();
+    SearchClockMark = ActiveSearchControl().Milliseconds();
     ElapsedSeconds = 0;
 
     // Step 10: iterations.
     int low = -Infinity, high = Infinity;
     for (int j = FirstIteration;; ++j) {
         if (Pondering == 1 && j > PonderIterationLimit) {
-            std::printf("Erk! Max search depth reached...\n");
-            std::fflush(stdout);
-            UserMove = Move{};
+            ActiveSearchControl().ReportPonderLimit();
             return;
         }
         NominalDepth = j;
@@ -238,7 +220,7 @@ void Think() {
         }
 
         SeedKillers(PVRowLimit);
-        PrintThinkingLine(j - 1, score);
+        ActiveSearchControl().ReportIteration(j - 1, score);
         low = score - AspirationHalfWidth;
         high = score + AspirationHalfWidth;
         ChosenMove = PVTable[RootPly][0];

@@ -21,7 +21,8 @@
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
 #include "search/analysis.hpp"
-#include "search/clock.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -29,18 +30,22 @@ namespace tess::tool {
 
 namespace {
 
-// Text of the last iteration line of the running "search".
-std::string* LastLineSink = nullptr;
-bool QuietLines = false;
+// The tool's search control: the default time check (the tool's clock is
+// unlimited) and no game history; each iteration prints the thinking line
+// without its time field, and the last one is kept.
+class ToolSearchControl : public SearchControl {
+  public:
+    std::string lastLine;
+    bool quiet = false;
 
-// Iteration line of the tool: the thinking line without its time field.
-void PrintIteration(int depth, int score) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%d %d %d %s", depth, score, NodeCount,
-                  PrincipalVariationText());
-    if (LastLineSink != nullptr) *LastLineSink = line;
-    if (!QuietLines) std::printf("%s\n", line);
-}
+    void ReportIteration(int depth, int score) override {
+        char line[512];
+        std::snprintf(line, sizeof line, "%d %d %d %s", depth, score, NodeCount,
+                      PrincipalVariationText());
+        lastLine = line;
+        if (!quiet) std::printf("%s\n", line);
+    }
+};
 
 int Fail(const std::string& message) {
     std::fflush(stdout);
@@ -116,15 +121,14 @@ void InitTool() { InitAnalysisTables(); }
 std::string SetUpPosition(const std::string& fen) { return SetUpAnalysis(fen); }
 
 void RunSearch(int depth, bool quiet, std::string& lastLine) {
-    lastLine.clear();
-    LastLineSink = &lastLine;
-    QuietLines = quiet;
-    IterationHook = PrintIteration;
+    ToolSearchControl control;
+    control.quiet = quiet;
+    InstallSearchControl(&control);
     MaxIterationDepth = depth + 1;
     ChosenMove = Move{};
     Think();
-    IterationHook = nullptr;
-    LastLineSink = nullptr;
+    InstallSearchControl(nullptr);
+    lastLine = control.lastLine;
 }
 
 }  // namespace tess::tool

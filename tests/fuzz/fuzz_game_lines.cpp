@@ -6,7 +6,7 @@
 #include "driver/notation.hpp"
 #include "driver/takeback.hpp"
 #include "fuzz_support.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
 
 namespace {
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ApplyUserMove(UserMove.from, UserMove.to);
             PlayEngineMove();
         }
-    } catch (const fuzz::ProgramEnded&) {
+    } catch (const tess::ProgramEnd&) {
     }
     return 0;
 }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tess::HardMode = 1;
     try {
         tess::RunHandshake();
-    } catch (const fuzz::ProgramEnded&) {
+    } catch (const tess::ProgramEnd&) {
     }
     if (tess::EngineColor != 1 && tess::EngineColor != 2) std::abort();
     tess::EngineColor = 1;

@@ -23,10 +23,6 @@
 
 namespace fuzz {
 
-struct ProgramEnded {};
-
-[[noreturn]] inline void ThrowOnEnd() { throw ProgramEnded{}; }
-
 // Once per process: tables, a temporary working directory, quiet output.
 inline void Prepare() {
     static bool done = false;
@@ -39,7 +35,6 @@ inline void Prepare() {
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    tess::EndProgramHook = ThrowOnEnd;
     tess::InitDistanceTables();
     tess::FillCaptureScores();
     tess::FillHistoryBonus();

@@ -7,6 +7,8 @@
 
 #include "board/board.hpp"
 #include "driver/handshake.hpp"
+#include "search/limits.hpp"
+#include "test_control.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 
@@ -176,11 +178,11 @@ TEST_F(HandshakeTest, ModeAndLevelLinesDuringTheHandshake) {
 TEST_F(HandshakeTest, QuitAndEndOfInputEndQuietly) {
     for (const char* lines : {"white\nquit\ngo\n", "quitting\n", "white\nlevel 40 5\n", ""}) {
         EXPECT_EXIT(
-            {
+            testcontrol::RunAsProgram([&] {
                 PipeInput input(lines);
                 RunHandshake();
                 std::fprintf(stderr, "handshake returned");
-            },
+            }),
             ::testing::ExitedWithCode(0), "^$")
             << lines;
     }

@@ -22,7 +22,9 @@
 #include "eval/tables.hpp"
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
-#include "search/clock.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "test_control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -100,7 +102,7 @@ TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
     EngineColor = 2;
     int from = 0;
     int to = 0;
-    EXPECT_EXIT(ParseMoveText("exit", from, to), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("exit", from, to); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("chess.txt"), BlackEngineTags);
 }
 
@@ -113,14 +115,14 @@ TEST_F(GameTest, RecordShowsPairsInColourOrder) {
     EngineMoveCount = 2;
     int from = 0;
     int to = 0;
-    EXPECT_EXIT(ParseMoveText("  quit now", from, to), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("  quit now", from, to); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
 
     // Leaving while the engine thinks on the user's time: the raised count
     // is left out.
     EngineMoveCount = 3;
     PonderCountRaise = 1;
-    EXPECT_EXIT(WriteGameRecord(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
 
     EngineColor = 2;
@@ -128,14 +130,14 @@ TEST_F(GameTest, RecordShowsPairsInColourOrder) {
     EngineMoveCount = 1;
     SetText(UserMoveHistory[1], "d2d4");
     SetText(EngineMoveHistory[1], "?");
-    EXPECT_EXIT(WriteGameRecord(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(BlackEngineTags) + "1. d2d4 ?\n");
 }
 
 TEST_F(GameTest, UnwritableRecordReportsOnStandardError) {
     TempDirectory dir;
     ASSERT_EQ(mkdir("chess.txt", 0755), 0);
-    EXPECT_EXIT(WriteGameRecord(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0),
                 "Couldn't open file \"chess.txt\" for writing!\n");
 }
 
@@ -351,14 +353,14 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
     ComputeHashKeys();
     PrepareMaterialValues();
     const auto before = Board;
-    SetClockFunction(FrozenClock);  // the short search counts time: keep it at 0
+    testcontrol::SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
     SearchClockMark = 0;
     ElapsedSeconds = 0;
     PVTable[1][1] = Move{91, 71};  // a rook cannot jump its pawn
     testing::internal::CaptureStdout();
     PredictReply();
     const std::string out = testing::internal::GetCapturedStdout();
-    SetClockFunction(nullptr);
+    testcontrol::SetTestClock(nullptr);
 
     ASSERT_NE(PredictedReply.from, 0);
     const std::string text = MoveToText(PredictedReply.from, PredictedReply.to);

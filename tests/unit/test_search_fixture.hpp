@@ -24,7 +24,8 @@
 #include "eval/ttable.hpp"
 #include "eval/zobrist.hpp"
 #include "search/analysis.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
+#include "test_control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -41,8 +42,8 @@ inline int& SearchIterationCap() {
 // bad FEN). No time rule, no book, not pondering, iterations up to depth.
 inline void SetUpSearch(const std::string& fen, int depth = 4) {
     InitAnalysisTables();
-    SetClockFunction(nullptr);
-    IterationHook = nullptr;
+    testcontrol::SetTestClock(nullptr);
+    testcontrol::Control().onIteration = nullptr;
     SearchIterationCap() = depth + 1;
     const std::string error = SetUpAnalysis(fen);
     ASSERT_EQ(error, "") << fen;
@@ -69,11 +70,11 @@ inline void RecordIteration(int depth, int score) {
 // depth cap of the position; the game's cap is restored afterwards.
 inline std::vector<Iteration> ThinkRecorded() {
     RecordedIterations().clear();
-    IterationHook = RecordIteration;
+    testcontrol::Control().onIteration = RecordIteration;
     MaxIterationDepth = SearchIterationCap();
     Think();
-    MaxIterationDepth = 50;
-    IterationHook = nullptr;
+    MaxIterationDepth = LastIteration;
+    testcontrol::Control().onIteration = nullptr;
     return RecordedIterations();
 }
 

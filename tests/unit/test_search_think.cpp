@@ -100,12 +100,12 @@ TEST(Think, OnTheUsersTimeOnlyTheDepthLimitEndsTheSearch) {
     Pondering = 1;
     TimePerMove = 0;
     SteppingNow = 0;
-    SetClockFunction(SteppingClock);
+    testcontrol::SetTestClock(SteppingClock);
     UserMove = Move{85, 65};
     ::testing::internal::CaptureStdout();
     const auto lines = ThinkRecorded();
     const std::string out = ::testing::internal::GetCapturedStdout();
-    SetClockFunction(nullptr);
+    testcontrol::SetTestClock(nullptr);
     Pondering = 0;
     close(fds[1]);
     close(fds[0]);
@@ -138,7 +138,7 @@ class ThinkTime : public ::testing::Test {
         TimeCheckCounter = 0;
     }
     void TearDown() override {
-        SetClockFunction(nullptr);
+        testcontrol::SetTestClock(nullptr);
         TimePerMove = 0;
         Increment = 0;
         BaseMoveTime = 0;
@@ -151,7 +151,7 @@ class ThinkTime : public ::testing::Test {
     void JumpDuringIteration(int j, std::int32_t ms) {
         JumpAtNodes = reference[j - 3].nodes + 1;
         JumpMilliseconds = ms;
-        SetClockFunction(ClockJumpingAtNodes);
+        testcontrol::SetTestClock(ClockJumpingAtNodes);
     }
     std::string BestOfIteration(int j) const {
         const std::string& pv = reference[j - 2].pv;
@@ -211,7 +211,7 @@ TEST_F(ThinkTime, WithoutAClockSettingTheFirstCountedCheckStops) {
     TimePerMove = 0;
     TimeBank = 0;
     SteppingNow = 0;
-    SetClockFunction(SteppingClock);
+    testcontrol::SetTestClock(SteppingClock);
     const auto lines = ThinkRecorded();
     // The first reading comes in iteration 3, which is interrupted; the bank
     // is charged only for an interrupted iteration after the third.

@@ -3,7 +3,7 @@
 
 #include "board/movegen.hpp"
 #include "eval/ttable.hpp"
-#include "search/clock.hpp"
+#include "search/limits.hpp"
 #include "search/state.hpp"
 
 namespace tess {

@@ -15,8 +15,11 @@
 #include "driver/handshake.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
+#include "driver/ponder.hpp"
 #include "driver/predict.hpp"
-#include "search/clock.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "test_control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -31,7 +34,7 @@ std::int32_t FakeClock() {
 class ClockTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetClockFunction(FakeClock);
+        testcontrol::SetTestClock(FakeClock);
         FakeNow = 0;
         TimeCheckCounter = 0;
         SearchClockMark = 0;
@@ -43,7 +46,7 @@ class ClockTest : public ::testing::Test {
         HardMode = 1;
     }
     void TearDown() override {
-        SetClockFunction(nullptr);
+        testcontrol::SetTestClock(nullptr);
         TimePerMove = 0;
         TimeBank = 0;
         ElapsedSeconds = 0;
@@ -55,28 +58,28 @@ class ClockTest : public ::testing::Test {
     // the clock).
     static void RunChecksWithoutReading() {
         do {
-            CheckTimeAndInput();
+            ActiveSearchControl().Poll();
         } while (TimeCheckCounter != 0);
     }
 };
 
 TEST(Clock, RealClockCountsFromProgramStart) {
-    SetClockFunction(nullptr);
-    const std::int32_t first = ClockMilliseconds();
+    testcontrol::SetTestClock(nullptr);
+    const std::int32_t first = SteadyMilliseconds();
     EXPECT_GE(first, 0);
-    EXPECT_GE(ClockMilliseconds(), first);
+    EXPECT_GE(SteadyMilliseconds(), first);
 }
 
 TEST_F(ClockTest, ClockIsReadOnOneCheckInSixteen) {
     FakeNow = 500;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.5);
     EXPECT_EQ(TimeCheckCounter, 16);
     FakeNow = 900;
-    for (int i = 0; i < 15; ++i) CheckTimeAndInput();
+    for (int i = 0; i < 15; ++i) ActiveSearchControl().Poll();
     EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.5) << "fifteen checks without reading";
     EXPECT_EQ(TimeCheckCounter, 0);
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.9);
     EXPECT_EQ(SearchClockMark, 900);
 }
@@ -84,12 +87,12 @@ TEST_F(ClockTest, ClockIsReadOnOneCheckInSixteen) {
 TEST_F(ClockTest, NothingIsCountedUpToOneHundredMilliseconds) {
     SearchClockMark = 1000;
     FakeNow = 1100;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_EQ(ElapsedSeconds, 0.0);
     EXPECT_EQ(SearchClockMark, 1000) << "the interval is counted later";
     RunChecksWithoutReading();
     FakeNow = 1101;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_NEAR(ElapsedSeconds, 0.101, 1e-9);
     EXPECT_EQ(SearchClockMark, 1101);
 }
@@ -97,7 +100,7 @@ TEST_F(ClockTest, NothingIsCountedUpToOneHundredMilliseconds) {
 TEST_F(ClockTest, ClockRunningBackwardsMovesTheMark) {
     SearchClockMark = 5000;
     FakeNow = 3000;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_EQ(SearchClockMark, 3000);
     EXPECT_EQ(ElapsedSeconds, 0.0);
 }
@@ -106,11 +109,11 @@ TEST_F(ClockTest, StopsOnceTheMovesTimeAndTheBankAreUsed) {
     TimePerMove = 1;
     TimeBank = 0.5;
     FakeNow = 1500;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_EQ(SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
     RunChecksWithoutReading();
     FakeNow = 1700;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_EQ(SearchState, SearchStop);
 
     // A negative bank shortens the move.
@@ -118,7 +121,7 @@ TEST_F(ClockTest, StopsOnceTheMovesTimeAndTheBankAreUsed) {
     TimePerMove = 2;
     TimeBank = -1.9;
     FakeNow = 150;
-    CheckTimeAndInput();
+    ActiveSearchControl().Poll();
     EXPECT_EQ(SearchState, SearchStop);
 }
 
@@ -190,7 +193,7 @@ class PonderInputTest : public ClockTest {
     }
     static std::string Check() {
         testing::internal::CaptureStdout();
-        CheckTimeAndInput();
+        ActiveSearchControl().Poll();
         return testing::internal::GetCapturedStdout();
     }
     int fds_[2] = {-1, -1};
@@ -284,12 +287,12 @@ TEST_F(PonderInputTest, EndOfInputWritesTheRecord) {
     char* old = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EXIT(
-        {
+        testcontrol::RunAsProgram([&] {
             Input("");
             PonderCountRaise = 1;
             std::snprintf(EngineMoveHistory[1].data(), MoveTextSize, "e2e4");
-            CheckTimeAndInput();
-        },
+            ActiveSearchControl().Poll();
+        }),
         ::testing::ExitedWithCode(0), "");
     struct stat info;
     EXPECT_EQ(stat("chess.txt", &info), 0);
@@ -304,11 +307,11 @@ TEST_F(PonderInputTest, PonderHitAfterTheLastAllowedMoveEndsTheGame) {
     char* old = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EXIT(
-        {
+        testcontrol::RunAsProgram([&] {
             Input("e7e5\n");
             EngineMoveCount = MaxEngineMoves + 1;
-            CheckTimeAndInput();
-        },
+            ActiveSearchControl().Poll();
+        }),
         ::testing::ExitedWithCode(0), "");
     struct stat info;
     EXPECT_NE(stat("chess.txt", &info), 0) << "no record at the move limit";

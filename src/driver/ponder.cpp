@@ -1,0 +1,89 @@
+// Thinking on the user's time: the user's line read while the engine
+// searches, and the ponder hit.
+#include "driver/ponder.hpp"
+
+#include <poll.h>
+
+#include <cstdio>
+
+#include "board/board.hpp"
+#include "driver/game.hpp"
+#include "driver/input.hpp"
+#include "driver/linereader.hpp"
+#include "driver/notation.hpp"
+#include "driver/predict.hpp"
+#include "driver/record.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr std::int32_t MillisecondsPerSecond = 1000;
+
+// Reads lines until one gives a legal move (true) or is a take-back command
+// (false). The end of input leaves the game like "quit".
+bool ReadPonderLine() {
+    char line[LineChars + 1];
+    for (;;) {
+        if (!ReadInputLine(line)) WriteGameRecord();
+        if (line[0] == '\0' && PredictedReply.from != 0) {
+            std::snprintf(line, sizeof line, "%s",
+                          MoveToText(PredictedReply.from, PredictedReply.to));
+            std::printf("You're playing %s? Ok..\n", line);
+        }
+        if (IsTakeBackCommand(line)) return false;
+        ParseMoveText(line, UserMove.from, UserMove.to);
+        if (IsUserMoveLegal()) return true;
+        if (UserMove.from != 0) std::printf("Tess says: Illegal!!\n");
+    }
+}
+
+}  // namespace
+
+int InputWaiting() {
+    if (Pondering == 0) return 0;
+    // "easy": no thinking ahead, the user's line is read at once.
+    if (HardMode == 0) return 1;
+    if (InputLineBuffered()) return 1;
+    pollfd request{};
+    request.fd = LineReaderFd();
+    request.events = POLLIN;
+    const int ready = poll(&request, 1, 0);
+    // A failing query counts as waiting input: the line is then read.
+    if (ready < 0) return 1;
+    return ready > 0 && (request.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void CheckUserInput() {
+    if (InputWaiting() == 0 || SearchState != SearchRunning) return;
+    if (!ReadPonderLine()) {
+        SearchState = SearchTakeBack;
+        return;
+    }
+    // The game loop has raised EngineMoveCount by one for this search.
+    const int pairCount = EngineMoveCount - 1;
+    StoreUserMoveText(pairCount, MoveToText(UserMove.from, UserMove.to));
+    if (UserMove == PredictedReply && OppPromotionPiece == OppQueen) {
+        // Ponder hit: the running search becomes the engine's real search.
+        // The user's reply to the last engine move the game allows ends it.
+        if (pairCount >= MaxEngineMoves) EndProgram();
+        Pondering = 0;
+        EngineMoveCount += 1;
+        const std::int32_t now = ActiveSearchControl().Milliseconds();
+        if ((now - SearchClockMark) / MillisecondsPerSecond > TimePerMove && HardMode == 1) {
+            SearchState = SearchStop;  // the move's time is already spent
+        }
+        SearchClockMark = now;
+        NodeCount = 0;
+        std::printf("0 0 0 0 ?\n");
+        ElapsedSeconds = 0;
+        PredictedReply = PVTable[1][1];
+        return;
+    }
+    SearchState = SearchStop;  // another move: the game loop plays UserMove
+}
+
+}  // namespace tess
