@@ -1,7 +1,6 @@
 #include "board/board.hpp"
 
 #include "board/side.hpp"
-#include "eval/tables.hpp"
 
 namespace tess {
 
@@ -51,21 +50,6 @@ void BuildList(int first, int last, int step) {
     T::ListEnd() = n;
 }
 
-// King and rook cells of one engine castling move.
-struct CastleCells {
-    int kingFrom, kingTo, rookFrom, rookTo;
-};
-
-constexpr CastleCells EngineCastleCells(int code) {
-    switch (code) {
-    case CastleWhiteShort: return {25, 27, 28, 26};
-    case CastleWhiteLong: return {25, 23, 21, 24};
-    case CastleBlackShort: return {24, 22, 21, 23};
-    case CastleBlackLong: return {24, 26, 28, 25};
-    default: return {0, 0, 0, 0};
-    }
-}
-
 }  // namespace
 
 void SetUpBoard() {
@@ -85,7 +69,6 @@ void SetUpBoard() {
     }
     Board[CastleWhiteShort] = Empty;
     Board[CastleBlackShort] = Empty;
-    InitMaterialTables();
 }
 
 void BuildPieceLists() {
@@ -97,8 +80,8 @@ void MoveOwnListEntry(int from, int to) { MoveListEntry<Side::Own>(from, to); }
 void MoveOppListEntry(int from, int to) { MoveListEntry<Side::Opp>(from, to); }
 
 void MakeEngineCastle(int code) {
-    const CastleCells c = EngineCastleCells(code);
-    if (c.kingFrom == 0) return;
+    if (!IsEngineCastling(code)) return;
+    const Castling c = CastlingOf(code);
     MoveOwnListEntry(c.kingFrom, c.kingTo);
     MoveOwnListEntry(c.rookFrom, c.rookTo);
     Board[c.rookFrom] = Empty;
@@ -108,8 +91,8 @@ void MakeEngineCastle(int code) {
 }
 
 void UnmakeEngineCastle(int code) {
-    const CastleCells c = EngineCastleCells(code);
-    if (c.kingFrom == 0) return;
+    if (!IsEngineCastling(code)) return;
+    const Castling c = CastlingOf(code);
     MoveOwnListEntry(c.kingTo, c.kingFrom);
     MoveOwnListEntry(c.rookTo, c.rookFrom);
     Board[c.kingTo] = Empty;

@@ -54,6 +54,39 @@ enum CastlingCode : int {
     CastleBlackLong = 132,    // engine Black: e8c8, king 24->26, rook 28->25
 };
 
+constexpr bool IsOppCastling(int code) {
+    return code >= OppCastleBlackShort && code <= OppCastleWhiteLong;
+}
+constexpr bool IsEngineCastling(int code) {
+    return code >= CastleWhiteShort && code <= CastleBlackLong;
+}
+
+// One castling move, engine-relative: where king and rook start and land, in
+// which games it occurs (the EngineColor under which the code is used), and
+// whether it is the king-side one.
+struct Castling {
+    int kingFrom, kingTo, rookFrom, rookTo;
+    int engineColor;
+    bool kingSide;
+};
+
+// The castling table: every castling code's cells; all zero for a value that
+// is no castling code. Making, testing, parsing and printing castling all
+// read this one table.
+constexpr Castling CastlingOf(int code) {
+    switch (code) {
+    case OppCastleBlackShort: return {95, 97, 98, 96, 1, true};
+    case OppCastleBlackLong: return {95, 93, 91, 94, 1, false};
+    case OppCastleWhiteShort: return {94, 92, 91, 93, 2, true};
+    case OppCastleWhiteLong: return {94, 96, 98, 95, 2, false};
+    case CastleWhiteShort: return {25, 27, 28, 26, 1, true};
+    case CastleWhiteLong: return {25, 23, 21, 24, 1, false};
+    case CastleBlackShort: return {24, 22, 21, 23, 2, true};
+    case CastleBlackLong: return {24, 26, 28, 25, 2, false};
+    default: return {0, 0, 0, 0, 0, false};
+    }
+}
+
 // A move: two playing squares, a castling code in both fields, or from 0 for
 // "no move".
 struct Move {
@@ -63,6 +96,16 @@ struct Move {
 };
 
 constexpr int BoardCells = 144;
+// The playing area runs from the engine's a-file corner to the opponent's
+// h-file corner; the frame cells between ranks (29, 30, ..., 89, 90) lie
+// inside this range and hold OffBoard.
+constexpr int FirstPlayingCell = 21;
+constexpr int LastPlayingCell = 98;
+// An engine pawn arriving above this cell (on the opponent's back rank)
+// becomes a queen; an opponent pawn arriving below the other (on the
+// engine's back rank) promotes.
+constexpr int OwnPromotionAbove = 90;
+constexpr int OppPromotionBelow = 29;
 constexpr int PieceListSize = 17;  // 16 squares and the -1 terminator
 
 inline namespace board_state {
@@ -86,7 +129,7 @@ inline int EngineMayCastle = 0;
 inline int OppPromotionPiece = OppQueen;
 }  // namespace board_state
 
-// Places the initial position for EngineColor (and fills the material tables).
+// Places the initial position for EngineColor; lists and keys are not built.
 void SetUpBoard();
 // Rebuilds both piece lists, their ends and both king squares from Board.
 void BuildPieceLists();

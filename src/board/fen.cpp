@@ -5,9 +5,8 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
-#include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
 
 namespace tess {
 
@@ -109,7 +108,6 @@ std::string SetUpFromFen(const std::string& fen) {
                       castling.find(longRight) != std::string::npos;
     OppPromotionPiece = OppQueen;
 
-    InitMaterialTables();
     BuildPieceLists();
     BuildAttackTables();
     if (IsAttackedByOwn(OppKingSquare)) return "the side not to move is in check";

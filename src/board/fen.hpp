@@ -9,9 +9,10 @@ namespace tess {
 // The engine plays the side to move: EngineColor 1 for "w", 2 for "b", the
 // board turned for Black, the mover's pieces get the Own codes. Sets Board
 // (frame OffBoard, cells 129 and 131 Empty), EngineMayCastle from the castling
-// field letters of the engine's colour, the material tables, the piece lists
-// and the hash keys. Returns an empty string on success, else a description of
-// what is wrong (the position is then unspecified). Checks: exactly one king
+// field letters of the engine's colour, the piece lists, the attack tables and
+// the hash keys (the material tables are the caller's). Returns an empty
+// string on success, else a description of what is wrong (the position is
+// then unspecified). Checks: exactly one king
 // per side, at most 16 pieces per side, no pawn on rank 1 or 8, the side not
 // to move not in check.
 std::string SetUpFromFen(const std::string& fen);

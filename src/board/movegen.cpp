@@ -2,7 +2,6 @@
 
 #include "board/board.hpp"
 #include "board/side.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 
@@ -194,18 +193,15 @@ bool ListedSinceBase(int index, int from, int to) {
     return false;
 }
 
-template <Side S>
+// 1 when the piece on from lists (from, to) among its moves of kind G.
+template <Side S, Gen G>
 int IsMove(int from, int to) {
     using T = SideTraits<S>;
     if (!ValidCell(from) || !ValidCell(to)) return 0;
     if (!(Board[from] & T::Flag) || (Board[to] & T::Flag)) return 0;
     T::MoveIndex() = Ply * PlySlots;
     T::EnemyKingCapturable() = 0;
-    if (Ply < NominalDepth) {
-        GenPiece<S, Gen::All>(from);
-    } else {
-        GenPiece<S, Gen::Captures>(from);
-    }
+    GenPiece<S, G>(from);
     return ListedSinceBase(T::MoveIndex(), from, to);
 }
 
@@ -262,8 +258,10 @@ void GenOwnQuiets() { GenList<Side::Own, Gen::Quiets>(); }
 
 void GenOppQuiets() { GenList<Side::Opp, Gen::Quiets>(); }
 
-int IsOwnMove(int from, int to) { return IsMove<Side::Own>(from, to); }
-int IsOppMove(int from, int to) { return IsMove<Side::Opp>(from, to); }
+int IsOwnMove(int from, int to) { return IsMove<Side::Own, Gen::All>(from, to); }
+int IsOppMove(int from, int to) { return IsMove<Side::Opp, Gen::All>(from, to); }
+int IsOwnCapture(int from, int to) { return IsMove<Side::Own, Gen::Captures>(from, to); }
+int IsOppCapture(int from, int to) { return IsMove<Side::Opp, Gen::Captures>(from, to); }
 int IsOwnQuiet(int from, int to) { return IsQuiet<Side::Own>(from, to); }
 int IsOppQuiet(int from, int to) { return IsQuiet<Side::Opp>(from, to); }
 

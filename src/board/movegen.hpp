@@ -42,6 +42,9 @@ void GenOppMoves();
 // 1 when the piece on from generates (from, to) now; rewrites the ply's list.
 int IsOwnMove(int from, int to);
 int IsOppMove(int from, int to);
+// The same among the piece's captures and promotion pushes only.
+int IsOwnCapture(int from, int to);
+int IsOppCapture(int from, int to);
 
 // Captures and promotion pushes (score 26900).
 void GenOwnCaptures();

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/input.hpp"
-#include "eval/zobrist.hpp"
+#include "board/keys.hpp"
+#include "board/movetext.hpp"
 
 namespace tess {
 
@@ -18,8 +18,6 @@ constexpr const char* BlackBookName = "book.b";
 // Opponent castling codes are 1-4; adding this makes the engine's 129-132.
 constexpr int EngineCastleLift = 128;
 constexpr int HighestOppCastle = OppCastleWhiteLong;
-constexpr int FirstPlayingCell = 21;
-constexpr int LastPlayingCell = 98;
 constexpr int CellsPerRank = 10;
 
 // Characters that may end a move in a book line.
@@ -130,7 +128,7 @@ bool ParseBookMove(const char* text, Move& move) {
     if (MoveTokenLength(text) == 0) return false;
     int from = 0;
     int to = 0;
-    ParseMoveText(text, from, to, ParseMode::BookData);
+    ReadMoveText(text, from, to);
     const bool castling = from == to && from >= 1 && from <= HighestOppCastle;
     if (!castling && !(IsPlayingCell(from) && IsPlayingCell(to) && from != to)) return false;
     move = Move{from, to};
@@ -151,7 +149,7 @@ void CompileBook() {
         return;
     }
 
-    // The replay goes through the game's move player; keep its side effects
+    // The replay goes through the user's move player; keep its side effects
     // on the game flags out of the game.
     const int savedPromotion = OppPromotionPiece;
     const int savedMayCastle = EngineMayCastle;

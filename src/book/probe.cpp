@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "board/keys.hpp"
+#include "board/movetext.hpp"
 #include "book/compiler.hpp"
-#include "driver/game.hpp"
-#include "driver/input.hpp"
-#include "eval/zobrist.hpp"
 
 namespace tess {
 
@@ -45,7 +44,7 @@ Move CandidateFromLine(const char* line) {
     Move move{};
     int from = 0;
     int to = 0;
-    if (MoveTokenLength(line) != 0) ParseMoveText(line, from, to, ParseMode::BookData);
+    if (MoveTokenLength(line) != 0) ReadMoveText(line, from, to);
     move.from = from < LowestSquareValue ? from + EngineCastleLift : from;
     move.to = to < LowestSquareValue ? to + EngineCastleLift : to;
     return move;
@@ -60,12 +59,12 @@ int NextBookRandom() {
     return static_cast<int>((BookRandomState >> RandomShift) % RandomRange);
 }
 
-int ProbeBook() {
+int ProbeBook(Move& move) {
     const auto now = static_cast<unsigned long long>(std::time(nullptr));
-    return ProbeBookSeeded(static_cast<unsigned>(now % BookSeedModulus));
+    return ProbeBookSeeded(static_cast<unsigned>(now % BookSeedModulus), move);
 }
 
-int ProbeBookSeeded(unsigned seed) {
+int ProbeBookSeeded(unsigned seed, Move& move) {
     SeedBookRandom(seed);
     BookCandidateCount = 0;
     std::FILE* book = std::fopen(CompiledBookName(), "r");
@@ -98,7 +97,7 @@ int ProbeBookSeeded(unsigned seed) {
         if (BookLife > 0) --BookLife;
         return 0;
     }
-    ChosenMove = BookCandidates[NextBookRandom() % BookCandidateCount];
+    move = BookCandidates[NextBookRandom() % BookCandidateCount];
     return 1;
 }
 

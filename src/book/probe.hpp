@@ -24,10 +24,11 @@ inline int BookCandidateCount = 0;
 inline std::uint32_t BookRandomState = 1;
 }  // namespace book_state
 
-// 1 and ChosenMove set to a book move, or 0.
-int ProbeBook();
+// 1 and move set to a book move picked at random among the records of the
+// position (each record counts once), or 0 with move unchanged.
+int ProbeBook(Move& move);
 // ProbeBook with the generator seeded by seed instead of the clock.
-int ProbeBookSeeded(unsigned seed);
+int ProbeBookSeeded(unsigned seed, Move& move);
 
 // The book's generator: the portable C library one, yielding 0 to 32767.
 void SeedBookRandom(unsigned seed);

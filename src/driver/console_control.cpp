@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "driver/game.hpp"
-#include "driver/notation.hpp"
+#include "driver/history.hpp"
 #include "driver/ponder.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"

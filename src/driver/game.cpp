@@ -6,18 +6,19 @@
 #include <cstdlib>
 
 #include "board/attack.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
+#include "board/movetext.hpp"
 #include "book/compiler.hpp"
+#include "driver/console_control.hpp"
 #include "driver/handshake.hpp"
+#include "driver/history.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
-#include "driver/notation.hpp"
 #include "driver/predict.hpp"
 #include "driver/record.hpp"
 #include "driver/takeback.hpp"
 #include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
-#include "driver/console_control.hpp"
 #include "search/control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
@@ -26,8 +27,6 @@ namespace tess {
 
 namespace {
 
-// An engine pawn arriving above this cell becomes a queen.
-constexpr int OwnPromotionAbove = 90;
 // A from value above this is an engine castling code.
 constexpr int EngineCastlingAbove = 128;
 
@@ -47,6 +46,7 @@ void PrepareGame() {
     FillCaptureScores();
     FillHistoryBonus();
     SetUpBoard();
+    InitMaterialTables();
     BuildAttackTables();
     InitZobristTable();
     CompileBook();

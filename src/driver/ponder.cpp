@@ -7,10 +7,11 @@
 #include <cstdio>
 
 #include "board/board.hpp"
+#include "board/movetext.hpp"
 #include "driver/game.hpp"
+#include "driver/history.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
-#include "driver/notation.hpp"
 #include "driver/predict.hpp"
 #include "driver/record.hpp"
 #include "search/control.hpp"

@@ -6,14 +6,14 @@
 
 #include "board/attack.hpp"
 #include "board/movegen.hpp"
+#include "board/movetext.hpp"
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
-#include "driver/notation.hpp"
-#include "eval/ttable.hpp"
 #include "search/alphabeta.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
+#include "search/ttable.hpp"
 
 namespace tess {
 
@@ -57,7 +57,7 @@ void PredictReply() {
     if (expected.from != 0) PredictedReply = expected;
     const bool stillPossible = PredictedReply.from != 0 && IsCell(PredictedReply.from) &&
                                IsCell(PredictedReply.to) &&
-                               IsOppMove(PredictedReply.from, PredictedReply.to) != 0;
+                               IsOppSearchMove(PredictedReply.from, PredictedReply.to) != 0;
     if (!stillPossible) {
         const int savedDepth = NominalDepth;
         // The short search counts time like the engine's own search.

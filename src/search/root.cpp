@@ -5,9 +5,9 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
 #include "search/alphabeta.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"

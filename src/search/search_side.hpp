@@ -12,15 +12,15 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "board/side.hpp"
 #include "eval/tables.hpp"
-#include "eval/ttable.hpp"
-#include "eval/zobrist.hpp"
 #include "search/alphabeta.hpp"
 #include "search/control.hpp"
 #include "search/quiesce.hpp"
 #include "search/state.hpp"
+#include "search/ttable.hpp"
 
 namespace tess {
 
@@ -50,7 +50,7 @@ struct SearchSide<Side::Own> {
         ActiveSearchControl().Poll();
     }
     static void GenCapturesOn(int square) { GenOwnCapturesOn(square); }
-    static int IsMove(int from, int to) { return IsOwnMove(from, to); }
+    static int IsMove(int from, int to) { return IsOwnSearchMove(from, to); }
     static int IsQuiet(int from, int to) { return IsOwnQuiet(from, to); }
     static int Make(int from, int to, int material, MoveUndo& undo) {
         return MakeOwnMove(from, to, material, undo);
@@ -88,7 +88,7 @@ struct SearchSide<Side::Opp> {
     static void GenCaptures() { GenOppCaptures(); }
     static void GenQuiets() { GenOppQuiets(); }
     static void GenCapturesOn(int square) { GenOppCapturesOn(square); }
-    static int IsMove(int from, int to) { return IsOppMove(from, to); }
+    static int IsMove(int from, int to) { return IsOppSearchMove(from, to); }
     static int IsQuiet(int from, int to) { return IsOppQuiet(from, to); }
     static int Make(int from, int to, int material, MoveUndo& undo) {
         return MakeOppMove(from, to, material, undo);

@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "board/side.hpp"
 #include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
 
 namespace tess {
 
@@ -28,11 +28,8 @@ constexpr int PickedScore = -32768;
 constexpr int HistoryAgedSquares = 99;
 constexpr int HistoryAgeDivisor = 8;
 
-// Inside the search a pawn always becomes a queen: an engine pawn arriving
-// above cell 90, an opponent pawn arriving below cell 29.
-constexpr int OwnPromotionAbove = 90;
-constexpr int OppPromotionBelow = 29;
-
+// Inside the search a pawn that reaches the other side's back rank always
+// becomes a queen.
 template <Side S>
 constexpr bool Promotes(int mover, int to) {
     // The two sides promote at opposite edges of the board.
@@ -128,6 +125,14 @@ void UnmakeCastleMove(const MoveUndo& undo) {
     UnmakeEngineCastle(undo.from);
     HashKey = undo.hashKey;
     PawnHashKey = undo.pawnKey;
+}
+
+int IsOwnSearchMove(int from, int to) {
+    return Ply < NominalDepth ? IsOwnMove(from, to) : IsOwnCapture(from, to);
+}
+
+int IsOppSearchMove(int from, int to) {
+    return Ply < NominalDepth ? IsOppMove(from, to) : IsOppCapture(from, to);
 }
 
 int PickBestMove(int last) {

@@ -73,6 +73,12 @@ void UnmakeOppMove(const MoveUndo& undo);
 void MakeCastleMove(int code, MoveUndo& undo);
 void UnmakeCastleMove(const MoveUndo& undo);
 
+// 1 when the piece on from generates (from, to) at the current node: any of
+// its moves before the horizon (Ply < NominalDepth), only its captures and
+// promotion pushes at it. Rewrites the ply's list.
+int IsOwnSearchMove(int from, int to);
+int IsOppSearchMove(int from, int to);
+
 // Slot of the best move not yet picked among Ply*128 .. last; marks it used.
 int PickBestMove(int last);
 // Row Ply of PVTable becomes the move followed by row Ply + 1.

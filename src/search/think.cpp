@@ -9,11 +9,11 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
+#include "board/movetext.hpp"
 #include "book/probe.hpp"
-#include "driver/notation.hpp"
 #include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/root.hpp"
@@ -169,7 +169,7 @@ void Think() {
     NodeCount = 0;
 
     // Step 8: book. The credit is given even when the book move is not legal.
-    if (Pondering == 0 && BookLife != 0 && ProbeBook() == 1) {
+    if (Pondering == 0 && BookLife != 0 && ProbeBook(ChosenMove) == 1) {
         TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
         for (int i = RootFirst; i <= last; ++i)
             if (Move{MoveFrom[i], MoveTo[i]} == ChosenMove) return;

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CompileBook();
     BuildPieceLists();
     BookLife = 2;
-    ProbeBook();
+    Move move{};
+    ProbeBook(move);
     return 0;
 }

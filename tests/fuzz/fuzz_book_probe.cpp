@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetUpBoard();
     BuildPieceLists();
     BookLife = 2;
-    ProbeBook();
+    Move move{};
+    ProbeBook(move);
     return 0;
 }

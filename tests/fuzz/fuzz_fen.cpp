@@ -6,9 +6,9 @@
 
 #include "board/attack.hpp"
 #include "board/fen.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "eval/evaluate.hpp"
-#include "eval/zobrist.hpp"
 
 namespace {
 

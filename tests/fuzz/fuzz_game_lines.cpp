@@ -2,8 +2,9 @@
 // applying accepted moves, take-back) in positions reached by play.
 #include <cstring>
 
+#include "board/movetext.hpp"
+#include "driver/history.hpp"
 #include "driver/input.hpp"
-#include "driver/notation.hpp"
 #include "driver/takeback.hpp"
 #include "fuzz_support.hpp"
 #include "search/limits.hpp"

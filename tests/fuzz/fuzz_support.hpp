@@ -14,11 +14,11 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "driver/game.hpp"
 #include "driver/linereader.hpp"
 #include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
 #include "search/state.hpp"
 
 namespace fuzz {

@@ -12,22 +12,24 @@
 #include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/fen.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
-#include "eval/zobrist.hpp"
 
 namespace tess::evaltest {
 
 inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Fresh key table, distance tables and caches, then the FEN position with
-// Ply 1 as at a search root. Returns the FEN error ("" on success).
+// Fresh key table, distance and material tables and caches, then the FEN
+// position with Ply 1 as at a search root. Returns the FEN error ("" on
+// success).
 inline std::string SetUpPosition(const std::string& fen) {
     ResetZobristState();
     InitZobristTable();
     InitDistanceTables();
+    InitMaterialTables();
     ClearCaches();
     ResetMovegenState();
     ResetAttackState();

@@ -26,7 +26,6 @@ TEST(SetUpBoard, PlacesBothColoursWithKingAndQueenTurned) {
         EXPECT_EQ(Board[20], OffBoard);
         EXPECT_EQ(Board[99], OffBoard);
         EXPECT_EQ(Board[55], Empty);
-        EXPECT_EQ(PieceValue[OppKing], 10000);  // material tables filled too
     }
     EngineColor = 1;
 }

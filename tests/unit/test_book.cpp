@@ -13,14 +13,18 @@
 
 #include "board/board.hpp"
 #include "board/fen.hpp"
+#include "board/keys.hpp"
+#include "board/movetext.hpp"
 #include "book/compiler.hpp"
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
-#include "eval/zobrist.hpp"
 
 namespace tess {
 namespace {
+
+// The move handed back by the last probe.
+Move BookMove{};
 
 // Low key half of the initial position, engine White and engine Black.
 constexpr long InitialKeyWhite = 384677552;
@@ -219,7 +223,7 @@ TEST_F(BookTest, HostileSourcesNeverBreakTheCompiler) {
             Compile(source, colour);
             EXPECT_EQ(Board, initial);
             EXPECT_EQ(HardMode, 1);
-            ProbeBookSeeded(1);  // whatever came out, probing it is safe
+            ProbeBookSeeded(1, BookMove);  // whatever came out, probing it is safe
         }
     }
     // A line longer than the limit keeps its first characters.
@@ -233,34 +237,34 @@ TEST_F(BookTest, ProbePicksByWeight) {
     int d4 = 0;
     constexpr int Probes = 6000;
     for (unsigned seed = 0; seed < Probes; ++seed) {
-        ASSERT_EQ(ProbeBookSeeded(seed * 5), 1);
-        if (ChosenMove == Move{35, 55}) ++e4;
-        if (ChosenMove == Move{34, 54}) ++d4;
+        ASSERT_EQ(ProbeBookSeeded(seed * 5, BookMove), 1);
+        if (BookMove == Move{35, 55}) ++e4;
+        if (BookMove == Move{34, 54}) ++d4;
     }
     EXPECT_EQ(e4 + d4, Probes);
     EXPECT_NEAR(static_cast<double>(e4) / Probes, 2.0 / 3.0, 0.03);
     EXPECT_EQ(BookLife, 2);
     EXPECT_EQ(BookCandidateCount, 3);
     // The clock-seeded probe answers from the same records.
-    ASSERT_EQ(ProbeBook(), 1);
-    EXPECT_TRUE(ChosenMove == (Move{35, 55}) || ChosenMove == (Move{34, 54}));
+    ASSERT_EQ(ProbeBook(BookMove), 1);
+    EXPECT_TRUE(BookMove == (Move{35, 55}) || BookMove == (Move{34, 54}));
 }
 
 TEST_F(BookTest, FewerThanThreeRecordsIsAMissAndTwoMissesEndTheBook) {
     Write("book.w", Record(InitialKeyWhite, "e2e4") + Record(InitialKeyWhite, "d2d4") +
                         Record(1, "c2c4") + Record(1, "c2c4") + Record(1, "c2c4"));
-    ChosenMove = Move{1, 2};
-    EXPECT_EQ(ProbeBookSeeded(3), 0);
+    BookMove = Move{1, 2};
+    EXPECT_EQ(ProbeBookSeeded(3, BookMove), 0);
     EXPECT_EQ(BookLife, 1);
-    EXPECT_EQ(ProbeBookSeeded(3), 0);
+    EXPECT_EQ(ProbeBookSeeded(3, BookMove), 0);
     EXPECT_EQ(BookLife, 0);
-    EXPECT_EQ(ChosenMove, (Move{1, 2}));
+    EXPECT_EQ(BookMove, (Move{1, 2}));
     // A missing compiled book switches the book off at once.
     std::filesystem::remove("book.w");
     ResetBookState();
-    EXPECT_EQ(ProbeBook(), 0);
+    EXPECT_EQ(ProbeBook(BookMove), 0);
     EXPECT_EQ(BookLife, 0);
-    EXPECT_EQ(ChosenMove, (Move{1, 2}));
+    EXPECT_EQ(BookMove, (Move{1, 2}));
 }
 
 TEST_F(BookTest, CastlingRecordsGiveTheEngineCodes) {
@@ -279,8 +283,8 @@ TEST_F(BookTest, CastlingRecordsGiveTheEngineCodes) {
         UseColour(c.colour);
         const std::string record = Record(c.key, c.move);
         Write(c.colour == 1 ? "book.w" : "book.b", record + record + record);
-        ASSERT_EQ(ProbeBookSeeded(0), 1) << c.move;
-        EXPECT_EQ(ChosenMove, c.expected) << c.move << " colour " << c.colour;
+        ASSERT_EQ(ProbeBookSeeded(0, BookMove), 1) << c.move;
+        EXPECT_EQ(BookMove, c.expected) << c.move << " colour " << c.colour;
     }
 }
 
@@ -313,13 +317,13 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
     for (const Case& c : cases) {
         ResetBookState();
         Write("book.w", c.book);
-        ChosenMove = Move{};
-        EXPECT_EQ(ProbeBookSeeded(9), c.result) << c.book.substr(0, 60);
+        BookMove = Move{};
+        EXPECT_EQ(ProbeBookSeeded(9, BookMove), c.result) << c.book.substr(0, 60);
         if (c.candidates >= 0) {
             EXPECT_EQ(BookCandidateCount, c.candidates) << c.book.substr(0, 60);
         }
         if (c.result == 1) {
-            EXPECT_TRUE(ChosenMove == (Move{34, 54}) || ChosenMove == (Move{128, 128}));
+            EXPECT_TRUE(BookMove == (Move{34, 54}) || BookMove == (Move{128, 128}));
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -330,7 +334,7 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
     Write("book.txt", "e2e4 e7e5\n");
     ResetBookState();
     CompileBook();
-    EXPECT_EQ(ProbeBookSeeded(1), 0);
+    EXPECT_EQ(ProbeBookSeeded(1, BookMove), 0);
     EXPECT_EQ(BookLife, 1);
 }
 
@@ -340,9 +344,9 @@ TEST_F(BookTest, CandidateListDoesNotOverflow) {
     book.reserve(record.size() * (MaxBookCandidates + 100));
     for (int i = 0; i < MaxBookCandidates + 100; ++i) book += record;
     Write("book.w", book);
-    ASSERT_EQ(ProbeBookSeeded(5), 1);
+    ASSERT_EQ(ProbeBookSeeded(5, BookMove), 1);
     EXPECT_EQ(BookCandidateCount, MaxBookCandidates);
-    EXPECT_EQ(ChosenMove, (Move{35, 55}));
+    EXPECT_EQ(BookMove, (Move{35, 55}));
 }
 
 }  // namespace

@@ -20,14 +20,18 @@
 #include <vector>
 
 #include "board/board.hpp"
+#include "board/keys.hpp"
+#include "board/movetext.hpp"
 #include "book/compiler.hpp"
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
-#include "eval/zobrist.hpp"
 
 namespace tess {
 namespace {
+
+// The move handed back by the last probe.
+Move BookMove{};
 
 // ---------------------------------------------------------------------------
 // The referee: a plain 8x8 board, square = file + 8 * rank (a1 = 0), White
@@ -358,8 +362,9 @@ protected:
         int bookMoves = 0;
         for (;;) {
             LoadBoard(position, colour);
-            if (ProbeBookSeeded(static_cast<unsigned>(random() % BookSeedModulus)) == 0) break;
-            const std::string text = EngineMoveText(ChosenMove, colour);
+            const auto seed = static_cast<unsigned>(random() % BookSeedModulus);
+            if (ProbeBookSeeded(seed, BookMove) == 0) break;
+            const std::string text = EngineMoveText(BookMove, colour);
             const std::string fault = PlayText(position, text);
             EXPECT_EQ(fault, "") << "engine book move after " << bookMoves << " moves";
             if (!fault.empty()) break;
@@ -413,8 +418,8 @@ TEST_F(ShippedBookTest, EngineStaysInBookForBothColours) {
         Referee position = InitialReferee();
         ASSERT_EQ(PlayText(position, first), "");
         LoadBoard(position, 2);
-        ASSERT_EQ(ProbeBookSeeded(0), 1) << first;
-        EXPECT_EQ(PlayText(position, EngineMoveText(ChosenMove, 2)), "") << first;
+        ASSERT_EQ(ProbeBookSeeded(0, BookMove), 1) << first;
+        EXPECT_EQ(PlayText(position, EngineMoveText(BookMove, 2)), "") << first;
     }
 
     constexpr int Games = 300;

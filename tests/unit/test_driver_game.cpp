@@ -11,22 +11,23 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
+#include "board/movetext.hpp"
 #include "book/probe.hpp"
 #include "driver/game.hpp"
+#include "driver/history.hpp"
 #include "driver/input.hpp"
-#include "driver/notation.hpp"
 #include "driver/predict.hpp"
 #include "driver/record.hpp"
 #include "driver/takeback.hpp"
 #include "eval/tables.hpp"
-#include "eval/ttable.hpp"
-#include "eval/zobrist.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
-#include "test_control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
+#include "search/ttable.hpp"
+#include "test_control.hpp"
 
 namespace tess {
 namespace {

@@ -8,6 +8,8 @@
 #include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/movegen.hpp"
+#include "board/movetext.hpp"
+#include "book/compiler.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
 
@@ -144,20 +146,22 @@ TEST_F(InputTest, EasyAndHardSwitchModeAndGiveNoLegalMove) {
     EXPECT_EQ(IsUserMoveLegal(), 0);
 }
 
-TEST_F(InputTest, BookDataIgnoresCommandWords) {
+TEST_F(InputTest, MoveTextAloneObeysNoCommandWords) {
+    // Book lines are read as moves only: a command word there has no effect
+    // and is no book move.
     testing::internal::CaptureStdout();
     for (const char* word : {"exit", "quit", "help", "easy", "hard", "  easy"}) {
         int from = -1;
         int to = -1;
-        ParseMoveText(word, from, to, ParseMode::BookData);
-        EXPECT_EQ(from, 0) << word;
-        EXPECT_EQ(to, 0) << word;
+        ReadMoveText(word, from, to);
         EXPECT_EQ(HardMode, 1) << word;
+        Move move{};
+        EXPECT_FALSE(ParseBookMove(word, move)) << word;
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     int from = 0;
     int to = 0;
-    ParseMoveText("O-O", from, to, ParseMode::BookData);
+    ReadMoveText("O-O", from, to);
     EXPECT_EQ(from, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/movegen.hpp"
+#include "board/movetext.hpp"
 #include "driver/game.hpp"
 #include "driver/handshake.hpp"
 #include "driver/input.hpp"
@@ -19,9 +20,9 @@
 #include "driver/predict.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
-#include "test_control.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
+#include "test_control.hpp"
 
 namespace tess {
 namespace {

@@ -75,7 +75,6 @@ TEST(GenOwnMoves, ASquareListedTwiceYieldsItsMovesOnce) {
 TEST(IsOwnMove, AcceptsOnlyMovesThePieceGeneratesNow) {
     testing::SetUp("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
     Ply = 1;
-    NominalDepth = 3;
     EXPECT_EQ(IsOwnMove(21, 91), 1);
     EXPECT_EQ(IsOwnMove(35, 55), 1);
     EXPECT_EQ(IsOwnMove(25, 35), 0);  // own piece on the target
@@ -84,8 +83,10 @@ TEST(IsOwnMove, AcceptsOnlyMovesThePieceGeneratesNow) {
     EXPECT_EQ(IsOwnMove(129, 129), 0);
     EXPECT_EQ(IsOppMove(95, 85), 1);
     EXPECT_EQ(IsOppMove(95, 75), 0);
-    NominalDepth = 1;  // at the horizon only captures count
-    EXPECT_EQ(IsOwnMove(21, 91), 0);
+    // Among captures only, the quiet rook move is not found; the pawn's
+    // capture-free push is not one either.
+    EXPECT_EQ(IsOwnCapture(21, 91), 0);
+    EXPECT_EQ(IsOwnCapture(35, 55), 0);
 }
 
 TEST(PromotionPushes, GoWithTheCapturesScoredAt26900) {

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "board/board.hpp"
-#include "driver/notation.hpp"
+#include "board/movetext.hpp"
+#include "driver/history.hpp"
 
 namespace tess {
 namespace {

@@ -31,6 +31,17 @@ TEST(PickBestMove, AFullListPutsItsEndMarkerInTheNextPlysFirstSlot) {
     EXPECT_EQ(MoveScore[base + PlySlots], 2147483647);
 }
 
+TEST(IsOwnSearchMove, AtTheHorizonOnlyCapturesCount) {
+    SetUpSearch("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
+    Ply = 1;
+    NominalDepth = 3;
+    EXPECT_EQ(IsOwnSearchMove(21, 91), 1);
+    EXPECT_EQ(IsOppSearchMove(95, 85), 1);
+    NominalDepth = 1;
+    EXPECT_EQ(IsOwnSearchMove(21, 91), 0);
+    EXPECT_EQ(IsOppSearchMove(95, 85), 0);
+}
+
 TEST(HistoryTable, AgingDividesThePlayingAreaAndBonusesWrapAt30Bits) {
     ResetMovegenState();
     FillHistoryBonus();

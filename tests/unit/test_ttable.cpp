@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "board/movegen.hpp"
-#include "eval/ttable.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
+#include "search/ttable.hpp"
 
 namespace tess {
 namespace {

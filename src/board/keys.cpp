@@ -1,6 +1,6 @@
 // Zobrist keys: the fixed-seed generator, the random table and the full
 // recomputation of both position keys.
-#include "eval/zobrist.hpp"
+#include "board/keys.hpp"
 
 #include "board/board.hpp"
 

@@ -6,7 +6,7 @@
 // HashKey has no side-to-move part, so the engine-to-move and opponent-to-move
 // entries of one position use neighbouring buckets (low + 1 and low + 2) and
 // carry a side byte that probes must match.
-#include "eval/ttable.hpp"
+#include "search/ttable.hpp"
 
 #include "board/movegen.hpp"
 #include "board/side.hpp"

@@ -1,0 +1,62 @@
+// Moves as text: the coordinate text of a move ("e2e4") and its reading back,
+// castling in its written forms, a move applied to the board as the user (or
+// a book line) gives it, the opponent's move list that a text is read
+// against, and the text signature of a position.
+//
+// The user always writes real squares; when the engine plays Black the
+// squares are turned by 180 degrees on the way in and on the way out.
+#pragma once
+
+#include <array>
+
+#include "board/board.hpp"
+
+namespace tess {
+
+constexpr int OppMoveListSize = 256;
+// A signature holds at most 79 characters and its terminator.
+constexpr int SignatureSize = 80;
+
+inline namespace movetext_state {
+// The opponent's moves in the current position, castling entries appended
+// (from BuildOppMoveList; every build replaces the whole list).
+inline std::array<Move, OppMoveListSize> OppMoveList{};
+inline int OppMoveCount = 0;
+}  // namespace movetext_state
+
+// Text of a move for the current EngineColor ("e2e4", "?" for from 0;
+// castling codes by the colour they belong to). A buffer private to
+// movetext.cpp holds it until the next call.
+const char* MoveToText(int from, int to);
+
+// Reads the move written at the start of text, in the engine's orientation:
+// castling forms ("O-O", "o-o-o", ...) and, while that castling is in
+// OppMoveList, the king's two-square text give the opponent's castling code
+// in both fields; otherwise the first four characters are taken as two
+// squares without validation (a shorter text gives (0, 0)). Sets
+// OppPromotionPiece from the fifth character (a queen unless "r", "b" or "n").
+void ReadMoveText(const char* text, int& from, int& to);
+
+// Plays a move on Board only, with the promotion rules and castling of
+// either side (engine castling also clears EngineMayCastle). Lists, king
+// squares and keys are the caller's.
+void ApplyUserMove(int from, int to);
+
+// Rebuilds the piece lists and fills OppMoveList with the opponent's moves
+// (no legality test, no en passant) and the castling moves whose king and
+// rook stand at home with empty cells between them.
+void BuildOppMoveList();
+// True when move is an entry of OppMoveList.
+bool IsListedOppMove(Move move);
+
+// Writes the signature of the current Board into out (SignatureSize chars):
+// "%", then each occupied playing cell as its distance from the previous one
+// and the letter of its piece code plus 64.
+void PositionSignature(char* out);
+// Empties the playing cells and places the pieces of a signature.
+void SetUpFromSignature(const char* signature);
+
+// No opponent moves listed.
+void ResetMoveTextState();
+
+}  // namespace tess
