@@ -27,7 +27,8 @@ constexpr const char* KingSideForms[] = {"oo", "o-o", "OO", "O-O"};
 constexpr int OppCastlingCodes[] = {OppCastleBlackShort, OppCastleBlackLong, OppCastleWhiteShort,
                                     OppCastleWhiteLong};
 
-// The text handed out by MoveToText; valid until the next call.
+// The text handed out by MoveToText, private to this file and valid until
+// the next call.
 char MoveTextBuffer[8];
 
 bool StartsWith(const char* text, const char* prefix) {

@@ -153,6 +153,8 @@ void CompileBook() {
     // on the game flags out of the game.
     const int savedPromotion = OppPromotionPiece;
     const int savedMayCastle = EngineMayCastle;
+    // Static to keep a kilobyte off the stack; it carries nothing from one
+    // call to the next.
     static char line[BookLineBuffer];
     while (ReadBookLine(source, line)) {
         if (line[0] == '!') {

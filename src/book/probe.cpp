@@ -78,6 +78,8 @@ int ProbeBookSeeded(unsigned seed, Move& move) {
     // Parsing the move lines must not leave a promotion choice behind.
     const int savedPromotion = OppPromotionPiece;
     long long matches = 0;
+    // Static to keep two kilobytes off the stack; they carry nothing from one
+    // call to the next.
     static char keyLine[BookLineBuffer];
     static char moveLine[BookLineBuffer];
     while (ReadBookLine(book, keyLine)) {

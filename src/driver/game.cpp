@@ -20,6 +20,7 @@
 #include "driver/takeback.hpp"
 #include "eval/tables.hpp"
 #include "search/control.hpp"
+#include "search/engine.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
 
@@ -168,6 +169,20 @@ void StoreUserMoveText(int engineMoveCount, const char* text) {
     const int pair = EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
     if (pair < 1 || pair >= HistoryEntries) return;
     StoreText(UserMoveHistory[pair], text);
+}
+
+void ResetConsoleState() {
+    ResetEngineState();
+    EngineMoveCount = 0;
+    MoveNumber = 1;
+    UserMove = Move{};
+    PonderCountRaise = 0;
+    for (auto& entry : EngineMoveHistory) entry.fill('\0');
+    for (auto& entry : UserMoveHistory) entry.fill('\0');
+    HardMode = 1;
+    for (auto& entry : SignatureHistory) entry.fill('\0');
+    SignatureCount = 0;
+    ResetPrediction();
 }
 
 void EndProgram() {

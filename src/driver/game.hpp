@@ -37,5 +37,10 @@ void StoreUserMoveText(int engineMoveCount, const char* text);
 struct ProgramEnd {};
 // Ends the game and the program with status 0 (output flushed).
 [[noreturn]] void EndProgram();
+// The engine (ResetEngineState) and the console game as a freshly started
+// program: no moves played or stored, no positions in the history, no
+// prediction, hard mode. The line reader is left as it is; the search
+// control is the default one until the caller installs another.
+void ResetConsoleState();
 
 }  // namespace tess

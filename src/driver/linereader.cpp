@@ -17,6 +17,8 @@ namespace {
 
 constexpr int InputBufferSize = 4096;
 
+// The reader's state is private to this file; ResetLineReader starts it
+// afresh on a descriptor.
 // Bytes read from the descriptor and not yet taken; [ReadPos, FillPos).
 char InputBuffer[InputBufferSize];
 int ReadPos = 0;

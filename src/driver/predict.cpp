@@ -23,10 +23,6 @@ namespace {
 // variation offers none.
 constexpr int PredictionDepth = 5;
 
-// Cell contents under the guess before it was placed, restored on removal.
-int SavedFromCell = Empty;
-int SavedToCell = Empty;
-
 bool IsCell(int square) {
     return square >= 0 && square < BoardCells;
 }
@@ -96,6 +92,12 @@ void PredictReply() {
 
 void RemovePrediction() {
     if (PredictedReply.from != 0) RestoreGuessCells();
+}
+
+void ResetPrediction() {
+    PredictedReply = Move{};
+    SavedFromCell = Empty;
+    SavedToCell = Empty;
 }
 
 }  // namespace tess

@@ -177,6 +177,12 @@ int PrepareMaterialValues() {
     return ownM - oppM;
 }
 
+void ResetEvalTables() {
+    InitMaterialTables();
+    InitDistanceTables();
+    EndgameFlag = 0;
+}
+
 // EndgameFlag is 1 unless both sides keep a queen or either side keeps more
 // than two rooks, knights and bishops together.
 void SetEndgameFlag() {

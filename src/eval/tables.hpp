@@ -35,5 +35,7 @@ void InitDistanceTables();
 // balance (engine minus opponent, kings cancelled).
 int PrepareMaterialValues();
 void SetEndgameFlag();
+// Start-up values of the material and distance tables; EndgameFlag 0.
+void ResetEvalTables();
 
 }  // namespace tess

@@ -54,7 +54,8 @@ constexpr int KingNeighbourSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
 
 // Room for one move of the principal variation: its text and a space.
 constexpr int PVMoveRoom = 6;
-// Text of the principal variation.
+// The text handed out by PrincipalVariationText, private to this file and
+// valid until the next call.
 char PVText[MaxPVMoves * PVMoveRoom + 1];
 
 // True when square touches the opponent's king.

@@ -13,15 +13,12 @@
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
 #include "book/probe.hpp"
-#include "driver/game.hpp"
-#include "driver/handshake.hpp"
-#include "driver/history.hpp"
-#include "driver/input.hpp"
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
 #include "search/analysis.hpp"
 #include "search/control.hpp"
+#include "search/engine.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
@@ -117,7 +114,7 @@ int Search(int depth) {
 
 }  // namespace
 
-void InitTool() { InitAnalysisTables(); }
+void InitTool() { ResetEngineState(); }
 
 std::string SetUpPosition(const std::string& fen) { return SetUpAnalysis(fen); }
 

@@ -11,7 +11,7 @@ constexpr int ErrorExit = 2;
 constexpr int MinDepth = 1;
 constexpr int MaxDepth = 49;
 
-// One-time start-up of the constant tables.
+// The engine as a freshly started program (ResetEngineState).
 void InitTool();
 // Fresh tables and game state, then the FEN position; "" on success, else
 // what is wrong with the FEN.

@@ -9,6 +9,7 @@
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "eval/evaluate.hpp"
+#include "search/engine.hpp"
 
 namespace {
 
@@ -19,8 +20,7 @@ bool Prepared = false;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tess;
     if (!Prepared) {
-        FillCaptureScores();
-        InitZobristTable();
+        ResetEngineState();
         Prepared = true;
     }
     const std::string fen(reinterpret_cast<const char*>(data), size);

@@ -35,13 +35,9 @@ inline void Prepare() {
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    tess::InitDistanceTables();
-    tess::FillCaptureScores();
-    tess::FillHistoryBonus();
-    tess::EngineColor = 1;
+    tess::ResetConsoleState();
     tess::SetUpBoard();
     tess::BuildAttackTables();
-    tess::InitZobristTable();
 }
 
 // Writes bytes to a file of the working directory (replacing it).

@@ -14,16 +14,15 @@
 #include "board/fen.hpp"
 #include "board/movegen.hpp"
 #include "eval/tables.hpp"
+#include "search/engine.hpp"
 
 namespace tess::testing {
 
 inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Fresh generator state, then the FEN position (fails the test on a bad FEN).
+// A fresh engine, then the FEN position (fails the test on a bad FEN).
 inline void SetUp(const std::string& fen) {
-    ResetMovegenState();
-    ResetAttackState();
-    FillCaptureScores();
+    ResetEngineState();
     const std::string error = SetUpFromFen(fen);
     ASSERT_EQ(error, "") << fen;
 }

@@ -17,22 +17,16 @@
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
+#include "search/engine.hpp"
 
 namespace tess::evaltest {
 
 inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Fresh key table, distance and material tables and caches, then the FEN
-// position with Ply 1 as at a search root. Returns the FEN error ("" on
-// success).
+// A fresh engine, then the FEN position with Ply 1 as at a search root.
+// Returns the FEN error ("" on success).
 inline std::string SetUpPosition(const std::string& fen) {
-    ResetZobristState();
-    InitZobristTable();
-    InitDistanceTables();
-    InitMaterialTables();
-    ClearCaches();
-    ResetMovegenState();
-    ResetAttackState();
+    ResetEngineState();
     const std::string error = SetUpFromFen(fen);
     Ply = 1;
     return error;

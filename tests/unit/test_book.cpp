@@ -40,12 +40,7 @@ protected:
         dir_ = pattern;
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        ResetZobristState();
-        InitZobristTable();
-        ResetBookState();
-        HardMode = 1;
-        OppMoveCount = 0;
-        OppPromotionPiece = OppQueen;
+        ResetConsoleState();
         UseColour(1);
     }
     void TearDown() override {

@@ -310,10 +310,7 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::copy_file(SourceBook(), dir_ / "book.txt");
         std::filesystem::current_path(dir_);
-        ResetZobristState();
-        InitZobristTable();
-        ResetBookState();
-        OppMoveCount = 0;
+        ResetConsoleState();
         lines_ = ReadShippedBook();
         ASSERT_FALSE(lines_.empty());
         for (int colour : {1, 2}) {

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "board/board.hpp"
+#include "driver/game.hpp"
 #include "driver/handshake.hpp"
-#include "search/limits.hpp"
-#include "test_control.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
+#include "search/limits.hpp"
+#include "test_control.hpp"
 
 namespace tess {
 namespace {
@@ -89,12 +90,7 @@ TEST(LineReader, KnowsWhenACompleteLineIsBuffered) {
 
 class HandshakeTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        TimePerMove = 0;
-        Increment = 0;
-        HardMode = 1;
-        EngineColor = 1;
-    }
+    void SetUp() override { ResetConsoleState(); }
     void TearDown() override { SetUp(); }
 };
 

@@ -63,23 +63,10 @@ class TempDirectory {
 };
 
 void ResetGame() {
-    ResetBoardState();
-    ResetMovegenState();
-    FillCaptureScores();
+    ResetConsoleState();
     SetUpBoard();
     BuildAttackTables();  // reads the board's frame
-    EngineMoveCount = 0;
-    MoveNumber = 1;
-    PonderCountRaise = 0;
-    Pondering = 0;
-    TimeBank = 0;
-    SignatureCount = 0;
-    OppMoveCount = 0;
-    PredictedReply = Move{};
     BookLife = 0;
-    for (auto& entry : EngineMoveHistory) entry.fill('\0');
-    for (auto& entry : UserMoveHistory) entry.fill('\0');
-    for (auto& entry : SignatureHistory) entry.fill('\0');
 }
 
 void SetText(std::array<char, MoveTextSize>& entry, const char* text) {
@@ -344,11 +331,6 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
     EngineColor = 1;
     SetUpBoard();
     BuildAttackTables();
-    InitDistanceTables();
-    FillHistoryBonus();
-    ResetZobristState();
-    InitZobristTable();
-    ClearTranspositionTable();
     ApplyUserMove(35, 55);
     BuildPieceLists();
     ComputeHashKeys();

@@ -18,19 +18,8 @@ namespace {
 
 class InputTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetBoardState();
-        ResetMovegenState();
-        FillCaptureScores();
-        HardMode = 1;
-        OppMoveCount = 0;
-        UserMove = Move{};
-    }
-    void TearDown() override {
-        ResetBoardState();
-        HardMode = 1;
-        OppMoveCount = 0;
-    }
+    void SetUp() override { ResetConsoleState(); }
+    void TearDown() override { ResetConsoleState(); }
 
     static void ListCastling(std::vector<int> codes) {
         OppMoveCount = 0;

@@ -35,25 +35,13 @@ std::int32_t FakeClock() {
 class ClockTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetConsoleState();
         testcontrol::SetTestClock(FakeClock);
         FakeNow = 0;
-        TimeCheckCounter = 0;
-        SearchClockMark = 0;
-        ElapsedSeconds = 0;
-        SearchState = SearchRunning;
-        Pondering = 0;
-        TimePerMove = 0;
-        TimeBank = 0;
-        HardMode = 1;
     }
     void TearDown() override {
+        ResetConsoleState();
         testcontrol::SetTestClock(nullptr);
-        TimePerMove = 0;
-        TimeBank = 0;
-        ElapsedSeconds = 0;
-        SearchState = SearchRunning;
-        HardMode = 1;
-        Pondering = 0;
     }
     // Calls the check until the counter is back at 0 (the next call reads
     // the clock).
@@ -157,21 +145,15 @@ class PonderInputTest : public ClockTest {
   protected:
     void SetUp() override {
         ClockTest::SetUp();
-        ResetBoardState();
-        ResetMovegenState();
-        FillCaptureScores();
         EngineColor = 1;
         SetUpBoard();
         BuildAttackTables();
         ApplyUserMove(35, 55);
         BuildOppMoveList();
-        for (auto& entry : UserMoveHistory) entry.fill('\0');
-        for (auto& row : PVTable) row.fill(Move{});
         PVTable[1][1] = Move{92, 73};
         Pondering = 1;
         EngineMoveCount = 2;  // raised by one for the search on the user's time
         PredictedReply = Move{85, 65};
-        UserMove = Move{};
         NodeCount = 1234;
         TimePerMove = 2;
         ElapsedSeconds = 7;
@@ -180,9 +162,6 @@ class PonderInputTest : public ClockTest {
         if (fds_[1] >= 0) close(fds_[1]);
         if (fds_[0] >= 0) close(fds_[0]);
         ResetLineReader(0);
-        ResetBoardState();
-        EngineMoveCount = 0;
-        PredictedReply = Move{};
         ClockTest::TearDown();
     }
     void Input(const std::string& text) {

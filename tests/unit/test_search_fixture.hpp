@@ -42,11 +42,11 @@ inline int& SearchIterationCap() {
 // Fresh tables and game state, then the FEN position (fails the test on a
 // bad FEN). No time rule, no book, not pondering, iterations up to depth.
 inline void SetUpSearch(const std::string& fen, int depth = 4) {
-    InitAnalysisTables();
+    ResetConsoleState();
+    const std::string error = SetUpAnalysis(fen);
     testcontrol::SetTestClock(nullptr);
     testcontrol::Control().onIteration = nullptr;
     SearchIterationCap() = depth + 1;
-    const std::string error = SetUpAnalysis(fen);
     ASSERT_EQ(error, "") << fen;
 }
 
