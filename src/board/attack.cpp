@@ -138,7 +138,7 @@ void GenCapturesOn(int q) {
 void BuildAttackTables() {
     for (auto& plane : AttackTable)
         for (auto& row : plane) row.fill(0);
-    for (int a = 21; a <= 98; ++a) {
+    for (int a = FirstPlayingCell; a <= LastPlayingCell; ++a) {
         for (int step : KnightSteps) {
             if (Board[a + step] != OffBoard) {
                 SetEntry(OwnKnight, a, a + step);

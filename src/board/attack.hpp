@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "board/movegen.hpp"
+
 namespace tess {
 
 inline namespace attack_state {
@@ -14,7 +16,7 @@ inline std::array<std::array<std::array<int, 128>, 128>, 24> AttackTable{};
 constexpr int StepOffset = 77;
 inline std::array<int, 155> StepTable{};
 // Per ply, the square of the last attacker found there (a cache, may be stale).
-inline std::array<int, 64> LastAttacker{};
+inline std::array<int, MaxPly> LastAttacker{};
 }  // namespace attack_state
 
 // Fills AttackTable and StepTable; reads the OffBoard frame of Board.

@@ -72,8 +72,8 @@ void SetUpBoard() {
 }
 
 void BuildPieceLists() {
-    BuildList<Side::Own>(98, 21, -1);
-    BuildList<Side::Opp>(21, 98, 1);
+    BuildList<Side::Own>(LastPlayingCell, FirstPlayingCell, -1);
+    BuildList<Side::Opp>(FirstPlayingCell, LastPlayingCell, 1);
 }
 
 void MoveOwnListEntry(int from, int to) { MoveListEntry<Side::Own>(from, to); }
@@ -99,6 +99,15 @@ void UnmakeEngineCastle(int code) {
     Board[c.rookTo] = Empty;
     Board[c.rookFrom] = OwnRook;
     Board[c.kingFrom] = OwnKing;
+}
+
+bool IsCastlingPathEmpty(int code) {
+    const Castling c = CastlingOf(code);
+    const int step = c.rookFrom > c.kingFrom ? 1 : -1;
+    for (int cell = c.kingFrom + step; cell != c.rookFrom; cell += step) {
+        if (Board[cell] != Empty) return false;
+    }
+    return true;
 }
 
 void ResetBoardState() {

@@ -87,6 +87,12 @@ constexpr Castling CastlingOf(int code) {
     }
 }
 
+// The engine's castling code on one wing when it plays color (1 White).
+constexpr int EngineCastling(int color, bool kingSide) {
+    if (color == 1) return kingSide ? CastleWhiteShort : CastleWhiteLong;
+    return kingSide ? CastleBlackShort : CastleBlackLong;
+}
+
 // A move: two playing squares, a castling code in both fields, or from 0 for
 // "no move".
 struct Move {
@@ -141,6 +147,9 @@ void MoveOppListEntry(int from, int to);
 // list and OwnKingSquare. Other codes change nothing. Keys are not touched.
 void MakeEngineCastle(int code);
 void UnmakeEngineCastle(int code);
+// True when every cell between the king's and the rook's starting cells of
+// a castling code is empty (no cell is tested for attack here).
+bool IsCastlingPathEmpty(int code);
 // Board all OffBoard, lists empty, flags at their start values.
 void ResetBoardState();
 

@@ -40,8 +40,6 @@ KeyGenerator Generator;
 constexpr std::array<int, 12> KeyedCodes = {OwnRook,   OwnKnight, OwnBishop, OwnQueen,
                                             OwnKing,   OwnPawn,   OppPawn,   OppRook,
                                             OppKnight, OppBishop, OppQueen,  OppKing};
-constexpr int FirstKeyedSquare = 21;
-constexpr int LastKeyedSquare = 98;
 
 } // namespace
 
@@ -68,14 +66,14 @@ std::uint64_t NextKeyPair() {
 
 void InitZobristTable() {
     for (const int code : KeyedCodes)
-        for (int sq = FirstKeyedSquare; sq <= LastKeyedSquare; ++sq)
+        for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq)
             ZobristTable[code][sq] = NextKeyPair();
 }
 
 void ComputeHashKeys() {
     std::uint64_t key = 0;
     std::uint64_t pawnKey = 0;
-    for (int sq = FirstKeyedSquare; sq <= LastKeyedSquare; ++sq) {
+    for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq) {
         const int code = Board[sq];
         // Only piece codes carry a side flag; the bound keeps a corrupt cell
         // from reading outside the table.

@@ -216,25 +216,6 @@ int IsQuiet(int from, int to) {
     return ListedSinceBase(T::MoveIndex(), from, to);
 }
 
-// King cell, rook cell, cells that must be empty and the cells the king
-// stands on or crosses, for one engine castling move.
-struct CastlePath {
-    int king, rook;
-    int empty[3];
-    int emptyCount;
-    int probe[3];
-};
-
-bool CastlePathFor(int code, CastlePath& p) {
-    switch (code) {
-    case CastleWhiteShort: p = {25, 28, {26, 27, 0}, 2, {25, 26, 27}}; return true;
-    case CastleWhiteLong: p = {25, 21, {24, 23, 22}, 3, {25, 24, 23}}; return true;
-    case CastleBlackShort: p = {24, 21, {23, 22, 0}, 2, {24, 23, 22}}; return true;
-    case CastleBlackLong: p = {24, 28, {25, 26, 27}, 3, {24, 25, 26}}; return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 void FillCaptureScores() {
@@ -266,16 +247,17 @@ int IsOwnQuiet(int from, int to) { return IsQuiet<Side::Own>(from, to); }
 int IsOppQuiet(int from, int to) { return IsQuiet<Side::Opp>(from, to); }
 
 int CanEngineCastle(int code) {
-    CastlePath p{};
-    if (!CastlePathFor(code, p)) return 0;
-    if (Board[p.king] != OwnKing || Board[p.rook] != OwnRook) return 0;
-    for (int i = 0; i < p.emptyCount; ++i)
-        if (Board[p.empty[i]] != Empty) return 0;
-    // Each probe puts a king on the cell and asks whether an opponent piece
-    // could capture it; the generation writes one ply up, so the caller's
-    // list survives.
-    for (int cell : p.probe) {
-        const bool placed = cell != p.king;
+    if (!IsEngineCastling(code)) return 0;
+    const Castling c = CastlingOf(code);
+    if (Board[c.kingFrom] != OwnKing || Board[c.rookFrom] != OwnRook) return 0;
+    if (!IsCastlingPathEmpty(code)) return 0;
+    // The king's cell, the cell it crosses and its destination, in that
+    // order. Each probe puts a king on the cell and asks whether an opponent
+    // piece could capture it; the generation writes one ply up, so the
+    // caller's list survives.
+    const int step = c.kingTo > c.kingFrom ? 1 : -1;
+    for (int cell = c.kingFrom;; cell += step) {
+        const bool placed = cell != c.kingFrom;
         if (placed) {
             Board[cell] = OwnKing;
             OwnKingSquare = cell;
@@ -285,11 +267,11 @@ int CanEngineCastle(int code) {
         --Ply;
         if (placed) {
             Board[cell] = Empty;
-            OwnKingSquare = p.king;
+            OwnKingSquare = c.kingFrom;
         }
         if (OwnKingCapturable) return 0;
+        if (cell == c.kingTo) return 1;
     }
-    return 1;
 }
 
 void ResetMovegenState() {

@@ -6,10 +6,12 @@
 namespace tess {
 
 constexpr int PlySlots = 128;  // slots per ply in the move stack
-constexpr int MaxPlies = 64;
+// Plies of the search from the root (ply 1) down; the per-ply tables of the
+// search and the attacker cache have one entry per ply.
+constexpr int MaxPly = 64;
 // One spare ply behind the last so that the end marker written behind a full
 // list of the deepest ply stays inside the arrays.
-constexpr int MoveStackSize = (MaxPlies + 1) * PlySlots;
+constexpr int MoveStackSize = (MaxPly + 1) * PlySlots;
 constexpr int PromotionPushScore = 26900;
 
 inline namespace movegen_state {

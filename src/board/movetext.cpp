@@ -111,12 +111,8 @@ void MoveCastlingPieces(const Castling& c, int king, int rook) {
 // cell between them empty. No castling right and no attacked cell counts.
 bool OppCastlingOpen(int code) {
     const Castling c = CastlingOf(code);
-    if (Board[c.kingFrom] != OppKing || Board[c.rookFrom] != OppRook) return false;
-    const int step = c.rookFrom > c.kingFrom ? 1 : -1;
-    for (int cell = c.kingFrom + step; cell != c.rookFrom; cell += step) {
-        if (Board[cell] != Empty) return false;
-    }
-    return true;
+    return Board[c.kingFrom] == OppKing && Board[c.rookFrom] == OppRook &&
+           IsCastlingPathEmpty(code);
 }
 
 }  // namespace

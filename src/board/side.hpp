@@ -1,6 +1,9 @@
 // Compile-time description of the two sides, so that the Own/Opp twins can
 // share one templated body. Everything that differs between the engine's
-// side and the opponent's side in the board layer is named here.
+// side and the opponent's side in the board layer is named here; the
+// evaluation (EvalSide) and the search (SearchSide) extend these traits with
+// their own. Throughout, T names the traits of the side S a template is
+// written for and Enemy the other side (E its traits).
 #pragma once
 
 #include "board/board.hpp"
@@ -15,6 +18,7 @@ struct SideTraits;
 
 template <>
 struct SideTraits<Side::Own> {
+    static constexpr Side Enemy = Side::Opp;
     static constexpr int Flag = OwnFlag;
     static constexpr int EnemyFlag = OppFlag;
     static constexpr int Pawn = OwnPawn;
@@ -37,6 +41,7 @@ struct SideTraits<Side::Own> {
 
 template <>
 struct SideTraits<Side::Opp> {
+    static constexpr Side Enemy = Side::Own;
     static constexpr int Flag = OppFlag;
     static constexpr int EnemyFlag = OwnFlag;
     static constexpr int Pawn = OppPawn;

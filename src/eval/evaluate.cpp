@@ -70,8 +70,6 @@ constexpr int RankStep = 10;
 constexpr int FirstFileSquare = 21; // the files by their rank-1 squares, 21 to 28
 constexpr int LastFileSquare = 28;
 constexpr int TurnedBoardSum = 119; // a square and its cell on the turned board add up to this
-constexpr int PlayingLow = 21;
-constexpr int PlayingHigh = 98;
 constexpr int BackRankEnd = 29;    // squares below are on rank 1
 constexpr int AboveFirstRank = 30; // squares above are on ranks 2-8
 constexpr int DuoRankStart = 50;   // squares above are on ranks 4-8
@@ -87,7 +85,6 @@ constexpr std::array<int, 8> KingHomeSquares = {21, 22, 27, 28, 31, 32, 37, 38};
 // the opponent they are turned over with Rel (cell -> 119 - cell).
 template <Side S> struct EvalSide : SideTraits<S> {
     static constexpr bool IsOwnSide = S == Side::Own;
-    static constexpr Side Enemy = IsOwnSide ? Side::Opp : Side::Own;
     // +1 for the engine, whose pieces move up the board; -1 for the opponent.
     static constexpr int Fwd = IsOwnSide ? 1 : -1;
     static constexpr int Up = RankStep * Fwd;
@@ -284,7 +281,7 @@ template <Side S> int KingTerm(int enemyWeight) {
     using T = EvalSide<S>;
     const int k = T::KingSquare();
     // A board without this side's king has no king term.
-    if (k < PlayingLow || k > PlayingHigh) return 0;
+    if (k < FirstPlayingCell || k > LastPlayingCell) return 0;
     const int m = enemyWeight - KingWeightOffset;
     if (m <= KingSafetyThreshold) return -KingCentreDistanceCost * CentreDistance(k);
 

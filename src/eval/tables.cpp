@@ -10,8 +10,6 @@ namespace tess {
 
 namespace {
 
-constexpr int FirstSquare = 21;
-constexpr int LastSquare = 98;
 constexpr int BoardRanks = 8;
 constexpr int BoardFiles = 8;
 
@@ -133,8 +131,8 @@ void InitMaterialTables() {
 
 // Fills the rank, file and king-proximity distances for squares 21-98.
 void InitDistanceTables() {
-    for (int a = FirstSquare; a <= LastSquare; ++a) {
-        for (int b = FirstSquare; b <= LastSquare; ++b) {
+    for (int a = FirstPlayingCell; a <= LastPlayingCell; ++a) {
+        for (int b = FirstPlayingCell; b <= LastPlayingCell; ++b) {
             const int rank = std::abs(a / 10 - b / 10);
             const int file = std::abs(a % 10 - b % 10);
             RankDistance[a][b] = rank;
@@ -156,7 +154,9 @@ int PrepareMaterialValues() {
 
     int own = 0;
     int opp = 0;
-    for (int sq = FirstSquare; sq <= LastSquare + 1; ++sq) {
+    // The walk takes one cell past the playing area; that frame cell adds
+    // nothing.
+    for (int sq = FirstPlayingCell; sq <= LastPlayingCell + 1; ++sq) {
         const int code = Board[sq];
         if (IsOwn(code)) own += PieceValue[code];
         if (IsOpp(code)) opp += PieceValue[code];
@@ -190,7 +190,7 @@ void SetEndgameFlag() {
     int oppQueens = 0;
     int ownPieces = 0;
     int oppPieces = 0;
-    for (int sq = FirstSquare; sq <= LastSquare; ++sq) {
+    for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq) {
         switch (Board[sq]) {
         case OwnQueen:
             ++ownQueens;

@@ -9,6 +9,7 @@
 #include "board/movegen.hpp"
 #include "eval/tables.hpp"
 #include "search/limits.hpp"
+#include "search/margins.hpp"
 #include "search/search_side.hpp"
 #include "search/state.hpp"
 
@@ -16,47 +17,25 @@ namespace tess {
 
 namespace {
 
-// Margins by remaining depth. A node whose material alone stands this far
-// beyond the window returns it (static cut-off at rem 0..3); a quiet stage at
-// rem 1..4 whose material stands this far short of the window only tries
-// moves that may give check (futility, one row lower).
-constexpr int MarginByRem[] = {150, 50, 500, 900};
-constexpr int StaticCutMaxRem = 3;
-constexpr int FutilityMaxRem = 4;
-// Margin around the window for the horizon stand-pat, the horizon capture
-// stop and the null-move material condition.
-constexpr int HorizonMargin = 150;
-// A side this far behind in material gets no check extension.
-constexpr int ExtensionMaterialLimit = 500;
-// Enhanced transposition cut-off from this remaining depth on.
-constexpr int EtcMinRem = 5;
-// Null-move reduction: deep nodes reduce more.
-constexpr int NullReductionDeep = 3;
-constexpr int NullReductionShallow = 2;
-constexpr int NullReductionDeepAbove = 5;
-// In the endgame, a side whose pieces are worth no more than a rook makes no
-// null move above this remaining depth.
-constexpr int NullEndgameMaxRem = 7;
-
 // Per-side endgame test for the null move: the sum of the side's pieces
 // other than pawns and king (every piece-list entry counts, so a square
 // listed twice counts twice), and whether any was found.
 template <Side S>
 bool NullMoveAllowedInEndgame(int rem) {
-    using B = SideTraits<S>;
-    const auto& list = B::PieceList();
-    const int end = B::ListEnd();
+    using T = SideTraits<S>;
+    const auto& list = T::PieceList();
+    const int end = T::ListEnd();
     int sum = 0;
     bool found = false;
     for (int k = 0; k < end; ++k) {
         const int code = Board[list[k]];
-        if ((code & B::Flag) && code != B::Pawn && code != B::King) {
+        if ((code & T::Flag) && code != T::Pawn && code != T::King) {
             sum += PieceValue[code];
             found = true;
         }
     }
     if (!found) return false;
-    return !(sum <= PieceValue[B::Rook] && rem > NullEndgameMaxRem);
+    return !(sum <= PieceValue[T::Rook] && rem > NullEndgameMaxRem);
 }
 
 // What trying one move ended in.
@@ -65,8 +44,7 @@ enum class Tried { Continue, Cutoff, LeaveStage };
 template <Side S>
 int Search(int alpha, int beta, int material) {
     using T = SearchSide<S>;
-    using U = SearchSide<T::Them>;
-    using B = SideTraits<S>;
+    using E = SearchSide<T::Enemy>;
 
     // Step 1: depth guard.
     if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
@@ -93,14 +71,14 @@ int Search(int alpha, int beta, int material) {
     // Step 3: the previous move left the mover's king in check.
     if (InCheckAtPly[p - 1] && T::EnemyInCheck()) return leave(T::KingWon(p));
 
-    // Step 4.
+    // Step 4: no check known yet; remember the key on the current line.
     InCheckAtPly[p] = 0;
     PathKeys[p] = HashKey;
 
     // Step 5: repetition along the current line.
     if (RepeatsOnLine(p)) {
         T::Remove(HashKey);
-        U::Remove(PathKeys[p - 1]);
+        E::Remove(PathKeys[p - 1]);
         return leave(DrawScore);
     }
 
@@ -135,12 +113,12 @@ int Search(int alpha, int beta, int material) {
     // Step 9: enhanced transposition cut-off: a child already known to cut.
     if (rem() >= EtcMinRem) {
         T::GenMoves();
-        if (B::EnemyKingCapturable()) return leave(T::KingWon(p));
-        const int last = B::MoveIndex();
+        if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
+        const int last = T::MoveIndex();
         for (int i = p * PlySlots; i <= last; ++i) {
             MoveUndo undo;
             T::Make(MoveFrom[i], MoveTo[i], material, undo);
-            const int r = U::ProbeNode(alpha, beta);
+            const int r = E::ProbeNode(alpha, beta);
             T::Unmake(undo);
             if (AtLeast<S>(r, theirs)) return leave(r);
         }
@@ -164,8 +142,8 @@ int Search(int alpha, int beta, int material) {
             rem() > NullReductionDeepAbove ? NullReductionDeep : NullReductionShallow;
         NullMoveAtPly[p] = 1;
         NominalDepth -= reduction;
-        const int r = NominalDepth - 1 >= p ? U::Search(alpha, beta, material)
-                                            : U::Quiesce(alpha, beta, material);
+        const int r = NominalDepth - 1 >= p ? E::Search(alpha, beta, material)
+                                            : E::Quiesce(alpha, beta, material);
         NominalDepth += reduction;
         NullMoveAtPly[p] = 0;
         if (Better<S>(r, mine)) {
@@ -202,14 +180,14 @@ int Search(int alpha, int beta, int material) {
         const int after = T::Make(from, to, material, undo);
         int r;
         if (rem() >= 1) {
-            r = U::Search(alpha, beta, after);
+            r = E::Search(alpha, beta, after);
             if (noLegalMoveYet && !T::InCheck()) noLegalMoveYet = false;
         } else if (Better<S>(Favour<S>(after, HorizonMargin), mine)) {
             if (capture && LosesExchange<S>(undo)) {
                 T::Unmake(undo);
                 return Tried::Continue;
             }
-            r = U::Quiesce(alpha, beta, after);
+            r = E::Quiesce(alpha, beta, after);
         } else if (capture) {
             // Captures come best first: no later one reaches the window.
             T::Unmake(undo);
@@ -223,7 +201,7 @@ int Search(int alpha, int beta, int material) {
 
     // Step 12: hash move.
     if (hashFrom != 0 && T::IsMove(hashFrom, hashTo)) {
-        if (B::EnemyKingCapturable()) return leave(T::KingWon(p));
+        if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
         MoveFrom[p * PlySlots] = hashFrom;
         MoveTo[p * PlySlots] = hashTo;
         if (tryMove(hashFrom, hashTo, false) == Tried::Cutoff) return leave(result);
@@ -231,9 +209,9 @@ int Search(int alpha, int beta, int material) {
 
     // Step 13: captures, best first.
     T::GenCaptures();
-    if (B::EnemyKingCapturable()) return leave(T::KingWon(p));
+    if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
     {
-        const int last = B::MoveIndex();
+        const int last = T::MoveIndex();
         for (int n = p * PlySlots; n <= last; ++n) {
             const int i = PickBestMove(last);
             const int from = MoveFrom[i], to = MoveTo[i];
@@ -259,15 +237,14 @@ int Search(int alpha, int beta, int material) {
         // Step 15: castling, engine only.
         if constexpr (S == Side::Own) {
             if (EngineMayCastle == 1) {
-                const int codes[2] = {EngineColor == 1 ? CastleWhiteShort : CastleBlackShort,
-                                      EngineColor == 1 ? CastleWhiteLong : CastleBlackLong};
-                for (int c : codes) {
+                for (const bool kingSide : {true, false}) {
+                    const int c = EngineCastling(EngineColor, kingSide);
                     if (!CanEngineCastle(c)) continue;
                     MoveFrom[p * PlySlots] = c;
                     MoveTo[p * PlySlots] = c;
                     MoveUndo undo;
                     MakeCastleMove(c, undo);
-                    const int r = U::Search(alpha, beta, material);
+                    const int r = E::Search(alpha, beta, material);
                     UnmakeCastleMove(undo);
                     noLegalMoveYet = false;
                     if (settle(c, c, Empty, r) == Tried::Cutoff) return leave(result);
@@ -281,8 +258,8 @@ int Search(int alpha, int beta, int material) {
         const bool futile =
             r0 <= FutilityMaxRem && AtLeast<S>(Favour<S>(mine, -MarginByRem[r0 - 1]), material);
         if (futile) noLegalMoveYet = false;
-        const int last = B::MoveIndex();
-        const int enemyKing = B::EnemyKingSquare();
+        const int last = T::MoveIndex();
+        const int enemyKing = T::EnemyKingSquare();
         for (int n = p * PlySlots; n <= last; ++n) {
             const int i = PickBestMove(last);
             const int from = MoveFrom[i], to = MoveTo[i];

@@ -7,6 +7,7 @@
 #include "board/movegen.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
+#include "search/margins.hpp"
 #include "search/search_side.hpp"
 #include "search/state.hpp"
 
@@ -14,13 +15,10 @@ namespace tess {
 
 namespace {
 
-// A static score this far beyond the window settles a capture-only node;
-// a capture that cannot come this close to the window is not worth trying.
-constexpr int QuiesceMargin = 150;
 template <Side S>
 int Quiesce(int alpha, int beta, int material) {
     using T = SearchSide<S>;
-    using U = SearchSide<T::Them>;
+    using E = SearchSide<T::Enemy>;
     // Step 1: ply guard.
     if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
     // Step 2: enter.
@@ -35,7 +33,7 @@ int Quiesce(int alpha, int beta, int material) {
     // Step 3: the previous mover left its king in check. This return comes
     // before the node is counted.
     if (InCheckAtPly[p - 1] && T::EnemyInCheck()) return leave(T::KingWon(p));
-    // Step 4.
+    // Step 4: count the node; the side to move is not in check here.
     InCheckAtPly[p] = 0;
     ++NodeCount;
     // Step 5: material alone is beyond the window.
@@ -50,11 +48,11 @@ int Quiesce(int alpha, int beta, int material) {
         if (AtLeast<S>(e, theirs)) return leave(e);
         if (Better<S>(e, mine)) mine = e;
     }
-    // Step 8.
+    // Step 8: generate the captures; one that takes the king wins at once.
     T::GenCaptures();
-    if (SideTraits<S>::EnemyKingCapturable()) return leave(T::KingWon(p));
+    if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
     // Step 9: captures best first.
-    const int last = SideTraits<S>::MoveIndex();
+    const int last = T::MoveIndex();
     for (int n = p * PlySlots; n <= last; ++n) {
         const int i = PickBestMove(last);
         MoveUndo undo;
@@ -68,7 +66,7 @@ int Quiesce(int alpha, int beta, int material) {
             T::Unmake(undo);
             continue;
         }
-        const int r = U::Quiesce(alpha, beta, after);
+        const int r = E::Quiesce(alpha, beta, after);
         T::Unmake(undo);
         if (Better<S>(r, mine)) {
             mine = r;
@@ -82,7 +80,7 @@ int Quiesce(int alpha, int beta, int material) {
 template <Side S>
 int Exchange(int alpha, int beta, int balance, int square) {
     using T = SearchSide<S>;
-    using U = SearchSide<T::Them>;
+    using E = SearchSide<T::Enemy>;
     // Only the opponent's twin has a ply guard; the engine's is always
     // entered from a guarded node and so stays within one ply of it.
     if constexpr (S == Side::Opp) {
@@ -101,21 +99,20 @@ int Exchange(int alpha, int beta, int balance, int square) {
     // The side to move may stop capturing.
     if (Better<S>(balance, mine)) mine = balance;
     T::GenCapturesOn(square);
-    if (SideTraits<S>::EnemyKingCapturable()) return leave(T::KingWon(p));
-    const int last = SideTraits<S>::MoveIndex();
+    if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
+    const int last = T::MoveIndex();
     for (int n = p * PlySlots; n <= last; ++n) {
         const int i = PickBestMove(last);
         MoveUndo undo;
         T::Make(MoveFrom[i], MoveTo[i], 0, undo);
         int after = Favour<S>(balance, ExchangeValue[undo.captured]);
         if (undo.promoted)
-            after = Favour<S>(after, PieceValue[SideTraits<S>::Queen] -
-                                         PieceValue[SideTraits<S>::Pawn]);
+            after = Favour<S>(after, PieceValue[T::Queen] - PieceValue[T::Pawn]);
         if (AtLeast<S>(mine, after)) {
             T::Unmake(undo);
             return leave(mine);
         }
-        const int r = U::Exchange(alpha, beta, after, square);
+        const int r = E::Exchange(alpha, beta, after, square);
         T::Unmake(undo);
         if (Better<S>(r, mine)) {
             mine = r;

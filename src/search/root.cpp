@@ -11,6 +11,7 @@
 #include "search/alphabeta.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
+#include "search/margins.hpp"
 #include "search/search_side.hpp"
 #include "search/state.hpp"
 
@@ -20,15 +21,6 @@ namespace {
 
 constexpr int RootPly = 1;
 constexpr int RootFirst = RootPly * PlySlots;  // slot of the first root move
-// Score given to the best move of an iteration when it is brought forward.
-constexpr int BestMoveBonus = 1000;
-// Aspiration widening after a root move falls outside the window: first by
-// a small step, then a large one, then to the open bound.
-constexpr int WidenSmall = 28;
-constexpr int WidenLarge = 175;
-constexpr int WidenStageSmall = 1;
-constexpr int WidenStageLarge = 2;
-constexpr int WidenStageOpen = 3;
 
 // Swaps two root slots with all four of their fields.
 void SwapSlots(int a, int b) {

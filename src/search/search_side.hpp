@@ -1,5 +1,7 @@
 // What the search's Own/Opp twins differ in, gathered in one traits struct so
-// that each pair of procedures is written once as a template on the side.
+// that each pair of procedures is written once as a template on the side. It
+// extends the board's SideTraits, so a search body reads every trait of its
+// side through T (and of the other side through E = SearchSide<T::Enemy>).
 //
 // Scores are always from the engine's side. The side to move improves its own
 // bound (alpha for the engine, beta for the opponent) and is cut off by the
@@ -18,22 +20,23 @@
 #include "eval/tables.hpp"
 #include "search/alphabeta.hpp"
 #include "search/control.hpp"
+#include "search/margins.hpp"
 #include "search/quiesce.hpp"
 #include "search/state.hpp"
 #include "search/ttable.hpp"
 
 namespace tess {
 
-// Deepest ply from which a guarded node may still be entered.
-constexpr int NodePlyGuard = 60;
-
 template <Side S>
 struct SearchSide;
 
 template <>
-struct SearchSide<Side::Own> {
-    static constexpr Side Them = Side::Opp;
+struct SearchSide<Side::Own> : SideTraits<Side::Own> {
     static constexpr int Sign = 1;
+    // The transposition table keeps this side's entries of a position in
+    // bucket (low key half + offset) and marks them with this side byte.
+    static constexpr std::uint32_t TTBucketOffset = 1;
+    static constexpr std::uint8_t TTSideByte = 1;
     // Score when this side may capture the enemy king at ply p.
     static int KingWon(int p) { return OppKingLost(p); }
     // Bound returned by the ply guard: the side's cut-off bound.
@@ -77,9 +80,10 @@ struct SearchSide<Side::Own> {
 };
 
 template <>
-struct SearchSide<Side::Opp> {
-    static constexpr Side Them = Side::Own;
+struct SearchSide<Side::Opp> : SideTraits<Side::Opp> {
     static constexpr int Sign = -1;
+    static constexpr std::uint32_t TTBucketOffset = 2;
+    static constexpr std::uint8_t TTSideByte = 2;
     static int KingWon(int p) { return OwnKingLost(p); }
     static int GuardBound(int alpha, int) { return alpha; }
     static int InCheck() { return IsAttackedByOwn(OppKingSquare); }
@@ -129,9 +133,6 @@ constexpr int Favour(int x, int m) {
     return x + SearchSide<S>::Sign * m;
 }
 
-// The exchange test is a null-width question around an even trade.
-constexpr int ExchangeWindow = 1;
-
 // A capture just made by side S gives away material once the recaptures on
 // its square are played out. Only a mover worth more than its victim is
 // tested, and never a pawn reaching the far rank.
@@ -140,10 +141,10 @@ bool LosesExchange(const MoveUndo& undo) {
     using T = SearchSide<S>;
     if (ExchangeValue[undo.mover] <= ExchangeValue[undo.captured]) return false;
     if (undo.promoted) return false;
-    const int r = SearchSide<T::Them>::Exchange(-ExchangeWindow, ExchangeWindow,
+    const int r = SearchSide<T::Enemy>::Exchange(-ExchangeWindow, ExchangeWindow,
                                                 T::Sign * ExchangeValue[undo.captured], undo.to);
     // The exchange ends in the other side's favour.
-    return Better<T::Them>(r, 0);
+    return Better<T::Enemy>(r, 0);
 }
 
 // Narrows the window (alpha, beta) by a table entry of kind bound holding

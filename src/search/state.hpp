@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "board/board.hpp"
+#include "board/movegen.hpp"
 
 namespace tess {
 
@@ -17,7 +18,6 @@ constexpr int OppKingLostBase = 10000;   // engine wins the king: 10000 - 7p
 constexpr int OwnKingLostBase = -20000;  // opponent wins the king: 7p - 20000
 constexpr int MatePlyStep = 7;
 constexpr int DrawScore = 0;
-constexpr int MaxPly = 64;
 constexpr int PVColumns = 65;
 constexpr int HistoryMask = (1 << 30) - 1;
 

@@ -16,6 +16,7 @@
 #include "eval/tables.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
+#include "search/margins.hpp"
 #include "search/root.hpp"
 #include "search/state.hpp"
 
@@ -32,10 +33,6 @@ constexpr int IllegalRootScore = -Infinity;
 constexpr int FirstIteration = 2;
 // While pondering, an iteration beyond this one is not started.
 constexpr int PonderIterationLimit = 49;
-// Half-width of the aspiration window around the last score.
-constexpr int AspirationHalfWidth = 30;
-// A score beyond this ends the iterations: a mate was found.
-constexpr int MateScoreThreshold = 8000;
 // No new iteration once this share of (time per move + bank) is used, or this
 // multiple of the base move time.
 constexpr double IterationTimeShare = 1.0 / 3.0;
@@ -80,12 +77,10 @@ int BuildRootList(int rootMaterial) {
         UnmakeOwnMove(undo);
     }
     if (EngineMayCastle == 1) {
-        const int order[4] = {CastleWhiteShort, CastleBlackShort, CastleWhiteLong, CastleBlackLong};
-        for (int code : order) {
-            const bool white = code == CastleWhiteShort || code == CastleWhiteLong;
-            const bool mine = white == (EngineColor == 1);
+        for (const bool kingSide : {true, false}) {
+            const int code = EngineCastling(EngineColor, kingSide);
             // A full list has no slot left for castling.
-            if (!mine || last >= RootLastSlot || !CanEngineCastle(code)) continue;
+            if (last >= RootLastSlot || !CanEngineCastle(code)) continue;
             ++last;
             MoveFrom[last] = code;
             MoveTo[last] = code;
@@ -136,7 +131,7 @@ const char* PrincipalVariationText() {
 }
 
 int PrepareRoot() {
-    // Step 1.
+    // Step 1: a running search with its clock started.
     NodeCount = 0;
     SearchState = SearchRunning;
     SearchClockMark = ActiveSearchControl().Milliseconds();
@@ -166,7 +161,7 @@ void Think() {
         return;
     }
 
-    // Step 7.
+    // Step 7: the root list's nodes do not count.
     NodeCount = 0;
 
     // Step 8: book. The credit is given even when the book move is not legal.
@@ -176,7 +171,7 @@ void Think() {
             if (Move{MoveFrom[i], MoveTo[i]} == ChosenMove) return;
     }
 
-    // Step 9.
+    // Step 9: the clock starts again for the iterations.
     SearchClockMark = ActiveSearchControl().Milliseconds();
     ElapsedSeconds = 0;
 

@@ -11,6 +11,7 @@
 #include "board/movegen.hpp"
 #include "board/side.hpp"
 #include "search/limits.hpp"
+#include "search/search_side.hpp"
 #include "search/state.hpp"
 
 namespace tess {
@@ -19,21 +20,8 @@ namespace {
 
 constexpr std::uint32_t TTMask = TTSize - 1;
 
-// What separates the two sides' entries of one position.
-template <Side S> struct TTSide;
-
-template <> struct TTSide<Side::Own> {
-    static constexpr std::uint32_t BucketOffset = 1;
-    static constexpr std::uint8_t SideByte = 1;
-};
-
-template <> struct TTSide<Side::Opp> {
-    static constexpr std::uint32_t BucketOffset = 2;
-    static constexpr std::uint8_t SideByte = 2;
-};
-
 template <Side S> TTBucket& BucketOf(std::uint32_t low) {
-    return TranspositionTable[(low + TTSide<S>::BucketOffset) & TTMask];
+    return TranspositionTable[(low + SearchSide<S>::TTBucketOffset) & TTMask];
 }
 
 // Remaining depth of the current node.
@@ -82,7 +70,7 @@ void StoreEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alp
     b.keyLow[slot] = low;
     b.keyHigh[slot] = high;
     b.depth[slot] = static_cast<std::int8_t>(depth);
-    b.side[slot] = TTSide<S>::SideByte;
+    b.side[slot] = SearchSide<S>::TTSideByte;
     // Without a best move the slot keeps the move it held.
     if (from != 0) {
         b.from[slot] = static_cast<std::uint8_t>(from);
@@ -118,7 +106,7 @@ template <Side S>
 int ProbeEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to) {
     const TTBucket& b = BucketOf<S>(low);
     const int depth = RemainingDepth();
-    constexpr std::uint8_t side = TTSide<S>::SideByte;
+    constexpr std::uint8_t side = SearchSide<S>::TTSideByte;
     for (int slot = 0; slot < 2; ++slot) {
         if (!HoldsKey(b, slot, low, high) || b.depth[slot] < depth || b.side[slot] != side)
             continue;
