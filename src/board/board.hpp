@@ -87,6 +87,11 @@ constexpr Castling CastlingOf(int code) {
     }
 }
 
+// An opponent castling code (1-4) plus this is the engine's code of the same
+// colour and wing (129-132): the book stores castling in the user's forms,
+// which read as the opponent's codes.
+constexpr int EngineCastlingLift = CastleWhiteShort - OppCastleBlackShort;
+
 // The engine's castling code on one wing when it plays color (1 White).
 constexpr int EngineCastling(int color, bool kingSide) {
     if (color == 1) return kingSide ? CastleWhiteShort : CastleWhiteLong;

@@ -15,8 +15,6 @@ constexpr const char* SourceBookName = "book.txt";
 constexpr const char* WhiteBookName = "book.w";
 constexpr const char* BlackBookName = "book.b";
 
-// Opponent castling codes are 1-4; adding this makes the engine's 129-132.
-constexpr int EngineCastleLift = 128;
 constexpr int HighestOppCastle = OppCastleWhiteLong;
 constexpr int CellsPerRank = 10;
 
@@ -71,8 +69,8 @@ void CompileMovePair(const char* line, std::FILE* out) {
         std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(KeyLow(HashKey))));
         ParseBookMove(line, white);
         if (white.from <= HighestOppCastle) {
-            white.from += EngineCastleLift;
-            white.to += EngineCastleLift;
+            white.from += EngineCastlingLift;
+            white.to += EngineCastlingLift;
         }
         ApplyUserMove(white.from, white.to);
         ParseBookMove(black, reply);
@@ -85,8 +83,8 @@ void CompileMovePair(const char* line, std::FILE* out) {
         std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(KeyLow(HashKey))));
         ParseBookMove(black, reply);
         if (reply.from <= HighestOppCastle) {
-            reply.from += EngineCastleLift;
-            reply.to += EngineCastleLift;
+            reply.from += EngineCastlingLift;
+            reply.to += EngineCastlingLift;
         }
         ApplyUserMove(reply.from, reply.to);
         std::fprintf(out, "%s\n", black);

@@ -19,7 +19,6 @@ constexpr int BookLifeAtStart = 2;
 // Moves parsed below this are castling codes of the opponent's numbering
 // (or no move); adding the lift gives the engine's codes 129-132.
 constexpr int LowestSquareValue = 10;
-constexpr int EngineCastleLift = 128;
 
 // Multiplier and increment of the portable C library generator.
 constexpr std::uint32_t RandomMultiplier = 1103515245u;
@@ -45,8 +44,8 @@ Move CandidateFromLine(const char* line) {
     int from = 0;
     int to = 0;
     if (MoveTokenLength(line) != 0) ReadMoveText(line, from, to);
-    move.from = from < LowestSquareValue ? from + EngineCastleLift : from;
-    move.to = to < LowestSquareValue ? to + EngineCastleLift : to;
+    move.from = from < LowestSquareValue ? from + EngineCastlingLift : from;
+    move.to = to < LowestSquareValue ? to + EngineCastlingLift : to;
     return move;
 }
 
