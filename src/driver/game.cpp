@@ -110,6 +110,9 @@ bool ThinkOnUsersTime() {
     PonderCountRaise = 0;
     --EngineMoveCount;
     if (Pondering != 1) return true;
+    // The search ended on its own at a depth limit ("sd" can set one below
+    // the pondering limit): no move of the user's came with it.
+    if (SearchState == SearchRunning) UserMove = Move{};
     RemovePrediction();
     return false;
 }

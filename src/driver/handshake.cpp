@@ -1,6 +1,8 @@
 // Start-up protocol lines: colour, clock and mode.
 #include "driver/handshake.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,9 @@ constexpr int SecondsPerMinute = 60;
 constexpr int MarginAbove = 5;
 // Clock fields are clamped to this magnitude so the arithmetic stays exact.
 constexpr long FieldLimit = 1000000;
+// The version of "protover N" and the number of "st N" / "sd N" start here.
+constexpr int ProtoverFieldStart = 9;
+constexpr int LimitFieldStart = 3;
 
 bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -56,6 +61,51 @@ int NextField(const char* text, int length, int pos) {
     return pos + 1;
 }
 
+// Seconds written after the minutes field at text[pos] as ":SS" (two digits,
+// 00 to 59), or 0 when there are none or the minutes are negative.
+int ReadSecondsOfMinutes(const char* text, int length, int pos) {
+    while (pos >= 0 && pos < length && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    if (pos < 0 || pos >= length || text[pos] == '-') return 0;
+    if (text[pos] == '+') ++pos;
+    while (pos < length && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos;
+    if (pos + 2 >= length || text[pos] != ':') return 0;
+    const char tens = text[pos + 1];
+    const char units = text[pos + 2];
+    if (tens < '0' || tens > '5' || units < '0' || units > '9') return 0;
+    if (pos + 3 < length && std::isdigit(static_cast<unsigned char>(text[pos + 3]))) return 0;
+    return (tens - '0') * 10 + (units - '0');
+}
+
+// The version of a "protover N" line, or 0.
+int ProtocolVersion(const char* line) {
+    const int length = static_cast<int>(std::strlen(line));
+    int version = 0;
+    if (length <= ProtoverFieldStart - 1 || line[ProtoverFieldStart - 1] != ' ') return 0;
+    if (!ReadField(line, length, ProtoverFieldStart, version)) return 0;
+    return version;
+}
+
+// The positive number of an "st N" or "sd N" line, or 0 when the line is
+// not one of these.
+int FixedLimit(const char* line, const char* command) {
+    if (!StartsWith(line, command)) return 0;
+    const int length = static_cast<int>(std::strlen(line));
+    int value = 0;
+    if (!ReadField(line, length, LimitFieldStart, value) || value < 1) return 0;
+    return value;
+}
+
+// Tells a front end that asks for protocol version 2 to keep sending the
+// lines this start-up and the game read: plain moves, the colour commands,
+// the clock, and a fresh process for every game.
+void AnswerProtover() {
+    std::printf(
+        "feature myname=\"Tessaline 0.90\" reuse=0 sigint=0 sigterm=0 ping=0 setboard=0 "
+        "usermove=0 playother=0 san=0 draw=0 analyze=0 colors=1 time=1 name=0 ics=0 pause=0 "
+        "nps=0 memory=0 smp=0 variants=\"normal\"\n");
+    std::printf("feature done=1\n");
+}
+
 }  // namespace
 
 void ApplyLevelLine(const char* line) {
@@ -65,6 +115,9 @@ void ApplyLevelLine(const char* line) {
     const int minutesField = NextField(line, length, LevelFieldStart);
     int minutes = 0;
     const bool haveMinutes = ReadField(line, length, minutesField, minutes);
+    // Minutes may carry seconds ("0:30"); the clock is kept in seconds.
+    const int seconds = haveMinutes ? ReadSecondsOfMinutes(line, length, minutesField) : 0;
+    KeepTimeBank = true;
     if (moves == 0) {
         moves = IncrementalLevelMoves;
         // A missing increment keeps the one set before.
@@ -74,8 +127,20 @@ void ApplyLevelLine(const char* line) {
     }
     // Without a minutes field the time per move stays as it was.
     if (!haveMinutes) return;
-    TimePerMove = (minutes * SecondsPerMinute) / moves;
+    TimePerMove = (minutes * SecondsPerMinute + seconds) / moves;
     if (TimePerMove > MarginAbove) TimePerMove -= 1;
+}
+
+void ApplyFixedMoveTime(int seconds) {
+    TimePerMove = seconds;
+    Increment = 0;
+    TimeBank = 0;
+    KeepTimeBank = false;
+}
+
+void ApplyDepthLimit(int depth) {
+    // Depth counts full-width plies, as the thinking line shows them.
+    MaxIterationDepth = std::min(depth + 1, LastIteration);
 }
 
 void RunHandshake() {
@@ -85,6 +150,9 @@ void RunHandshake() {
         // The peer went away before the game started: leave quietly.
         if (!ReadInputLine(line)) EndProgram();
         if (StartsWith(line, "level")) ApplyLevelLine(line);
+        if (StartsWith(line, "protover") && ProtocolVersion(line) >= 2) AnswerProtover();
+        if (const int seconds = FixedLimit(line, "st ")) ApplyFixedMoveTime(seconds);
+        if (const int depth = FixedLimit(line, "sd ")) ApplyDepthLimit(depth);
         if (StartsWith(line, "quit")) EndProgram();
         if (StartsWith(line, "easy")) HardMode = 0;
         if (StartsWith(line, "hard")) HardMode = 1;

@@ -71,6 +71,7 @@ void ResetSearchLimits() {
     Increment = 0;
     BaseMoveTime = 0.0;
     TimeBank = 0.0;
+    KeepTimeBank = true;
     ElapsedSeconds = 0.0;
     SearchClockMark = 0;
     TimeCheckCounter = 0;

@@ -30,6 +30,8 @@ inline int Increment = 0;
 inline double BaseMoveTime = 0.0;
 // Seconds saved (or overspent) on earlier moves; may be negative.
 inline double TimeBank = 0.0;
+// False under a fixed time per move ("st"): the bank then stays as it is.
+inline bool KeepTimeBank = true;
 // Seconds counted for the current search (advanced by CountSearchTime).
 inline double ElapsedSeconds = 0.0;
 // Clock reading (ms) up to which time has been counted.

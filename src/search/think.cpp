@@ -155,9 +155,13 @@ void Think() {
 
     // Step 6: only move.
     if (Pondering == 0 && last == RootFirst) {
-        TimeBank += TimePerMove - OnlyMoveCharge;
+        // An only move takes no time, so it may add to the bank but never
+        // draw on it (at under 5 s a move the charge would exceed the credit).
+        if (KeepTimeBank && TimePerMove - OnlyMoveCharge + Increment > 0) {
+            TimeBank += TimePerMove - OnlyMoveCharge;
+            TimeBank += Increment;
+        }
         ChosenMove = Move{MoveFrom[RootFirst], MoveTo[RootFirst]};
-        TimeBank += Increment;
         return;
     }
 
@@ -165,8 +169,10 @@ void Think() {
     NodeCount = 0;
 
     // Step 8: book. The credit is given even when the book move is not legal.
+    // Like an only move, a book move never lowers the bank.
     if (Pondering == 0 && BookLife != 0 && ProbeBook(ChosenMove) == 1) {
-        TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
+        if (KeepTimeBank && TimePerMove + Increment - BookMoveCharge > 0)
+            TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
         for (int i = RootFirst; i <= last; ++i)
             if (Move{MoveFrom[i], MoveTo[i]} == ChosenMove) return;
     }
@@ -195,8 +201,10 @@ void Think() {
         if (j > FirstIteration && Pondering == 0 && SearchState == SearchRunning && score > low) {
             if (ElapsedSeconds > (TimePerMove + TimeBank) * IterationTimeShare ||
                 ElapsedSeconds > IterationTimeMultiple * BaseMoveTime) {
-                TimeBank += Increment;
-                TimeBank += TimePerMove - ElapsedSeconds;
+                if (KeepTimeBank) {
+                    TimeBank += Increment;
+                    TimeBank += TimePerMove - ElapsedSeconds;
+                }
                 SearchState = SearchStop;
                 TakeBestSoFar();
                 return;
@@ -207,7 +215,7 @@ void Think() {
 
         // Interrupted iteration: nothing is printed for it.
         if (SearchState != SearchRunning) {
-            if (Pondering == 0 && j > FirstIteration + 1) {
+            if (Pondering == 0 && j > FirstIteration + 1 && KeepTimeBank) {
                 TimeBank += TimePerMove - ElapsedSeconds;
                 TimeBank += Increment;
             }

@@ -108,7 +108,19 @@ TEST_F(HandshakeTest, LevelLinesSetTheClock) {
         {"level 60 30", 29, 0, true},
         {"level 40 1", 1, 0, true},
         {"level 1 5", 299, 0, true},
-        {"level 40 5:30", 6, 0, true},
+        // Minutes may carry seconds: 5:30 is 330 s, 0:30 is 30 s (under a
+        // whole second a move).
+        {"level 40 5:30", 7, 0, true},
+        {"level 40 0:30 0", 0, 0, true},
+        {"level 40 1:30", 2, 0, true},
+        {"level 20 10:00", 29, 0, true},
+        {"level 0 0:30 1", 0, 1, false},
+        {"level 0 4:00 2", 2, 2, false},
+        // Not a seconds field: one digit, three digits, 60 and above, a sign.
+        {"level 1 0:5", 0, 0, true},
+        {"level 1 0:300", 0, 0, true},
+        {"level 1 2:60", 119, 0, true},
+        {"level 1 -1:30", -60, 0, true},
         // Doubled spaces shift the fields: the minutes come from "40 5".
         {"level  40 5", 59, 0, true},
         {"level 0 0 0", 0, 0, false},
@@ -169,6 +181,85 @@ TEST_F(HandshakeTest, ModeAndLevelLinesDuringTheHandshake) {
     EXPECT_EQ(HardMode, 0);
     EXPECT_EQ(TimePerMove, 1);
     EXPECT_EQ(Increment, 12);
+}
+
+constexpr const char* FeatureReply =
+    "feature myname=\"Tessaline 0.90\" reuse=0 sigint=0 sigterm=0 ping=0 setboard=0 "
+    "usermove=0 playother=0 san=0 draw=0 analyze=0 colors=1 time=1 name=0 ics=0 pause=0 "
+    "nps=0 memory=0 smp=0 variants=\"normal\"\n"
+    "feature done=1\n";
+
+TEST_F(HandshakeTest, ProtocolVersionTwoIsAnsweredWithTheFeatures) {
+    struct Case {
+        const char* lines;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"xboard\nprotover 2\n", true},
+        {"xboard\nprotover 3\n", true},
+        {"protover  2\n", true},
+        {"xboard\nnew\n", false},  // version 1: nothing but the start-up
+        {"protover 1\n", false},
+        {"protover\n", false},
+        {"protover x\n", false},
+        {"protover2\n", false},
+        {"protover -2\n", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        PipeInput input(std::string(c.lines) + "time 6000\n");
+        testing::internal::CaptureStdout();
+        RunHandshake();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.answered ? FeatureReply : "") << c.lines;
+        EXPECT_EQ(EngineColor, 2) << c.lines;
+    }
+}
+
+TEST_F(HandshakeTest, TheFrontEndsAnswersToTheFeaturesAreIgnored) {
+    // What xboard sends a version-2 engine that is to play White.
+    PipeInput input(
+        "xboard\nprotover 2\naccepted myname\naccepted reuse\nrejected nps\naccepted done\n"
+        "new\nlevel 40 1 0\npost\nhard\neasy\ncomputer\nblack\ntime 6000\notim 6000\n"
+        "white\ngo\n");
+    testing::internal::CaptureStdout();
+    RunHandshake();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string(FeatureReply) + "hmmm. standard clock? ok..\n");
+    EXPECT_EQ(EngineColor, 1) << "\"black\", then \"time\" ends the start-up, as in version 1";
+    EXPECT_EQ(TimePerMove, 1);
+    EXPECT_EQ(HardMode, 0);
+}
+
+TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
+    struct Case {
+        const char* lines;
+        int timePerMove;
+        bool keepTimeBank;
+        int maxIterationDepth;
+    };
+    const Case cases[] = {
+        {"st 10\n", 10, false, 50},
+        {"level 0 2 12\nst 3\n", 3, false, 50},
+        {"st 3\nlevel 40 5\n", 6, true, 50},  // the last clock line holds
+        {"sd 6\n", 0, true, 7},                // six full-width plies
+        {"sd 1\n", 0, true, 2},
+        {"sd 200\n", 0, true, 50},
+        // Not these lines: handled as before, that is, ignored.
+        {"st 0\nst -4\nst x\nst\nstx 5\nsd 0\nsd -1\nsd\nsdx 3\n", 0, true, 50},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        PipeInput input(std::string(c.lines) + "go\n");
+        testing::internal::CaptureStdout();
+        RunHandshake();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TimePerMove, c.timePerMove) << c.lines;
+        EXPECT_EQ(KeepTimeBank, c.keepTimeBank) << c.lines;
+        EXPECT_EQ(MaxIterationDepth, c.maxIterationDepth) << c.lines;
+        EXPECT_EQ(EngineColor, 1) << c.lines;
+    }
+    SetUp();
 }
 
 TEST_F(HandshakeTest, QuitAndEndOfInputEndQuietly) {

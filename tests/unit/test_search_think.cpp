@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "book/compiler.hpp"
 #include "driver/linereader.hpp"
 #include "test_search_fixture.hpp"
 
@@ -67,6 +71,103 @@ TEST(Think, AnOnlyMoveIsPlayedAtOnceAndCreditsTheBank) {
     EXPECT_DOUBLE_EQ(TimeBank, 1.5 + 10 - 5 + 2);
 }
 
+TEST(Think, AnOnlyMoveNeverLowersTheBank) {
+    struct Case {
+        int timePerMove;
+        int increment;
+        double bankAfter;
+    };
+    // The designed change is TimePerMove - 5 + Increment; a negative one is
+    // not made.
+    const Case cases[] = {{1, 0, 1.5}, {5, 0, 1.5}, {4, 2, 2.5}, {0, 12, 8.5}};
+    for (const Case& c : cases) {
+        SetUpSearch("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6);
+        TimePerMove = c.timePerMove;
+        Increment = c.increment;
+        TimeBank = 1.5;
+        EXPECT_TRUE(ThinkRecorded().empty());
+        EXPECT_EQ(Text(ChosenMove), "h1g2");
+        EXPECT_DOUBLE_EQ(TimeBank, c.bankAfter) << c.timePerMove << " " << c.increment;
+    }
+    TimePerMove = 0;
+    Increment = 0;
+    TimeBank = 0;
+}
+
+// Book moves with the clock of a "level" line, in a directory of their own
+// (the book file names are fixed).
+class ThinkBook : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tess-think-book-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        // Three records for the initial position: a book hit every time.
+        std::ofstream("book.txt") << "e2e4 e7e5\n!\ne2e4 e7e5\n!\ne2e4 e7e5\n";
+    }
+    void TearDown() override {
+        TimePerMove = 0;
+        Increment = 0;
+        TimeBank = 0;
+        BookLife = 0;
+        KeepTimeBank = true;
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    // The initial position, the engine White, the book compiled and alive.
+    static void StartFromBook() {
+        SetUpSearch("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4);
+        CompileBook();
+        ResetBookState();
+    }
+    // Six engine moves from the book, each from the initial position.
+    static void PlaySixBookMoves() {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(ThinkRecorded().empty()) << "book move " << i + 1;
+            EXPECT_EQ(Text(ChosenMove), "e2e4");
+        }
+    }
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(ThinkBook, ABookMoveNeverLowersTheBank) {
+    struct Case {
+        const char* level;
+        double bankAfter;
+    };
+    // The designed change per book move is TimePerMove + Increment - 3.
+    const Case cases[] = {
+        {"level 40 1", 0},        // 1 s a move: -2 each, -12 after six moves
+        {"level 0 2 2", 0},       // 1 + 2 - 3 = 0
+        {"level 40 5", 6 * 3.0},  // 6 s a move: +3 each
+        {"level 0 0 12", 6 * 9.0},
+    };
+    for (const Case& c : cases) {
+        StartFromBook();
+        TimePerMove = 0;
+        Increment = 0;
+        ::testing::internal::CaptureStdout();
+        ApplyLevelLine(c.level);
+        ::testing::internal::GetCapturedStdout();
+        PlaySixBookMoves();
+        EXPECT_DOUBLE_EQ(TimeBank, c.bankAfter) << c.level;
+    }
+}
+
+TEST_F(ThinkBook, AFixedTimePerMoveKeepsTheBankStill) {
+    StartFromBook();
+    ApplyFixedMoveTime(10);
+    PlaySixBookMoves();
+    EXPECT_DOUBLE_EQ(TimeBank, 0);
+    SetUpSearch("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6);  // an only move
+    ApplyFixedMoveTime(10);
+    ThinkRecorded();
+    EXPECT_DOUBLE_EQ(TimeBank, 0);
+}
+
 TEST(Think, SearchIsDeterministicAndKeepsThePositionIntact) {
     const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     SetUpSearch(fen, 5);
@@ -115,6 +216,28 @@ TEST(Think, OnTheUsersTimeOnlyTheDepthLimitEndsTheSearch) {
     EXPECT_EQ(out, "Erk! Max search depth reached...\n");
     EXPECT_EQ(UserMove, Move{});
     EXPECT_DOUBLE_EQ(TimeBank, 0);
+}
+
+TEST(Think, OnTheUsersTimeALowerDepthLimitEndsTheSearchQuietly) {
+    SetUpSearch("8/8/4k3/8/8/8/8/K7 w - - 0 1", 3);  // an "sd 3" limit
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ResetLineReader(fds[0]);
+    Pondering = 1;
+    TimePerMove = 0;
+    SteppingNow = 0;
+    testcontrol::SetTestClock(SteppingClock);
+    ::testing::internal::CaptureStdout();
+    const auto lines = ThinkRecorded();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    testcontrol::SetTestClock(nullptr);
+    Pondering = 0;
+    close(fds[1]);
+    close(fds[0]);
+    ResetLineReader(0);
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(out, "") << "not the pondering limit's message";
+    EXPECT_EQ(SearchState, SearchRunning) << "the game loop sees a search that ended on its own";
 }
 
 // A clock frozen at 0 until the search has entered a given number of nodes,
@@ -205,6 +328,17 @@ TEST_F(ThinkTime, AnIterationInterruptedByTheClockChargesTheBank) {
     } else {
         EXPECT_EQ(Text(ChosenMove), BestOfIteration(5));
     }
+}
+
+TEST_F(ThinkTime, AFixedTimePerMoveStopsTheSearchAndKeepsTheBankStill) {
+    TimePerMove = 2;
+    BaseMoveTime = 2;
+    KeepTimeBank = false;
+    JumpDuringIteration(6, 5000);
+    EXPECT_EQ(ThinkRecorded().size(), 4u);
+    EXPECT_EQ(SearchState, SearchStop);
+    EXPECT_DOUBLE_EQ(TimeBank, 0);
+    KeepTimeBank = true;
 }
 
 TEST_F(ThinkTime, WithoutAClockSettingTheFirstCountedCheckStops) {
