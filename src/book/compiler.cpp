@@ -1,19 +1,25 @@
 // Compiling the text book into the compiled book of the engine's colour.
 #include "book/compiler.hpp"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/keys.hpp"
 #include "board/movetext.hpp"
+#include "book/location.hpp"
 
 namespace tess {
 
 namespace {
 
-constexpr const char* SourceBookName = "book.txt";
-constexpr const char* WhiteBookName = "book.w";
-constexpr const char* BlackBookName = "book.b";
+// A compiled book in the cache folder is written under this suffix (made
+// unique) and renamed into place once complete, so that another engine
+// starting at the same time never reads half a book.
+constexpr char PartialSuffix[] = ".partXXXXXX";
 
 constexpr int HighestOppCastle = OppCastleWhiteLong;
 constexpr int CellsPerRank = 10;
@@ -93,7 +99,9 @@ void CompileMovePair(const char* line, std::FILE* out) {
 
 }  // namespace
 
-const char* CompiledBookName() { return EngineColor == 1 ? WhiteBookName : BlackBookName; }
+const char* CompiledBookName() {
+    return EngineColor == 1 ? WhiteBookPath.data() : BlackBookPath.data();
+}
 
 bool ReadBookLine(std::FILE* file, char (&line)[BookLineBuffer]) {
     int length = 0;
@@ -139,9 +147,23 @@ void CompileBook() {
         std::fclose(existing);
         return;
     }
-    std::FILE* source = std::fopen(SourceBookName, "r");
+    std::FILE* source = std::fopen(BookSourcePath.data(), "r");
     if (source == nullptr) return;
-    std::FILE* out = std::fopen(target, "w");
+    char partial[BookPathRoom + sizeof PartialSuffix] = "";
+    std::FILE* out = nullptr;
+    if (CompiledBooksCached) {
+        std::snprintf(partial, sizeof partial, "%s%s", target, PartialSuffix);
+        const int fd = mkstemp(partial);
+        if (fd >= 0) {
+            out = fdopen(fd, "w");
+            if (out == nullptr) {
+                close(fd);
+                std::remove(partial);
+            }
+        }
+    } else {
+        out = std::fopen(target, "w");
+    }
     if (out == nullptr) {
         std::fclose(source);
         return;
@@ -162,7 +184,12 @@ void CompileBook() {
         }
     }
     std::fclose(source);
-    std::fclose(out);
+    const bool written = std::ferror(out) == 0;
+    if (std::fclose(out) == 0 && written && CompiledBooksCached) {
+        if (std::rename(partial, target) != 0) std::remove(partial);
+    } else if (CompiledBooksCached) {
+        std::remove(partial);
+    }
     OppPromotionPiece = savedPromotion;
     EngineMayCastle = savedMayCastle;
     SetUpBoard();

@@ -10,6 +10,7 @@
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
 #include "book/compiler.hpp"
+#include "book/location.hpp"
 #include "driver/console_control.hpp"
 #include "driver/handshake.hpp"
 #include "driver/history.hpp"
@@ -50,6 +51,7 @@ void PrepareGame() {
     InitMaterialTables();
     BuildAttackTables();
     InitZobristTable();
+    LocateBookFiles();
     CompileBook();
     EngineMayCastle = 1;
     ComputeHashKeys();

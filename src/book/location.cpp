@@ -1,0 +1,154 @@
+// Where the book files live: the working directory, or the installed book
+// with its compiled books in the user's cache folder.
+#include "book/location.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tess {
+
+namespace {
+
+constexpr const char* WorkingBookNames[] = {"book.txt", "book.w", "book.b"};
+// From the program's folder to the installed book.
+constexpr const char* InstalledBookFromBin = "/../share/tessaline/book.txt";
+constexpr const char* CacheBelowHome = "/.cache";
+constexpr const char* CacheSubfolder = "/tessaline";
+// The cache folder is made private to its user; one found there already is
+// used when no one else may write in it.
+constexpr mode_t CacheFolderMode = 0700;
+constexpr mode_t WritableByOthers = 0022;
+// FNV-1a, 64 bits.
+constexpr unsigned long long FingerprintBasis = 14695981039346656037ull;
+constexpr unsigned long long FingerprintPrime = 1099511628211ull;
+// Compiled books of an earlier layout must not be mistaken for current ones:
+// the layout's number is folded into the fingerprint first.
+constexpr unsigned char CompiledLayout = 1;
+
+// The installed book's path, kept for the run.
+std::array<char, BookPathRoom> InstalledBook{};
+// The cache folder's path, kept for the run.
+std::array<char, BookPathRoom> CacheFolder{};
+
+bool Copy(std::array<char, BookPathRoom>& to, const char* text) {
+    const int n = std::snprintf(to.data(), to.size(), "%s", text);
+    return n >= 0 && n < static_cast<int>(to.size());
+}
+
+bool IsRegularFile(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Makes the folder when missing; true when path is then a directory of this
+// user in which no one else may write (a link to one does not count).
+bool PrivateFolder(const char* path) {
+    if (mkdir(path, CacheFolderMode) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (lstat(path, &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & WritableByOthers) == 0;
+}
+
+// A folder the cache may live under: it exists (it is made when missing,
+// private) and is a real directory.
+bool UsableBase(const char* path) {
+    struct stat st;
+    if (stat(path, &st) == 0) return S_ISDIR(st.st_mode);
+    return mkdir(path, CacheFolderMode) == 0;
+}
+
+}  // namespace
+
+void ResetBookFiles() {
+    Copy(BookSourcePath, "book.txt");
+    Copy(WhiteBookPath, "book.w");
+    Copy(BlackBookPath, "book.b");
+    CompiledBooksCached = false;
+}
+
+const char* InstalledBookPath() {
+    char program[BookPathRoom];
+    const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof program - 1)) return nullptr;
+    program[n] = '\0';
+    char* slash = std::strrchr(program, '/');
+    if (slash == nullptr) return nullptr;
+    *slash = '\0';
+    const int written =
+        std::snprintf(InstalledBook.data(), InstalledBook.size(), "%s%s", program, InstalledBookFromBin);
+    if (written < 0 || written >= static_cast<int>(InstalledBook.size())) return nullptr;
+    return IsRegularFile(InstalledBook.data()) ? InstalledBook.data() : nullptr;
+}
+
+const char* BookCacheFolder(const char* xdgCacheHome, const char* home) {
+    char base[BookPathRoom];
+    int n = -1;
+    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/') {
+        n = std::snprintf(base, sizeof base, "%s", xdgCacheHome);
+    } else if (home != nullptr && home[0] == '/') {
+        n = std::snprintf(base, sizeof base, "%s%s", home, CacheBelowHome);
+    }
+    if (n < 0 || n >= static_cast<int>(sizeof base)) return nullptr;
+    if (!UsableBase(base)) return nullptr;
+    n = std::snprintf(CacheFolder.data(), CacheFolder.size(), "%s%s", base, CacheSubfolder);
+    if (n < 0 || n >= static_cast<int>(CacheFolder.size())) return nullptr;
+    return PrivateFolder(CacheFolder.data()) ? CacheFolder.data() : nullptr;
+}
+
+bool FingerprintFile(const char* path, unsigned long long& fingerprint) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    fingerprint = (FingerprintBasis ^ CompiledLayout) * FingerprintPrime;
+    unsigned char chunk[BookPathRoom];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        for (std::size_t i = 0; i < got; ++i) {
+            fingerprint ^= chunk[i];
+            fingerprint *= FingerprintPrime;
+        }
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+void LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome, const char* home) {
+    ResetBookFiles();
+    // A working directory with any book file keeps its books.
+    for (const char* name : WorkingBookNames) {
+        struct stat st;
+        if (lstat(name, &st) == 0) return;
+    }
+    if (installedBook == nullptr) return;
+    unsigned long long fingerprint = 0;
+    if (!FingerprintFile(installedBook, fingerprint)) return;
+    const char* folder = BookCacheFolder(xdgCacheHome, home);
+    // Without a cache the installed book cannot be compiled: no book, as
+    // when a compiled book cannot be written.
+    if (folder == nullptr) {
+        WhiteBookPath[0] = '\0';
+        BlackBookPath[0] = '\0';
+        return;
+    }
+    char white[BookPathRoom];
+    char black[BookPathRoom];
+    const int w = std::snprintf(white, sizeof white, "%s/book-%016llx.w", folder, fingerprint);
+    const int b = std::snprintf(black, sizeof black, "%s/book-%016llx.b", folder, fingerprint);
+    if (w < 0 || w >= static_cast<int>(sizeof white) || b < 0 || b >= static_cast<int>(sizeof black))
+        return;
+    Copy(BookSourcePath, installedBook);
+    Copy(WhiteBookPath, white);
+    Copy(BlackBookPath, black);
+    CompiledBooksCached = true;
+}
+
+void LocateBookFiles() {
+    LocateBookFilesFrom(InstalledBookPath(), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace tess
