@@ -6,7 +6,7 @@ PREFIX  ?= /usr/local
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: all play test bench install clean fuzz fuzz-smoke
+.PHONY: all play test bench deb install clean fuzz fuzz-smoke
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -15,8 +15,10 @@ all:
 # Build a Release engine and start it at the console, in the repository root
 # where book.txt lives.
 play:
+	@echo "Building the engine in $(BUILD)/ ..."
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target tessaline >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tessaline
+	@echo "Tessaline is ready. Type go to let it play White, or time to play White yourself; then moves like e2e4. help shows the move forms, quit leaves."
 	@./$(BUILD)/tessaline
 
 # Every test twice: a normal build, then under AddressSanitizer and
@@ -41,6 +43,12 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target tessaline-tool
 	./$(BUILD)/tessaline-tool bench
+
+# A Debian package (programs, book, manual pages, xboard plugin file) in $(BUILD)/.
+deb:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 install:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null

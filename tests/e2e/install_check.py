@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Installs the built programs into a temporary prefix and runs them there."""
+"""Installs the built programs into a temporary prefix and runs them there: the
+engine started from an empty folder plays from the installed book."""
 import argparse
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+from installed_support import check_installed
 
 
 def main():
@@ -19,22 +22,13 @@ def main():
     with tempfile.TemporaryDirectory() as prefix:
         subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL)
+        check_installed("", prefix, failures)
         engine = os.path.join(prefix, "bin", "tessaline")
-        tool = os.path.join(prefix, "bin", "tessaline-tool")
-        for path in (engine, tool, os.path.join(prefix, "share", "tessaline", "book.txt"),
-                     os.path.join(prefix, "share", "man", "man6", "tessaline.6"),
-                     os.path.join(prefix, "share", "man", "man1", "tessaline-tool.1")):
-            if not os.path.exists(path):
-                failures.append("not installed: " + path)
         with tempfile.TemporaryDirectory() as work:
             run = subprocess.run([engine], input=b"quit\n", cwd=work, capture_output=True,
                                  timeout=30)
             if run.returncode != 0 or run.stdout or os.path.exists(os.path.join(work, "chess.txt")):
                 failures.append("installed tessaline did not answer quit quietly: %r" % (run,))
-            bench = subprocess.run([tool, "bench", "1"], cwd=work, capture_output=True,
-                                   timeout=120, text=True)
-            if bench.returncode != 0 or "nodes " not in bench.stdout:
-                failures.append("installed tessaline-tool bench 1 failed: %r" % (bench,))
         pages = [os.path.join(prefix, "share", "man", "man6", "tessaline.6"),
                  os.path.join(prefix, "share", "man", "man1", "tessaline-tool.1")]
         if shutil.which("groff"):
