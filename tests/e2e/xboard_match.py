@@ -1,149 +1,19 @@
 #!/usr/bin/env python3
-"""Plays a two-game match against another engine inside the real CECP client.
-
-Installs the client, a virtual display and the opponent from the machine's
-package registry when they are missing (and the test runs as root). When they
-cannot be had, the test says so and is reported as skipped (exit code 77).
-"""
-import argparse
-import os
-import re
-import shutil
-import signal
-import subprocess
+"""Plays a two-game match against Fairy-Max inside the real CECP client, the
+engine started as a version-1 engine with a fresh process per game
+(-firstProtocolVersion 1 -xreuse)."""
 import sys
-import tempfile
-import time
 
-SKIP = 77
-PACKAGES = ["xboard", "xvfb", "fairymax"]
-PROGRAMS = ["xboard", "Xvfb", "fairymax"]
-BAD_ENDINGS = re.compile(r"illegal|false|forfeit|exited|crash|disconnect|unexpected|"
-                         r"died|error|lost connection", re.IGNORECASE)
-
-
-# Debian installs the client and the opponent under /usr/games.
-os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
-
-
-def have_programs():
-    return all(shutil.which(p) for p in PROGRAMS)
-
-
-def try_install():
-    if have_programs():
-        return True
-    if os.geteuid() != 0 or not shutil.which("apt-get"):
-        return False
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    for cmd in (["apt-get", "install", "-y", "-q"] + PACKAGES,
-                ["apt-get", "update", "-q"],
-                ["apt-get", "install", "-y", "-q"] + PACKAGES):
-        try:
-            subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=900)
-        except (OSError, subprocess.TimeoutExpired):
-            return False
-        if have_programs():
-            return True
-    return have_programs()
-
-
-def free_display():
-    for n in range(90, 160):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    return None
+from xboard_support import arguments, check_games, finish, run_match
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--engine", required=True)
-    ap.add_argument("--tool")
-    ap.add_argument("--source", required=True)
-    ap.add_argument("--games", type=int, default=2)
-    ap.add_argument("--keep", action="store_true", help="keep the PGN and the debug log")
-    args = ap.parse_args()
-
-    if not try_install():
-        print("SKIPPED: xboard, Xvfb and fairymax are not on this machine and could not be "
-              "installed from the package registry")
-        return SKIP
-    display = free_display()
-    if display is None:
-        print("SKIPPED: no free X display number")
-        return SKIP
-
-    work = tempfile.mkdtemp(prefix="tess-xboard-")
-    engine_dir = os.path.join(work, "engine")
-    os.mkdir(engine_dir)
-    shutil.copy(os.path.join(args.source, "book.txt"), engine_dir)
-    engine = os.path.abspath(args.engine)
-    pgn = os.path.join(work, "match.pgn")
-    debug = os.path.join(work, "xboard.debug")
-
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x16",
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
-    xboard = None
-    try:
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % display):
-                break
-            time.sleep(0.1)
-        env = dict(os.environ, DISPLAY=":%d" % display)
-        cmd = ["xboard", "-fcp", engine, "-fd", engine_dir, "-firstProtocolVersion", "1",
-               "-scp", "fairymax", "-sd", work, "-secondProtocolVersion", "1",
-               "-mg", str(args.games), "-xreuse", "-xreuse2", "-xexit", "-autoflag", "-tc", "0:30", "-inc", "1",
-               "-debug", "-nameOfDebugFile", debug, "-sgf", pgn, "-xponder",
-               "-noGUI"]
-        xboard = subprocess.Popen(cmd, env=env, cwd=work, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            xboard.wait(timeout=900)
-        except subprocess.TimeoutExpired:
-            print("FAIL: the match did not finish in 15 minutes")
-            return 1
-    finally:
-        for proc in (xboard, xvfb):
-            if proc and proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    os.killpg(proc.pid, signal.SIGKILL)
-
-    if not os.path.exists(pgn):
-        print("FAIL: no PGN was saved; see", debug)
-        return 1
-    text = open(pgn, errors="replace").read()
-    results = re.findall(r'\[Result "([^"]*)"\]', text)
-    endings = re.findall(r"\{([^}]*)\}\s*(?:1-0|0-1|1/2-1/2|\*)\s*$", text, re.MULTILINE)
-    whites = re.findall(r'\[White "([^"]*)"\]', text)
-    blacks = re.findall(r'\[Black "([^"]*)"\]', text)
-    failed = False
-    for i, result in enumerate(results):
-        ending = endings[i] if i < len(endings) else "(no comment)"
-        w = whites[i] if i < len(whites) else "?"
-        b = blacks[i] if i < len(blacks) else "?"
-        print("game %d: %s - %s  %s  {%s}" % (i + 1, w, b, result, ending))
-        if result not in ("1-0", "0-1", "1/2-1/2") or BAD_ENDINGS.search(ending):
-            failed = True
-    if len(results) != args.games:
-        print("FAIL: expected %d games, the PGN holds %d" % (args.games, len(results)))
-        failed = True
-    if failed:
-        print("FAIL: see", pgn, "and", debug)
-        return 1
-    print("xboard match: passed")
-    if args.keep:
-        print("files kept in", work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    args = arguments()
+    status, work, pgn, _ = run_match(args, ["-firstProtocolVersion", "1", "-xreuse"],
+                                     ["-secondProtocolVersion", "1", "-xreuse2"])
+    if status is not None:
+        return status
+    return finish(check_games(pgn, args.games), args, work, "xboard match")
 
 
 if __name__ == "__main__":
