@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Start-up: the command line, the colour each handshake sequence gives, the
-clock message, and leaving during the handshake."""
+clock message, leaving during the handshake, the feature reply to protocol
+version 2 and the depth limit."""
 import os
 import re
 
-from console_support import (BLACK_TAGS, WHITE_TAGS, WorkDir, arguments, check, run_cases,
-                             run_once)
+from console_support import (BLACK_TAGS, MOVE_LINE, THINKING_LINE, WHITE_TAGS, WorkDir,
+                             arguments, check, run_cases, run_once)
 
 ARGS = arguments()
 
@@ -95,5 +96,43 @@ def standard_clock_message():
             work.cleanup()
 
 
+FEATURE_REPLY = (
+    'feature myname="Tessaline 0.90" reuse=0 sigint=0 sigterm=0 ping=0 setboard=0 usermove=0 '
+    'playother=0 san=0 draw=0 analyze=0 colors=1 time=1 name=0 ics=0 pause=0 nps=0 memory=0 '
+    'smp=0 variants="normal"\n'
+    "feature done=1\n")
+
+
+def protocol_version_two_gets_the_features():
+    cases = [
+        (b"xboard\nprotover 2\naccepted myname\nrejected nps\nquit\n", FEATURE_REPLY),
+        (b"xboard\nprotover 2\nlevel 40 0:30 0\nquit\n",
+         FEATURE_REPLY + "hmmm. standard clock? ok..\n"),
+        (b"xboard\nprotover 1\nquit\n", ""),
+        (b"xboard\nnew\nrandom\nlevel 40 5 0\npost\nhard\nquit\n",
+         "hmmm. standard clock? ok..\n"),
+    ]
+    for lines, expected in cases:
+        work = WorkDir()
+        try:
+            out, err, code = run_once(ARGS.engine, work, lines)
+            check((out, err, code) == (expected, "", 0), f"{lines!r}: got {out!r} {err!r} {code}")
+        finally:
+            work.cleanup()
+
+
+def depth_limit_holds_for_every_search():
+    work = WorkDir()
+    try:
+        out, err, code = run_once(ARGS.engine, work, b"level 40 5\nsd 3\ngo\n")
+        check(code == 0 and err == "", f"status {code}, stderr {err!r}")
+        depths = [int(m.group(1)) for m in map(THINKING_LINE.fullmatch, out.splitlines()) if m]
+        check(depths and max(depths) == 3, f"thinking depths {depths}")
+        check(MOVE_LINE.search(out), f"no move in {out!r}")
+    finally:
+        work.cleanup()
+
+
 run_cases([dash_argument_ends_at_once, other_argument_is_ignored, colours_from_the_handshake,
-           leaving_during_the_handshake, standard_clock_message])
+           leaving_during_the_handshake, standard_clock_message,
+           protocol_version_two_gets_the_features, depth_limit_holds_for_every_search])
