@@ -17,12 +17,22 @@ FIRST = re.compile(r"^(\d+) ([<>])first : (.*)$")
 
 
 def first_engine_lines(log):
-    """(time in ms, direction, text) of every line to or from the engine."""
+    """(time in ms, direction, text) of every line to or from the engine.
+
+    The client logs the lines of one write to the engine under one time
+    stamp, the later ones bare: "xboard" and "protover 2" come together."""
     lines = []
+    previous = None
     for raw in log.splitlines():
         m = FIRST.match(raw)
         if m:
             lines.append((int(m.group(1)), m.group(2), m.group(3)))
+            previous = lines[-1]
+        elif previous and previous[1:] == (">", "xboard") and raw.startswith("protover"):
+            lines.append((previous[0], ">", raw))
+            previous = None
+        else:
+            previous = None
     return lines
 
 
@@ -43,20 +53,22 @@ def check_process(chunk, failures):
     "protover 2", the time from its start to its first move. Returns that
     time, or None when the process played no move."""
     start = chunk[0][0]
-    protover = [t for t, d, text in chunk if d == ">" and text.startswith("protover")]
+    protover = [i for i, (t, d, text) in enumerate(chunk)
+                if d == ">" and text.startswith("protover")]
     features = [text for t, d, text in chunk if d == "<" and text.startswith("feature")]
-    if protover != [] and not any("done=1" in f for f in features):
+    if protover and not any("done=1" in f for f in features):
         failures.append("no feature reply with done=1 to protover: %r" % features)
     if protover:
-        after = [t for t, d, text in chunk if d == ">" and t >= protover[0]]
-        if len(after) > 1 and after[1] - protover[0] > FEATURE_WAIT_LIMIT_MS:
-            failures.append("the client waited %d ms after protover" % (after[1] - protover[0]))
+        asked = chunk[protover[0]][0]
+        sent = [t for t, d, text in chunk[protover[0] + 1:] if d == ">"]
+        if sent and sent[0] - asked > FEATURE_WAIT_LIMIT_MS:
+            failures.append("the client waited %d ms after protover" % (sent[0] - asked))
     rejected = [text for t, d, text in chunk if d == ">" and text.startswith("rejected")]
     for feature in ("myname", "reuse", "done", "colors", "time"):
         if any(r.split()[1:2] == [feature] for r in rejected):
             failures.append("the client rejected " + feature)
     moves = [t for t, d, text in chunk if d == "<" and re.match(r"\d+\. \.\.\. ", text)]
-    games = sum(1 for t, d, text in chunk if d == ">" and text == "new")
+    games = sum(1 for t, d, text in chunk if d == ">" and text.startswith("result"))
     if games > 1:
         failures.append("one engine process was given %d games" % games)
     return moves[0] - start if moves else None
