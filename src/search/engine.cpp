@@ -6,6 +6,7 @@
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
+#include "book/location.hpp"
 #include "book/probe.hpp"
 #include "eval/cache.hpp"
 #include "eval/tables.hpp"
@@ -30,6 +31,7 @@ void ResetEngineState() {
     ClearCaches();
     // Book.
     ResetBookState();
+    ResetBookFiles();
     // Search.
     ResetSearchState();
     ResetSearchLimits();
