@@ -45,9 +45,19 @@ void FillRays(int a, const Ray (&rays)[4], int slider, int oppSlider) {
     }
 }
 
-bool IsSliderCode(int code) {
-    return code == OwnRook || code == OwnBishop || code == OwnQueen || code == OppRook ||
-           code == OppBishop || code == OppQueen;
+// Bit c of a code mask stands for piece code c. Board codes are 0..22 or
+// OffBoard (128), and OffBoard & 31 is 0, whose bit no mask holds.
+constexpr std::uint32_t CodeBit(int code) { return std::uint32_t{1} << (code & 31); }
+constexpr std::uint32_t SliderCodes = CodeBit(OwnRook) | CodeBit(OwnBishop) | CodeBit(OwnQueen) |
+                                      CodeBit(OppRook) | CodeBit(OppBishop) | CodeBit(OppQueen);
+
+// The codes of side S (9..14 for the engine, 17..22 for the opponent).
+template <Side S>
+constexpr std::uint32_t SideCodes() {
+    using T = SideTraits<S>;
+    std::uint32_t mask = 0;
+    for (int c = T::FirstCode; c <= T::LastCode; ++c) mask |= CodeBit(c);
+    return mask;
 }
 
 // Walks from a towards q; true when no piece of either side stands between.
@@ -62,13 +72,14 @@ bool RayReaches(int a, int q) {
 }
 
 // True when the piece of side S on s attacks q on the current board; false
-// for a stale entry whose cell holds no piece of that side.
+// for a stale entry whose cell holds no piece of that side. One lookup in
+// AttackMask answers both "is the code one of side S" and "does AttackTable
+// say that code on s reaches q"; a slider then walks its ray.
 template <Side S>
 bool PieceAttacks(int s, int q) {
-    using T = SideTraits<S>;
-    const int c = Board[s];
-    if (c < T::FirstCode || c > T::LastCode || AttackTable[c][s][q] == 0) return false;
-    return !IsSliderCode(c) || RayReaches(s, q);
+    const std::uint32_t bit = CodeBit(Board[s]);
+    if ((AttackMask[q][s] & SideCodes<S>() & bit) == 0) return false;
+    return (bit & SliderCodes) == 0 || RayReaches(s, q);
 }
 
 template <Side S>
@@ -88,24 +99,47 @@ int IsAttackedBy(int q) {
 }
 
 // Calls visit(s) once for each distinct listed square of side S whose piece
-// attacks q, then clears the visited flags.
+// attacks q, in list order. A square listed twice (a stale entry that a piece
+// came back to) is visited at its first place in the list only. This is what
+// a walk with the GenVisited flags does; since only attackers need the check
+// and they are few, they are compared with the attackers already seen
+// instead of marking and clearing a flag for every entry.
+// True when some listed piece of side S attacks q; unlike IsAttackedBy it
+// neither reads nor writes LastAttacker.
+template <Side S>
+bool ListAttacks(int q) {
+    using T = SideTraits<S>;
+    const auto& list = T::PieceList();
+    for (int i = 0; i < T::ListEnd(); ++i)
+        if (PieceAttacks<S>(list[i], q)) return true;
+    return false;
+}
+
 template <Side S, typename Visit>
 void ForEachAttacker(int q, Visit visit) {
     using T = SideTraits<S>;
     const auto& list = T::PieceList();
     const int end = T::ListEnd();
+    int seen[PieceListSize];
+    int seenCount = 0;
     for (int i = 0; i < end; ++i) {
         const int s = list[i];
-        if (GenVisited[s]) continue;
-        GenVisited[s] = 1;
-        if (PieceAttacks<S>(s, q)) visit(s);
+        if (!PieceAttacks<S>(s, q)) continue;
+        bool again = false;
+        for (int k = 0; k < seenCount; ++k) again |= seen[k] == s;
+        if (again) continue;
+        seen[seenCount++] = s;
+        visit(s);
     }
-    for (int i = 0; i < end; ++i) GenVisited[list[i]] = 0;
 }
 
+// The number of distinct listed pieces of side S attacking q; LastAttacker
+// of the ply ends on the last one counted, and stays as it was when none is.
+// (A first pass asking IsAttackedBy would return early in exactly the cases
+// where this pass counts nothing, and whatever it left in LastAttacker is
+// overwritten by the last attacker counted here.)
 template <Side S>
 int CountAttackers(int q) {
-    if (!IsAttackedBy<S>(q)) return 0;
     int count = 0;
     ForEachAttacker<S>(q, [&](int s) {
         LastAttacker[Ply] = s;
@@ -148,6 +182,14 @@ void BuildAttackTables() {
         FillRays(a, StraightRays, OwnRook, OppRook);
         FillRays(a, DiagonalRays, OwnBishop, OppBishop);
     }
+    for (int b = 0; b < 128; ++b) {
+        for (int a = 0; a < 128; ++a) {
+            std::uint32_t mask = 0;
+            for (int code = 0; code < 24; ++code)
+                if (AttackTable[code][a][b]) mask |= CodeBit(code);
+            AttackMask[b][a] = mask;
+        }
+    }
     StepTable.fill(0);
     for (int k = 1; k <= 7; ++k) {
         for (int step : {1, 9, 10, 11}) {
@@ -158,12 +200,13 @@ void BuildAttackTables() {
     }
 }
 
-int CannotAttack(int piece, int from, int to) { return AttackTable[piece][from][to] == 0; }
+int CannotAttack(int piece, int from, int to) { return (AttackMask[to][from] & CodeBit(piece)) == 0; }
 
 int IsAttackedByOwn(int square) { return IsAttackedBy<Side::Own>(square); }
 int IsAttackedByOpp(int square) { return IsAttackedBy<Side::Opp>(square); }
 int CountOwnAttackers(int square) { return CountAttackers<Side::Own>(square); }
 int CountOppAttackers(int square) { return CountAttackers<Side::Opp>(square); }
+int OppCanCapture(int square) { return ListAttacks<Side::Opp>(square); }
 void GenOwnCapturesOn(int square) { GenCapturesOn<Side::Own>(square); }
 void GenOppCapturesOn(int square) { GenCapturesOn<Side::Opp>(square); }
 

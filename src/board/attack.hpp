@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "board/movegen.hpp"
 
@@ -11,6 +12,11 @@ inline namespace attack_state {
 // AttackTable[code][a][b] is 1 when a piece of that code on a attacks b on an
 // empty board (only the frame blocks). Rows of non-piece codes stay 0.
 inline std::array<std::array<std::array<int, 128>, 128>, 24> AttackTable{};
+// The same facts packed by target: bit c of AttackMask[b][a] is
+// AttackTable[c][a][b]. The attack tests scan many pieces against one
+// target, and this row of 128 words stays in the cache where the full table
+// would not.
+inline std::array<std::array<std::uint32_t, 128>, 128> AttackMask{};
 // Unit step from one square towards another on a shared line, indexed by
 // (to - from) + StepOffset; 0 when the squares share no line.
 constexpr int StepOffset = 77;
@@ -29,6 +35,10 @@ int IsAttackedByOpp(int square);
 // Number of engine (opponent) pieces attacking square.
 int CountOwnAttackers(int square);
 int CountOppAttackers(int square);
+// 1 when a listed opponent piece could capture an engine piece standing on
+// square: what GenOppCaptures reports through OwnKingCapturable when square
+// is OwnKingSquare. Leaves LastAttacker, the move stack and the flags alone.
+int OppCanCapture(int square);
 // Every capture onto square by the engine (opponent), written at Ply.
 void GenOwnCapturesOn(int square);
 void GenOppCapturesOn(int square);

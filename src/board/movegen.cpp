@@ -1,5 +1,6 @@
 #include "board/movegen.hpp"
 
+#include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/side.hpp"
 
@@ -253,8 +254,11 @@ int CanEngineCastle(int code) {
     if (!IsCastlingPathEmpty(code)) return 0;
     // The king's cell, the cell it crosses and its destination, in that
     // order. Each probe puts a king on the cell and asks whether an opponent
-    // piece could capture it; the generation writes one ply up, so the
-    // caller's list survives.
+    // piece could capture it. Running GenOppCaptures one ply up would answer
+    // the same through OwnKingCapturable (it raises the flag exactly when one
+    // of its captures lands on OwnKingSquare); the attack test asks only that
+    // question. The flag is left as the last probe's generation would leave
+    // it.
     const int step = c.kingTo > c.kingFrom ? 1 : -1;
     for (int cell = c.kingFrom;; cell += step) {
         const bool placed = cell != c.kingFrom;
@@ -262,9 +266,7 @@ int CanEngineCastle(int code) {
             Board[cell] = OwnKing;
             OwnKingSquare = cell;
         }
-        ++Ply;
-        GenOppCaptures();
-        --Ply;
+        OwnKingCapturable = OppCanCapture(cell);
         if (placed) {
             Board[cell] = Empty;
             OwnKingSquare = c.kingFrom;
