@@ -212,8 +212,8 @@ int Search(int alpha, int beta, int material) {
     if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
     {
         const int last = T::MoveIndex();
-        for (int n = p * PlySlots; n <= last; ++n) {
-            const int i = PickBestMove(last);
+        MovePicker picker(last);
+        for (int i = picker.Next(); i >= 0; i = picker.Next()) {
             const int from = MoveFrom[i], to = MoveTo[i];
             if (from == hashFrom && to == hashTo) continue;
             const Tried t = tryMove(from, to, true);
@@ -260,10 +260,15 @@ int Search(int alpha, int beta, int material) {
         if (futile) noLegalMoveYet = false;
         const int last = T::MoveIndex();
         const int enemyKing = T::EnemyKingSquare();
-        for (int n = p * PlySlots; n <= last; ++n) {
-            const int i = PickBestMove(last);
+        MovePicker picker(last);
+        // A futile node skips every move that cannot reach the enemy king;
+        // the board does not change between picks, so the skipped moves can
+        // be left out before picking.
+        if (futile) {
+            picker.Filter([&](int i) { return !CannotAttack(Board[MoveFrom[i]], MoveTo[i], enemyKing); });
+        }
+        for (int i = picker.Next(); i >= 0; i = picker.Next()) {
             const int from = MoveFrom[i], to = MoveTo[i];
-            if (futile && CannotAttack(Board[from], to, enemyKing)) continue;
             if (from == hashFrom && to == hashTo) continue;
             if (from == killerTried.from && to == killerTried.to) continue;
             if (tryMove(from, to, false) == Tried::Cutoff) return leave(result);

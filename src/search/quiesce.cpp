@@ -53,8 +53,8 @@ int Quiesce(int alpha, int beta, int material) {
     if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
     // Step 9: captures best first.
     const int last = T::MoveIndex();
-    for (int n = p * PlySlots; n <= last; ++n) {
-        const int i = PickBestMove(last);
+    MovePicker picker(last);
+    for (int i = picker.Next(); i >= 0; i = picker.Next()) {
         MoveUndo undo;
         const int after = T::Make(MoveFrom[i], MoveTo[i], material, undo);
         // Delta cut: captures come best first, no later one does better.
@@ -101,8 +101,8 @@ int Exchange(int alpha, int beta, int balance, int square) {
     T::GenCapturesOn(square);
     if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
     const int last = T::MoveIndex();
-    for (int n = p * PlySlots; n <= last; ++n) {
-        const int i = PickBestMove(last);
+    MovePicker picker(last);
+    for (int i = picker.Next(); i >= 0; i = picker.Next()) {
         MoveUndo undo;
         T::Make(MoveFrom[i], MoveTo[i], 0, undo);
         int after = Favour<S>(balance, ExchangeValue[undo.captured]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "board/board.hpp"
 #include "board/keys.hpp"
@@ -147,6 +148,33 @@ int PickBestMove(int last) {
     }
     MoveScore[chosen] = PickedScore;
     return chosen;
+}
+
+void MovePicker::Sort() {
+    std::sort(keys_.begin(), keys_.begin() + count_, std::greater<>());
+    sorted_ = true;
+}
+
+int MovePicker::Next() {
+    const int base = Ply * PlySlots;
+    if (!sorted_) {
+        if (last_ < base) return -1;
+        if (next_ == 0) {
+            next_ = 1;
+            first_ = PickBestMove(last_);
+            return first_;
+        }
+        // Everything but the slot already picked.
+        for (int i = base; i <= last_; ++i)
+            if (i != first_) keys_[count_++] = Key(i, base);
+        Sort();
+        next_ = 0;
+    }
+    if (next_ == count_) return -1;
+    const int slot = base + 255 - static_cast<int>(keys_[next_++] & 255);
+    MoveScore[slot] = PickedScore;
+    MoveScore[last_ + 1] = PickEndMarker;
+    return slot;
 }
 
 void UpdatePV(int from, int to) {

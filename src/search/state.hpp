@@ -81,6 +81,47 @@ int IsOppSearchMove(int from, int to);
 
 // Slot of the best move not yet picked among Ply*128 .. last; marks it used.
 int PickBestMove(int last);
+// Hands out the slots of the list Ply*128 .. last in exactly the order that
+// repeated PickBestMove(last) calls would: highest score first, the lower
+// slot first among equal scores, each slot marked picked as it is handed
+// out; -1 once every slot has been handed out. (PickBestMove falls back to
+// the list's first slot when no score is above its floor; move scores in
+// the search never are that low, so the two orders agree on every list.)
+// The first move comes from one PickBestMove scan, since most nodes stop
+// after it; from the second on, the rest of the list is sorted once, so a
+// node that tries all its moves does not rescan the whole list for each.
+// Nothing may write the ply's list while a picker walks it (children write
+// the plies above).
+class MovePicker {
+public:
+    explicit MovePicker(int last) : last_(last) {}
+    // Before the first Next: only the slots for which keep(slot) holds are
+    // handed out, in the same order among themselves.
+    template <typename Keep>
+    void Filter(Keep keep) {
+        const int base = Ply * PlySlots;
+        for (int i = base; i <= last_; ++i)
+            if (keep(i)) keys_[count_++] = Key(i, base);
+        Sort();
+    }
+    // The next slot in the order above, or -1 when none is left.
+    int Next();
+
+private:
+    // score * 256 + (255 - slot offset): the larger key is the move that
+    // PickBestMove prefers; the offset is read back from the low byte.
+    static std::int64_t Key(int slot, int base) {
+        return std::int64_t{MoveScore[slot]} * 256 + (255 - (slot - base));
+    }
+    void Sort();
+    int last_;
+    int first_ = 0;
+    bool sorted_ = false;
+    int count_ = 0;
+    int next_ = 0;
+    std::array<std::int64_t, PlySlots> keys_;
+};
+
 // Row Ply of PVTable becomes the move followed by row Ply + 1.
 void UpdatePV(int from, int to);
 // Killer at Ply, plus the history bonus for a non-castling move.
