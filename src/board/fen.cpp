@@ -83,7 +83,14 @@ std::string SetUpFromFen(const std::string& fen) {
             if (file > 8) return "a rank holds more than 8 squares";
         } else {
             const int code = CodeOf(ch, engineIsWhite);
-            if (code == Empty) return std::string("unknown piece letter '") + ch + "'";
+            if (code == Empty) {
+                // Built in place: GCC 12 with link-time optimisation warns
+                // falsely about the temporaries of a chain of operator+.
+                std::string error = "unknown piece letter '";
+                error += ch;
+                error += '\'';
+                return error;
+            }
             if (file >= 8) return "a rank holds more than 8 squares";
             if ((code == OwnPawn || code == OppPawn) && (rank == 0 || rank == 7))
                 return "a pawn stands on the first or last rank";
