@@ -9,6 +9,8 @@ namespace tess {
 namespace {
 
 constexpr int KnightSteps[8] = {21, 12, -8, -19, -21, -12, 8, 19};
+// A cell and the eight cells around it.
+constexpr int NeighbourSteps[9] = {0, 1, -1, 9, 10, 11, -9, -10, -11};
 
 // A straight or diagonal ray used to fill the attack table: its step and the
 // bound its cells must stay beyond (below 99 going up, above 20 going down).
@@ -133,19 +135,57 @@ void ForEachAttacker(int q, Visit visit) {
     }
 }
 
-// The number of distinct listed pieces of side S attacking q; LastAttacker
-// of the ply ends on the last one counted, and stays as it was when none is.
-// (A first pass asking IsAttackedBy would return early in exactly the cases
-// where this pass counts nothing, and whatever it left in LastAttacker is
-// overwritten by the last attacker counted here.)
+// The sum over squares[0..n-1] of the number of distinct listed pieces of
+// side S attacking each, and LastAttacker of the ply as n CountAttackers
+// calls in that order would leave it: on the last piece counted for the last
+// square that has any, unchanged when none has. One pass over the list
+// serves every square. (The plain count asks IsAttackedBy first; that
+// returns early exactly when the count is 0, and what it leaves in
+// LastAttacker is overwritten by the count.) A square listed twice
+// counts at its first place in the list, as a walk with GenVisited would.
+// filter[s] must hold at least the bits of AttackMask[q][s] for every q of
+// the squares; it only lets a piece that reaches none of them be passed over
+// at once.
 template <Side S>
-int CountAttackers(int q) {
-    int count = 0;
-    ForEachAttacker<S>(q, [&](int s) {
-        LastAttacker[Ply] = s;
-        ++count;
-    });
-    return count;
+int CountAttackersOf(const int* squares, int n, const std::array<std::uint32_t, 128>& filter) {
+    using T = SideTraits<S>;
+    constexpr int MaxSquares = 8;
+    const auto& list = T::PieceList();
+    const int end = T::ListEnd();
+    int seen[PieceListSize];
+    int seenCount = 0;
+    int lastOf[MaxSquares];
+    for (int j = 0; j < n; ++j) lastOf[j] = -1;
+    int total = 0;
+    for (int i = 0; i < end; ++i) {
+        const int s = list[i];
+        const std::uint32_t bit = CodeBit(Board[s]) & SideCodes<S>();
+        if ((filter[s] & bit) == 0) continue;
+        unsigned hits = 0;
+        for (int j = 0; j < n; ++j) {
+            const int q = squares[j];
+            if ((AttackMask[q][s] & bit) && ((bit & SliderCodes) == 0 || RayReaches(s, q)))
+                hits |= 1u << j;
+        }
+        if (hits == 0) continue;
+        bool again = false;
+        for (int k = 0; k < seenCount; ++k) again |= seen[k] == s;
+        if (again) continue;
+        seen[seenCount++] = s;
+        for (int j = 0; j < n; ++j) {
+            if (hits & (1u << j)) {
+                ++total;
+                lastOf[j] = s;
+            }
+        }
+    }
+    for (int j = n - 1; j >= 0; --j) {
+        if (lastOf[j] >= 0) {
+            LastAttacker[Ply] = lastOf[j];
+            break;
+        }
+    }
+    return total;
 }
 
 template <Side S>
@@ -190,6 +230,16 @@ void BuildAttackTables() {
             AttackMask[b][a] = mask;
         }
     }
+    for (int c = 0; c < 128; ++c) {
+        for (int a = 0; a < 128; ++a) {
+            std::uint32_t mask = 0;
+            for (int d : NeighbourSteps) {
+                // Near the ends of the array the filter lets everything pass.
+                mask |= c + d >= 0 && c + d < 128 ? AttackMask[c + d][a] : ~std::uint32_t{0};
+            }
+            NearMask[c][a] = mask;
+        }
+    }
     StepTable.fill(0);
     for (int k = 1; k <= 7; ++k) {
         for (int step : {1, 9, 10, 11}) {
@@ -204,8 +254,18 @@ int CannotAttack(int piece, int from, int to) { return (AttackMask[to][from] & C
 
 int IsAttackedByOwn(int square) { return IsAttackedBy<Side::Own>(square); }
 int IsAttackedByOpp(int square) { return IsAttackedBy<Side::Opp>(square); }
-int CountOwnAttackers(int square) { return CountAttackers<Side::Own>(square); }
-int CountOppAttackers(int square) { return CountAttackers<Side::Opp>(square); }
+int CountOwnAttackers(int square) {
+    return CountAttackersOf<Side::Own>(&square, 1, AttackMask[square]);
+}
+int CountOppAttackers(int square) {
+    return CountAttackersOf<Side::Opp>(&square, 1, AttackMask[square]);
+}
+int CountOwnAttackersNear(int centre, const int (&squares)[5]) {
+    return CountAttackersOf<Side::Own>(squares, 5, NearMask[centre]);
+}
+int CountOppAttackersNear(int centre, const int (&squares)[5]) {
+    return CountAttackersOf<Side::Opp>(squares, 5, NearMask[centre]);
+}
 int OppCanCapture(int square) { return ListAttacks<Side::Opp>(square); }
 void GenOwnCapturesOn(int square) { GenCapturesOn<Side::Own>(square); }
 void GenOppCapturesOn(int square) { GenCapturesOn<Side::Opp>(square); }

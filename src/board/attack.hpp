@@ -17,6 +17,9 @@ inline std::array<std::array<std::array<int, 128>, 128>, 24> AttackTable{};
 // target, and this row of 128 words stays in the cache where the full table
 // would not.
 inline std::array<std::array<std::uint32_t, 128>, 128> AttackMask{};
+// NearMask[c][a]: the union of AttackMask[b][a] over c and its eight
+// neighbours b; a piece with no bit here reaches none of them.
+inline std::array<std::array<std::uint32_t, 128>, 128> NearMask{};
 // Unit step from one square towards another on a shared line, indexed by
 // (to - from) + StepOffset; 0 when the squares share no line.
 constexpr int StepOffset = 77;
@@ -35,6 +38,11 @@ int IsAttackedByOpp(int square);
 // Number of engine (opponent) pieces attacking square.
 int CountOwnAttackers(int square);
 int CountOppAttackers(int square);
+// The sum of CountOwnAttackers (CountOppAttackers) over five squares, each
+// centre or one of its eight neighbours, with LastAttacker left as the five
+// calls in that order would leave it.
+int CountOwnAttackersNear(int centre, const int (&squares)[5]);
+int CountOppAttackersNear(int centre, const int (&squares)[5]);
 // 1 when a listed opponent piece could capture an engine piece standing on
 // square: what GenOppCaptures reports through OwnKingCapturable when square
 // is OwnKingSquare. Leaves LastAttacker, the move stack and the flags alone.

@@ -132,6 +132,13 @@ template <Side S> struct EvalSide : SideTraits<S> {
         else
             return CountOppAttackers(sq);
     }
+    // Their sum over five squares next to centre, in one pass over the list.
+    static int CountAttackersNear(int centre, const int (&squares)[5]) {
+        if constexpr (IsOwnSide)
+            return CountOwnAttackersNear(centre, squares);
+        else
+            return CountOppAttackersNear(centre, squares);
+    }
 };
 
 // Running totals of one side's pass over its piece list.
@@ -305,9 +312,8 @@ template <Side S> int KingTerm(int enemyWeight) {
 
     // Counted in this order; the last attacker found stays in LastAttacker of
     // the raised ply, which callers can see.
-    int attackers = 0;
-    for (const int d : {1, -1, T::AheadLeft, T::Up, T::AheadRight})
-        attackers += EvalSide<T::Enemy>::CountAttackers(k + d);
+    const int zone[5] = {k + 1, k - 1, k + T::AheadLeft, k + T::Up, k + T::AheadRight};
+    const int attackers = EvalSide<T::Enemy>::CountAttackersNear(k, zone);
     safety -= KingAttackCost * attackers * attackers;
 
     return m * safety;
