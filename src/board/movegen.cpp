@@ -1,5 +1,7 @@
 #include "board/movegen.hpp"
 
+#include <cstdint>
+
 #include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/side.hpp"
@@ -148,9 +150,10 @@ void GenPawn(int s) {
 }
 
 // Runs the generator of family G for the piece of side S on s; other codes
-// (the other side's pieces, Empty) generate nothing.
+// (the other side's pieces, Empty) generate nothing. Inlined into the list
+// walk, which runs it for every piece of a generation.
 template <Side S, Gen G>
-void GenPiece(int s) {
+[[gnu::always_inline]] inline void GenPiece(int s) {
     using T = SideTraits<S>;
     switch (Board[s]) {
     case T::Rook: GenSlider<S, G>(s, RookSteps); break;
@@ -163,6 +166,21 @@ void GenPiece(int s) {
     }
 }
 
+// The squares a list walk has visited: those whose mark equals the walk's
+// stamp. A new stamp per walk leaves nothing to clear afterwards; the walk
+// visits the same squares as one that marks GenVisited and clears it at the
+// end (and GenVisited stays all 0, as it is between such walks).
+std::array<std::uint32_t, BoardCells> VisitMark{};
+std::uint32_t VisitStamp = 0;
+
+std::uint32_t NextVisitStamp() {
+    if (++VisitStamp == 0) {
+        VisitMark.fill(0);
+        VisitStamp = 1;
+    }
+    return VisitStamp;
+}
+
 // Walks the side's piece list once per square and leaves the write index at
 // the last slot written. Quiet generation never stops early.
 template <Side S, Gen G>
@@ -172,17 +190,17 @@ void GenList() {
     T::MoveIndex() = Ply * PlySlots;
     const auto& list = T::PieceList();
     const int end = T::ListEnd();
+    const std::uint32_t stamp = NextVisitStamp();
     for (int i = 0; i < end; ++i) {
         const int s = list[i];
-        if (GenVisited[s]) continue;
-        GenVisited[s] = 1;
+        if (VisitMark[s] == stamp) continue;
+        VisitMark[s] = stamp;
         GenPiece<S, G>(s);
         if constexpr (G != Gen::Quiets) {
             if (T::EnemyKingCapturable()) break;
         }
     }
     --T::MoveIndex();
-    for (int i = 0; i < end; ++i) GenVisited[list[i]] = 0;
 }
 
 bool ValidCell(int c) { return c >= 0 && c < BoardCells; }

@@ -153,17 +153,18 @@ struct SideTally {
 // a final enemy piece. The count is formed in the side's write index.
 template <Side S> int CountSliderMoves(int s, const std::array<int, 4>& rays) {
     using T = EvalSide<S>;
-    int& index = T::MoveIndex();
-    index = Ply * PlySlots;
+    int count = 0;
     for (const int ray : rays) {
         int sq = s + ray;
         while (Board[sq] == Empty) {
-            ++index;
+            ++count;
             sq += ray;
         }
-        if (Board[sq] & T::EnemyFlag) ++index;
+        if (Board[sq] & T::EnemyFlag) ++count;
     }
-    return index - Ply * PlySlots;
+    // Counted locally, left in the index as counting there would leave it.
+    T::MoveIndex() = Ply * PlySlots + count;
+    return count;
 }
 
 constexpr std::array<int, 4> RookRays = {10, 1, -1, -10};
