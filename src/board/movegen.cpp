@@ -166,21 +166,6 @@ template <Side S, Gen G>
     }
 }
 
-// The squares a list walk has visited: those whose mark equals the walk's
-// stamp. A new stamp per walk leaves nothing to clear afterwards; the walk
-// visits the same squares as one that marks GenVisited and clears it at the
-// end (and GenVisited stays all 0, as it is between such walks).
-std::array<std::uint32_t, BoardCells> VisitMark{};
-std::uint32_t VisitStamp = 0;
-
-std::uint32_t NextVisitStamp() {
-    if (++VisitStamp == 0) {
-        VisitMark.fill(0);
-        VisitStamp = 1;
-    }
-    return VisitStamp;
-}
-
 // Walks the side's piece list once per square and leaves the write index at
 // the last slot written. Quiet generation never stops early.
 template <Side S, Gen G>
@@ -236,6 +221,14 @@ int IsQuiet(int from, int to) {
 }
 
 }  // namespace
+
+std::uint32_t NextVisitStamp() {
+    if (++VisitStamp == 0) {
+        VisitMark.fill(0);
+        VisitStamp = 1;
+    }
+    return VisitStamp;
+}
 
 void FillCaptureScores() {
     for (auto& row : CaptureScore) row.fill(0);
@@ -302,6 +295,8 @@ void ResetMovegenState() {
     OwnMoveIndex = OppMoveIndex = 0;
     OwnKingCapturable = OppKingCapturable = 0;
     GenVisited.fill(0);
+    VisitMark.fill(0);
+    VisitStamp = 0;
     for (auto& row : HistoryTable) row.fill(0);
 }
 

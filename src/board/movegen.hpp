@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace tess {
 
@@ -29,11 +30,20 @@ inline int OppKingCapturable = 0;
 inline int OwnKingCapturable = 0;
 // Per-square flags that make a generation visit each listed square once.
 inline std::array<int, 144> GenVisited{};
+// The squares a list walk has visited: those whose mark equals the walk's
+// stamp (NextVisitStamp). A new stamp per walk leaves nothing to clear, so a
+// walk visits each listed square once, as marking GenVisited and clearing
+// it at the end would, and GenVisited stays all 0.
+inline std::array<std::uint32_t, 144> VisitMark{};
+inline std::uint32_t VisitStamp = 0;
 // Ordering score of a capture by attacker code (row) of victim code (column).
 inline std::array<std::array<int, 32>, 23> CaptureScore{};
 // Ordering score of a quiet move by from square and to square.
 inline std::array<std::array<int, 128>, 99> HistoryTable{};
 }  // namespace movegen_state
+
+// A stamp no square of VisitMark holds yet.
+std::uint32_t NextVisitStamp();
 
 // Fills CaptureScore with its constant values.
 void FillCaptureScores();

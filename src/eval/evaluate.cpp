@@ -250,10 +250,11 @@ template <Side S> SideTally ScorePieces() {
     SideTally t;
     const auto& list = T::PieceList();
     const int end = T::ListEnd();
+    const std::uint32_t stamp = NextVisitStamp();
     for (int i = 0; i < end; ++i) {
         const int s = list[i];
-        if (GenVisited[s]) continue;
-        GenVisited[s] = 1;
+        if (VisitMark[s] == stamp) continue;
+        VisitMark[s] = stamp;
         const int code = Board[s];
         if (code == T::Knight)
             ScoreKnight<S>(s, t);
@@ -264,7 +265,6 @@ template <Side S> SideTally ScorePieces() {
         else if (code == T::Queen)
             ScoreRookOrQueen<S>(s, false, t);
     }
-    for (int i = 0; i < end; ++i) GenVisited[list[i]] = 0;
     return t;
 }
 
