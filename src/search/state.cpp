@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 #include "board/board.hpp"
 #include "board/keys.hpp"
@@ -151,7 +150,14 @@ int PickBestMove(int last) {
 }
 
 void MovePicker::Sort() {
-    std::sort(keys_.begin(), keys_.begin() + count_, std::greater<>());
+    // Insertion sort, largest key first: the lists sorted here are mostly a
+    // handful of captures, and the keys are distinct.
+    for (int i = 1; i < count_; ++i) {
+        const std::int64_t key = keys_[i];
+        int j = i;
+        for (; j > 0 && keys_[j - 1] < key; --j) keys_[j] = keys_[j - 1];
+        keys_[j] = key;
+    }
     sorted_ = true;
 }
 
