@@ -79,8 +79,12 @@ bool RayReaches(int a, int q) {
 // say that code on s reaches q"; a slider then walks its ray.
 template <Side S>
 bool PieceAttacks(int s, int q) {
+    // Most cells share no line with q: those are passed over before the
+    // board is read.
+    const std::uint32_t reach = AttackMask[q][s] & SideCodes<S>();
+    if (reach == 0) return false;
     const std::uint32_t bit = CodeBit(Board[s]);
-    if ((AttackMask[q][s] & SideCodes<S>() & bit) == 0) return false;
+    if ((reach & bit) == 0) return false;
     return (bit & SliderCodes) == 0 || RayReaches(s, q);
 }
 
@@ -159,8 +163,10 @@ int CountAttackersOf(const int* squares, int n, const std::array<std::uint32_t, 
     int total = 0;
     for (int i = 0; i < end; ++i) {
         const int s = list[i];
-        const std::uint32_t bit = CodeBit(Board[s]) & SideCodes<S>();
-        if ((filter[s] & bit) == 0) continue;
+        const std::uint32_t reach = filter[s] & SideCodes<S>();
+        if (reach == 0) continue;
+        const std::uint32_t bit = CodeBit(Board[s]) & reach;
+        if (bit == 0) continue;
         unsigned hits = 0;
         for (int j = 0; j < n; ++j) {
             const int q = squares[j];
