@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -34,6 +35,44 @@ inline std::vector<std::pair<int, int>> ListedMoves(int last) {
     std::vector<std::pair<int, int>> moves;
     for (int i = Ply * PlySlots; i <= last; ++i) moves.emplace_back(MoveFrom[i], MoveTo[i]);
     return moves;
+}
+
+// A random position for comparing a fast procedure with its plain form: the
+// two kings, up to 14 more pieces a side on random empty cells (no pawn on a
+// back rank), then the lists as the search leaves them now and then: a stale
+// entry (its piece captured, an enemy piece or nothing on its cell) and a
+// square listed twice. The engine plays the side to move of kingsFen.
+inline void SetUpRandomPosition(std::mt19937& random,
+                                const char* kingsFen = "4k3/8/8/8/8/8/8/4K3 w - - 0 1") {
+    SetUp(kingsFen);
+    const auto cell = [&] {
+        const int r = static_cast<int>(random() % 8), f = static_cast<int>(random() % 8);
+        return 10 * (r + 2) + f + 1;
+    };
+    const int own[] = {OwnPawn, OwnPawn, OwnPawn, OwnKnight, OwnBishop, OwnRook, OwnQueen};
+    const int opp[] = {OppPawn, OppPawn, OppPawn, OppKnight, OppBishop, OppRook, OppQueen};
+    for (const int* kinds : {own, opp}) {
+        const int n = static_cast<int>(random() % 15);
+        for (int k = 0; k < n; ++k) {
+            const int code = kinds[random() % 7];
+            int sq = cell();
+            while (Board[sq] != Empty || ((code == OwnPawn || code == OppPawn) &&
+                                          (sq < 31 || sq > 88)))
+                sq = cell();
+            Board[sq] = code;
+        }
+    }
+    BuildPieceLists();
+    for (auto* side : {&OwnPieceList, &OppPieceList}) {
+        auto& list = *side;
+        int& end = side == &OwnPieceList ? OwnListEnd : OppListEnd;
+        if (end < 16 && random() % 2) list[end++] = cell();  // stale or a second listing
+        if (end < 16 && end > 0 && random() % 2) {
+            const int again = list[random() % end];
+            list[end++] = again;
+        }
+        list[end] = -1;
+    }
 }
 
 }  // namespace tess::testing

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "board_fixture.hpp"
 
 namespace tess {
@@ -85,6 +88,154 @@ TEST(AttackTests, CapturesOnASquareAreScoredCheapestAttackerFirst) {
     for (int i = 256; i <= OwnMoveIndex; ++i) got.insert({MoveFrom[i], MoveScore[i]});
     EXPECT_EQ(got, (testing::MoveSet{{55, 23000}, {43, 22800}, {24, 22200}}));
     for (int s : GenVisited) EXPECT_EQ(s, 0);
+}
+
+// The plain forms of the attack tests, straight from AttackTable and the
+// visited flags, for comparison with the engine's packed-mask versions.
+namespace plain {
+
+bool Attacks(bool own, int s, int q) {
+    const int c = Board[s];
+    if (own ? (c < OwnRook || c > OwnPawn) : (c < OppPawn || c > OppKing)) return false;
+    if (AttackTable[c][s][q] == 0) return false;
+    if (c == OwnKnight || c == OwnKing || c == OwnPawn || c == OppKnight || c == OppKing ||
+        c == OppPawn)
+        return true;
+    const int d = StepTable[q - s + StepOffset];
+    for (int cell = s + d; cell != q; cell += d)
+        if (Board[cell] != Empty) return false;
+    return true;
+}
+
+const auto& List(bool own) { return own ? OwnPieceList : OppPieceList; }
+int End(bool own) { return own ? OwnListEnd : OppListEnd; }
+
+int IsAttacked(bool own, int q) {
+    const int a = LastAttacker[Ply];
+    if ((Board[a] & (own ? OwnFlag : OppFlag)) && Attacks(own, a, q)) return 1;
+    for (int i = 0; i < End(own); ++i) {
+        if (Attacks(own, List(own)[i], q)) {
+            LastAttacker[Ply] = List(own)[i];
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Each distinct listed attacker of q in list order, through GenVisited.
+std::vector<int> Attackers(bool own, int q) {
+    std::vector<int> found;
+    for (int i = 0; i < End(own); ++i) {
+        const int s = List(own)[i];
+        if (GenVisited[s]) continue;
+        GenVisited[s] = 1;
+        if (Attacks(own, s, q)) found.push_back(s);
+    }
+    for (int i = 0; i < End(own); ++i) GenVisited[List(own)[i]] = 0;
+    return found;
+}
+
+int Count(bool own, int q) {
+    if (!IsAttacked(own, q)) return 0;
+    const std::vector<int> found = Attackers(own, q);
+    for (int s : found) LastAttacker[Ply] = s;
+    return static_cast<int>(found.size());
+}
+
+}  // namespace plain
+
+// The packed-mask tests, the one-pass counts and the castling probe's
+// question give what the plain forms give, LastAttacker included, on random
+// positions with stale and doubled list entries.
+TEST(AttackTests, MatchThePlainFormsOnRandomPositions) {
+    std::mt19937 random(2024);
+    for (int trial = 0; trial < 120; ++trial) {
+        testing::SetUpRandomPosition(random);
+        Ply = 1 + trial % 5;
+        for (int q = 21; q <= 98; ++q) {
+            if (Board[q] == OffBoard) continue;
+            for (bool own : {true, false}) {
+                const int cached = static_cast<int>(random() % 99);
+                LastAttacker[Ply] = cached;
+                const int expected = plain::IsAttacked(own, q);
+                const int expectedLast = LastAttacker[Ply];
+                LastAttacker[Ply] = cached;
+                ASSERT_EQ(own ? IsAttackedByOwn(q) : IsAttackedByOpp(q), expected) << q;
+                ASSERT_EQ(LastAttacker[Ply], expectedLast) << q;
+
+                LastAttacker[Ply] = cached;
+                const int count = plain::Count(own, q);
+                const int countLast = LastAttacker[Ply];
+                LastAttacker[Ply] = cached;
+                ASSERT_EQ(own ? CountOwnAttackers(q) : CountOppAttackers(q), count) << q;
+                ASSERT_EQ(LastAttacker[Ply], countLast) << q;
+
+                if (!own) {
+                    ASSERT_EQ(OppCanCapture(q), !plain::Attackers(false, q).empty()) << q;
+                }
+            }
+            for (int code : {OwnRook, OwnKnight, OwnPawn, OppBishop, OppQueen, OppKing})
+                for (int from = 21; from <= 98; from += 7)
+                    ASSERT_EQ(CannotAttack(code, from, q), AttackTable[code][from][q] == 0);
+        }
+    }
+}
+
+TEST(AttackTests, CountsNearAKingMatchFiveSingleCounts) {
+    std::mt19937 random(77);
+    for (int trial = 0; trial < 120; ++trial) {
+        testing::SetUpRandomPosition(random);
+        Ply = 3;
+        for (int centre = 21; centre <= 98; ++centre) {
+            if (Board[centre] == OffBoard) continue;
+            // The shapes the evaluation asks for: beside and ahead of a king
+            // of either side (ahead may be a frame cell).
+            for (int up : {10, -10}) {
+                const int zone[5] = {centre + 1, centre - 1, centre + up - 1, centre + up,
+                                     centre + up + 1};
+                for (bool own : {true, false}) {
+                    const int cached = static_cast<int>(random() % 99);
+                    LastAttacker[Ply] = cached;
+                    int expected = 0;
+                    for (int q : zone) expected += plain::Count(own, q);
+                    const int expectedLast = LastAttacker[Ply];
+                    LastAttacker[Ply] = cached;
+                    ASSERT_EQ(own ? CountOwnAttackersNear(centre, zone)
+                                  : CountOppAttackersNear(centre, zone),
+                              expected)
+                        << centre;
+                    ASSERT_EQ(LastAttacker[Ply], expectedLast) << centre;
+                }
+            }
+        }
+    }
+}
+
+TEST(AttackTests, CapturesOnMatchThePlainWalkOnRandomPositions) {
+    std::mt19937 random(99);
+    for (int trial = 0; trial < 120; ++trial) {
+        testing::SetUpRandomPosition(random);
+        Ply = 2;
+        for (int q = 21; q <= 98; ++q) {
+            if (Board[q] == OffBoard) continue;
+            for (bool own : {true, false}) {
+                std::vector<std::pair<int, int>> expected;
+                for (int s : plain::Attackers(own, q)) expected.emplace_back(s, CaptureScore[Board[s]][Board[q]]);
+                const bool kingFlag =
+                    !expected.empty() && q == (own ? OppKingSquare : OwnKingSquare);
+                own ? GenOwnCapturesOn(q) : GenOppCapturesOn(q);
+                const int last = own ? OwnMoveIndex : OppMoveIndex;
+                std::vector<std::pair<int, int>> got;
+                for (int i = Ply * PlySlots; i <= last; ++i) {
+                    ASSERT_EQ(MoveTo[i], q);
+                    got.emplace_back(MoveFrom[i], MoveScore[i]);
+                }
+                ASSERT_EQ(got, expected) << q;
+                ASSERT_EQ(own ? OppKingCapturable : OwnKingCapturable, kingFlag ? 1 : 0) << q;
+            }
+        }
+        for (int v : GenVisited) ASSERT_EQ(v, 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "board_fixture.hpp"
 #include "search/state.hpp"
@@ -183,6 +184,73 @@ void CheckSplitGenerators(std::mt19937& rng, const char* fen, int plies) {
         Board[from] = Empty;
         engineToMove = !engineToMove;
     }
+}
+
+// The castling test asks the attack test about each probe cell; asking the
+// opponent's capture generator one ply up, as the plain form does, gives the
+// same answer on random positions around the castling pieces.
+TEST(CanEngineCastle, MatchesProbingWithTheOpponentsCaptures) {
+    const auto plain = [](int code) {
+        const int king = code == CastleWhiteShort || code == CastleWhiteLong ? 25 : 24;
+        const int rook = code == CastleWhiteShort || code == CastleBlackLong ? 28 : 21;
+        const int step = rook > king ? 1 : -1;
+        if (Board[king] != OwnKing || Board[rook] != OwnRook) return 0;
+        for (int c = king + step; c != rook; c += step)
+            if (Board[c] != Empty) return 0;
+        for (int cell = king; cell != king + 3 * step; cell += step) {
+            const bool placed = cell != king;
+            if (placed) {
+                Board[cell] = OwnKing;
+                OwnKingSquare = cell;
+            }
+            ++Ply;
+            GenOppCaptures();
+            --Ply;
+            if (placed) {
+                Board[cell] = Empty;
+                OwnKingSquare = king;
+            }
+            if (OwnKingCapturable) return 0;
+        }
+        return 1;
+    };
+    std::mt19937 random(4711);
+    for (int trial = 0; trial < 200; ++trial) {
+        const bool white = trial % 2 == 0;
+        testing::SetUpRandomPosition(random, white ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1"
+                                                   : "3k4/8/8/8/8/8/8/3K4 b - - 0 1");
+        // Rooks in both corners and, mostly, an empty back rank between.
+        for (int c = 22; c <= 27; ++c)
+            if (Board[c] != OwnKing && random() % 4 != 0) Board[c] = Empty;
+        Board[21] = Board[28] = OwnRook;
+        BuildPieceLists();
+        Ply = 1;
+        for (int code : white ? std::vector<int>{CastleWhiteShort, CastleWhiteLong}
+                              : std::vector<int>{CastleBlackShort, CastleBlackLong}) {
+            const int expected = plain(code);
+            const int expectedFlag = OwnKingCapturable;
+            ASSERT_EQ(CanEngineCastle(code), expected) << trial << " " << code;
+            if (expected == 0 && Board[white ? 25 : 24] == OwnKing) {
+                ASSERT_EQ(OwnKingCapturable, expectedFlag) << trial << " " << code;
+            }
+        }
+    }
+}
+
+// The list walk marks visited squares with a stamp; when the stamp wraps
+// round, the marks are cleared and each square is still visited once.
+TEST(GenOwnMoves, TheVisitStampWrapsRound) {
+    testing::SetUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    Ply = 1;
+    GenOwnMoves();
+    const auto expected = testing::ListedMoves(OwnMoveIndex);
+    VisitStamp = 0xFFFFFFFFu;
+    VisitMark.fill(1);  // a stamp the wrapped counter would give again
+    GenOwnMoves();
+    EXPECT_EQ(testing::ListedMoves(OwnMoveIndex), expected);
+    EXPECT_EQ(VisitStamp, 1u);
+    GenOwnMoves();
+    EXPECT_EQ(testing::ListedMoves(OwnMoveIndex), expected);
 }
 
 TEST(SplitGenerators, CapturesAndQuietsMakeTheFullGeneration) {

@@ -42,6 +42,44 @@ TEST(IsOwnSearchMove, AtTheHorizonOnlyCapturesCount) {
     EXPECT_EQ(IsOppSearchMove(95, 85), 0);
 }
 
+// MovePicker hands out the slots of random lists (many equal scores, as
+// history scores often are) in the order of repeated PickBestMove calls, and
+// with a filter the same order with the filtered slots left out.
+TEST(MovePicker, FollowsPickBestMoveOnRandomLists) {
+    std::mt19937 random(31);
+    for (int trial = 0; trial < 2000; ++trial) {
+        Ply = 1 + trial % 60;
+        const int base = Ply * PlySlots;
+        const int n = static_cast<int>(random() % (trial % 10 == 0 ? PlySlots + 1 : 40));
+        std::vector<int> scores(n);
+        for (int& v : scores)
+            v = trial % 3 == 0 ? static_cast<int>(random() % 4) : static_cast<int>(random() % 30000);
+        const int last = base + n - 1;
+
+        for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
+        std::vector<int> expected;
+        for (int k = 0; k < n; ++k) expected.push_back(PickBestMove(last));
+
+        for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
+        MovePicker picker(last);
+        std::vector<int> got;
+        for (int i = picker.Next(); i >= 0; i = picker.Next()) got.push_back(i);
+        ASSERT_EQ(got, expected) << trial;
+        for (int k = 0; k < n; ++k) ASSERT_EQ(MoveScore[base + k], -32768);
+
+        for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
+        const auto keep = [&](int i) { return (i * 7 + trial) % 3 != 0; };
+        MovePicker filtered(last);
+        filtered.Filter(keep);
+        std::vector<int> kept;
+        for (int i : expected)
+            if (keep(i)) kept.push_back(i);
+        got.clear();
+        for (int i = filtered.Next(); i >= 0; i = filtered.Next()) got.push_back(i);
+        ASSERT_EQ(got, kept) << trial;
+    }
+}
+
 TEST(HistoryTable, AgingDividesThePlayingAreaAndBonusesWrapAt30Bits) {
     ResetMovegenState();
     FillHistoryBonus();
