@@ -36,13 +36,20 @@ constexpr int OppPawnFirstStart = 81;  // opponent pawn may double-step from her
 constexpr int OwnPromotionFrom = 81;   // engine pawn pushes onto the last rank
 constexpr int OppPromotionFrom = 39;   // opponent pawn pushes onto rank 1
 
+// Which moves a per-piece generator writes.
+enum class Gen { All, Captures, Quiets };
+
 // Appends (s, t) with score at the side's write index, never beyond the last
 // slot of the ply: a position with more moves than a ply holds loses the
-// surplus instead of spilling into the next ply's list.
-template <Side S>
+// surplus instead of spilling into the next ply's list. Captures and
+// promotion pushes cannot fill a ply (at most 16 listed squares, at most 8
+// such moves from each), so their generation skips the test.
+template <Side S, Gen G>
 inline void Write(int s, int t, int score) {
     int& index = SideTraits<S>::MoveIndex();
-    if (index >= Ply * PlySlots + PlySlots) return;
+    if constexpr (G != Gen::Captures) {
+        if (index >= Ply * PlySlots + PlySlots) return;
+    }
     MoveFrom[index] = s;
     MoveTo[index] = t;
     MoveScore[index] = score;
@@ -51,14 +58,14 @@ inline void Write(int s, int t, int score) {
 
 // A target that carries the enemy flag: a king raises the flag and writes
 // nothing, anything else is a capture scored by attacker and victim.
-template <Side S>
+template <Side S, Gen G>
 inline void AddCapture(int s, int t) {
     using T = SideTraits<S>;
     if (t == T::EnemyKingSquare()) {
         T::EnemyKingCapturable() = 1;
         return;
     }
-    Write<S>(s, t, CaptureScore[Board[s]][Board[t]]);
+    Write<S, G>(s, t, CaptureScore[Board[s]][Board[t]]);
 }
 
 // The add-target step; returns true when a slider may go on beyond t.
@@ -66,15 +73,12 @@ template <Side S>
 inline bool AddTarget(int s, int t) {
     const int c = Board[t];
     if (c == Empty) {
-        Write<S>(s, t, HistoryTable[s][t]);
+        Write<S, Gen::All>(s, t, HistoryTable[s][t]);
         return true;
     }
-    if (c & SideTraits<S>::EnemyFlag) AddCapture<S>(s, t);
+    if (c & SideTraits<S>::EnemyFlag) AddCapture<S, Gen::All>(s, t);
     return false;
 }
-
-// Which moves a per-piece generator writes.
-enum class Gen { All, Captures, Quiets };
 
 template <Side S, Gen G, int N>
 void GenSlider(int s, const int (&steps)[N]) {
@@ -84,11 +88,11 @@ void GenSlider(int s, const int (&steps)[N]) {
             while (AddTarget<S>(s, t)) t += d;
         } else {
             while (Board[t] == Empty) {
-                if constexpr (G == Gen::Quiets) Write<S>(s, t, HistoryTable[s][t]);
+                if constexpr (G == Gen::Quiets) Write<S, G>(s, t, HistoryTable[s][t]);
                 t += d;
             }
             if constexpr (G == Gen::Captures) {
-                if (Board[t] & SideTraits<S>::EnemyFlag) AddCapture<S>(s, t);
+                if (Board[t] & SideTraits<S>::EnemyFlag) AddCapture<S, G>(s, t);
             }
         }
     }
@@ -101,9 +105,9 @@ void GenStepper(int s, const int (&steps)[8]) {
         if constexpr (G == Gen::All) {
             AddTarget<S>(s, t);
         } else if constexpr (G == Gen::Captures) {
-            if (Board[t] & SideTraits<S>::EnemyFlag) AddCapture<S>(s, t);
+            if (Board[t] & SideTraits<S>::EnemyFlag) AddCapture<S, G>(s, t);
         } else {
-            if (Board[t] == Empty) Write<S>(s, t, HistoryTable[s][t]);
+            if (Board[t] == Empty) Write<S, G>(s, t, HistoryTable[s][t]);
         }
     }
 }
@@ -118,8 +122,8 @@ void GenPawn(int s) {
     constexpr int capSecond = own ? 9 : -11;
     const bool onStartRank = own ? s <= OwnPawnLastStart : s >= OppPawnFirstStart;
     if constexpr (G != Gen::Quiets) {
-        if (Board[s + capFirst] & T::EnemyFlag) AddCapture<S>(s, s + capFirst);
-        if (Board[s + capSecond] & T::EnemyFlag) AddCapture<S>(s, s + capSecond);
+        if (Board[s + capFirst] & T::EnemyFlag) AddCapture<S, G>(s, s + capFirst);
+        if (Board[s + capSecond] & T::EnemyFlag) AddCapture<S, G>(s, s + capSecond);
     }
     // Only the engine refuses a double step that an enemy pawn beside the
     // target square could take en passant.
@@ -133,19 +137,19 @@ void GenPawn(int s) {
     };
     if constexpr (G == Gen::All) {
         if (Board[s + up] == Empty) {
-            Write<S>(s, s + up, HistoryTable[s][s + up]);
+            Write<S, G>(s, s + up, HistoryTable[s][s + up]);
             if (onStartRank && doubleStepAllowed())
-                Write<S>(s, s + 2 * up, HistoryTable[s][s + 2 * up]);
+                Write<S, G>(s, s + 2 * up, HistoryTable[s][s + 2 * up]);
         }
     } else if constexpr (G == Gen::Captures) {
         const bool promotes = own ? s >= OwnPromotionFrom : s <= OppPromotionFrom;
-        if (promotes && Board[s + up] == Empty) Write<S>(s, s + up, PromotionPushScore);
+        if (promotes && Board[s + up] == Empty) Write<S, G>(s, s + up, PromotionPushScore);
     } else {
         const bool promotes = own ? s >= OwnPromotionFrom - 1 : s <= OppPromotionFrom + 1;
         if (promotes || Board[s + up] != Empty) return;
-        Write<S>(s, s + up, HistoryTable[s][s + up]);
+        Write<S, G>(s, s + up, HistoryTable[s][s + up]);
         if (onStartRank && doubleStepAllowed())
-            Write<S>(s, s + 2 * up, HistoryTable[s][s + 2 * up]);
+            Write<S, G>(s, s + 2 * up, HistoryTable[s][s + 2 * up]);
     }
 }
 
