@@ -9,10 +9,16 @@ namespace tess {
 constexpr int CacheBits = 18;
 constexpr std::uint32_t CacheSize = 1u << CacheBits;
 
+// One entry: the two key halves and the value, side by side so that a probe
+// reads one cache line.
+struct CacheEntry {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::int16_t value = 0;
+};
+
 struct CacheTable {
-    std::array<std::uint32_t, CacheSize> low{};
-    std::array<std::uint32_t, CacheSize> high{};
-    std::array<std::int16_t, CacheSize> value{};
+    std::array<CacheEntry, CacheSize> entries{};
 };
 
 inline namespace cache_state {
@@ -29,5 +35,9 @@ void StoreEval(std::uint32_t low, std::uint32_t high, int value);
 int ProbePawns(std::uint32_t low, std::uint32_t high, int& value);
 void StorePawns(std::uint32_t low, std::uint32_t high, int value);
 void ClearCaches();
+// Asks the processor to start loading the cache entry of a key,
+// ahead of the probe; changes nothing.
+void PrefetchEval(std::uint32_t low);
+void PrefetchPawns(std::uint32_t low);
 
 }  // namespace tess

@@ -464,6 +464,8 @@ int Evaluate(std::uint32_t hashLow, std::uint32_t hashHigh, std::uint32_t pawnLo
     const bool cached = hashLow != 0 || hashHigh != 0;
     int value = 0;
     if (cached && ProbeEval(hashLow, hashHigh, value)) return value;
+    // The pawn cache entry read at the end starts loading now.
+    PrefetchPawns(pawnLow);
 
     // One ply up: the attacker counts use the next ply's LastAttacker slot
     // and the mobility counts the next ply's move-list base.

@@ -7,6 +7,7 @@
 #include "board/attack.hpp"
 #include "board/board.hpp"
 #include "board/movegen.hpp"
+#include "eval/cache.hpp"
 #include "eval/tables.hpp"
 #include "search/limits.hpp"
 #include "search/margins.hpp"
@@ -49,8 +50,11 @@ int Search(int alpha, int beta, int material) {
     // Step 1: depth guard.
     if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
 
-    // Step 2: entry.
+    // Step 2: entry. The table bucket (step 8) and, for a stand pat at the
+    // horizon, the evaluation cache entry start loading now.
     const int p = ++Ply;
+    T::Prefetch(HashKey);
+    PrefetchEval(KeyLow(HashKey));
     OppKingCapturable = 0;
     OwnKingCapturable = 0;
     ++NodeCount;

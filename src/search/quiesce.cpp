@@ -5,6 +5,7 @@
 
 #include "board/attack.hpp"
 #include "board/movegen.hpp"
+#include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
 #include "search/margins.hpp"
@@ -21,8 +22,11 @@ int Quiesce(int alpha, int beta, int material) {
     using E = SearchSide<T::Enemy>;
     // Step 1: ply guard.
     if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
-    // Step 2: enter.
+    // Step 2: enter. The table bucket (step 6) and the evaluation cache
+    // entry (step 7) start loading now.
     const int p = ++Ply;
+    T::Prefetch(HashKey);
+    PrefetchEval(KeyLow(HashKey));
     PVTable[p][0].from = 0;
     int& mine = S == Side::Own ? alpha : beta;
     int& theirs = S == Side::Own ? beta : alpha;

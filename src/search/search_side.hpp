@@ -67,6 +67,8 @@ struct SearchSide<Side::Own> : SideTraits<Side::Own> {
         StoreOwnEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
     }
     static void Remove(std::uint64_t key) { RemoveOwnEntry(KeyLow(key), KeyHigh(key)); }
+    // Starts loading the table bucket that Probe will read.
+    static void Prefetch(std::uint64_t key) { PrefetchOwnEntry(KeyLow(key)); }
     static int Search(int alpha, int beta, int material) {
         return SearchOwn(alpha, beta, material);
     }
@@ -105,6 +107,7 @@ struct SearchSide<Side::Opp> : SideTraits<Side::Opp> {
         StoreOppEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
     }
     static void Remove(std::uint64_t key) { RemoveOppEntry(KeyLow(key), KeyHigh(key)); }
+    static void Prefetch(std::uint64_t key) { PrefetchOppEntry(KeyLow(key)); }
     static int Search(int alpha, int beta, int material) {
         return SearchOpp(alpha, beta, material);
     }

@@ -166,6 +166,9 @@ void RemoveOppEntry(std::uint32_t low, std::uint32_t high) {
     RemoveEntry<Side::Opp>(low, high);
 }
 
+void PrefetchOwnEntry(std::uint32_t low) { __builtin_prefetch(&BucketOf<Side::Own>(low)); }
+void PrefetchOppEntry(std::uint32_t low) { __builtin_prefetch(&BucketOf<Side::Opp>(low)); }
+
 void ClearTranspositionTable() {
     for (TTBucket& b : TranspositionTable) {
         ClearSlot(b, 0);

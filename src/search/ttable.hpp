@@ -43,5 +43,9 @@ int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, 
 void RemoveOwnEntry(std::uint32_t low, std::uint32_t high);
 void RemoveOppEntry(std::uint32_t low, std::uint32_t high);
 void ClearTranspositionTable();
+// Asks the processor to start loading the bucket that a probe for the engine
+// (the opponent) to move will read; changes nothing.
+void PrefetchOwnEntry(std::uint32_t low);
+void PrefetchOppEntry(std::uint32_t low);
 
 }  // namespace tess
