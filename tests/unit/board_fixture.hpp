@@ -37,42 +37,70 @@ inline std::vector<std::pair<int, int>> ListedMoves(int last) {
     return moves;
 }
 
-// A random position for comparing a fast procedure with its plain form: the
-// two kings, up to 14 more pieces a side on random empty cells (no pawn on a
-// back rank), then the lists as the search leaves them now and then: a stale
-// entry (its piece captured, an enemy piece or nothing on its cell) and a
-// square listed twice. The engine plays the side to move of kingsFen.
-inline void SetUpRandomPosition(std::mt19937& random,
-                                const char* kingsFen = "4k3/8/8/8/8/8/8/4K3 w - - 0 1") {
-    SetUp(kingsFen);
-    const auto cell = [&] {
-        const int r = static_cast<int>(random() % 8), f = static_cast<int>(random() % 8);
-        return 10 * (r + 2) + f + 1;
-    };
-    const int own[] = {OwnPawn, OwnPawn, OwnPawn, OwnKnight, OwnBishop, OwnRook, OwnQueen};
-    const int opp[] = {OppPawn, OppPawn, OppPawn, OppKnight, OppBishop, OppRook, OppQueen};
-    for (const int* kinds : {own, opp}) {
-        const int n = static_cast<int>(random() % 15);
-        for (int k = 0; k < n; ++k) {
-            const int code = kinds[random() % 7];
-            int sq = cell();
-            while (Board[sq] != Empty || ((code == OwnPawn || code == OppPawn) &&
-                                          (sq < 31 || sq > 88)))
-                sq = cell();
-            Board[sq] = code;
+// Random positions for comparing a fast procedure with its plain form: the
+// two kings of kingsFen, up to 14 more pieces a side on random empty cells
+// (no pawn on a back rank), then the lists as the search leaves them now and
+// then: a stale entry (its piece captured, an enemy piece or nothing on its
+// cell) and a square listed twice. The engine plays the side to move of
+// kingsFen. Fresh tables are set up for the first position only; later ones
+// clear the playing cells and put the kings back, which keeps many trials
+// cheap (the attack tables depend on the frame alone).
+class RandomPositions {
+public:
+    explicit RandomPositions(unsigned seed,
+                             const char* kingsFen = "4k3/8/8/8/8/8/8/4K3 w - - 0 1")
+        : random_(seed), kingsFen_(kingsFen) {}
+
+    std::mt19937& Random() { return random_; }
+
+    void Next() {
+        if (first_) {
+            SetUp(kingsFen_);
+            ownKing_ = OwnKingSquare;
+            oppKing_ = OppKingSquare;
+            first_ = false;
+        } else {
+            for (int sq = 21; sq <= 98; ++sq)
+                if (Board[sq] != OffBoard) Board[sq] = Empty;
+            Board[ownKing_] = OwnKing;
+            Board[oppKing_] = OppKing;
+        }
+        const auto cell = [&] {
+            const int r = static_cast<int>(random_() % 8), f = static_cast<int>(random_() % 8);
+            return 10 * (r + 2) + f + 1;
+        };
+        const int own[] = {OwnPawn, OwnPawn, OwnPawn, OwnKnight, OwnBishop, OwnRook, OwnQueen};
+        const int opp[] = {OppPawn, OppPawn, OppPawn, OppKnight, OppBishop, OppRook, OppQueen};
+        for (const int* kinds : {own, opp}) {
+            const int n = static_cast<int>(random_() % 15);
+            for (int k = 0; k < n; ++k) {
+                const int code = kinds[random_() % 7];
+                int sq = cell();
+                while (Board[sq] != Empty || ((code == OwnPawn || code == OppPawn) &&
+                                              (sq < 31 || sq > 88)))
+                    sq = cell();
+                Board[sq] = code;
+            }
+        }
+        BuildPieceLists();
+        for (auto* side : {&OwnPieceList, &OppPieceList}) {
+            auto& list = *side;
+            int& end = side == &OwnPieceList ? OwnListEnd : OppListEnd;
+            if (end < 16 && random_() % 2) list[end++] = cell();  // stale or a second listing
+            if (end < 16 && end > 0 && random_() % 2) {
+                const int again = list[random_() % end];
+                list[end++] = again;
+            }
+            list[end] = -1;
         }
     }
-    BuildPieceLists();
-    for (auto* side : {&OwnPieceList, &OppPieceList}) {
-        auto& list = *side;
-        int& end = side == &OwnPieceList ? OwnListEnd : OppListEnd;
-        if (end < 16 && random() % 2) list[end++] = cell();  // stale or a second listing
-        if (end < 16 && end > 0 && random() % 2) {
-            const int again = list[random() % end];
-            list[end++] = again;
-        }
-        list[end] = -1;
-    }
-}
+
+private:
+    std::mt19937 random_;
+    const char* kingsFen_;
+    bool first_ = true;
+    int ownKing_ = 0;
+    int oppKing_ = 0;
+};
 
 }  // namespace tess::testing

@@ -148,9 +148,10 @@ int Count(bool own, int q) {
 // question give what the plain forms give, LastAttacker included, on random
 // positions with stale and doubled list entries.
 TEST(AttackTests, MatchThePlainFormsOnRandomPositions) {
-    std::mt19937 random(2024);
+    testing::RandomPositions positions(2024);
+    auto& random = positions.Random();
     for (int trial = 0; trial < 120; ++trial) {
-        testing::SetUpRandomPosition(random);
+        positions.Next();
         Ply = 1 + trial % 5;
         for (int q = 21; q <= 98; ++q) {
             if (Board[q] == OffBoard) continue;
@@ -182,9 +183,10 @@ TEST(AttackTests, MatchThePlainFormsOnRandomPositions) {
 }
 
 TEST(AttackTests, CountsNearAKingMatchFiveSingleCounts) {
-    std::mt19937 random(77);
+    testing::RandomPositions positions(77);
+    auto& random = positions.Random();
     for (int trial = 0; trial < 120; ++trial) {
-        testing::SetUpRandomPosition(random);
+        positions.Next();
         Ply = 3;
         for (int centre = 21; centre <= 98; ++centre) {
             if (Board[centre] == OffBoard) continue;
@@ -212,9 +214,9 @@ TEST(AttackTests, CountsNearAKingMatchFiveSingleCounts) {
 }
 
 TEST(AttackTests, CapturesOnMatchThePlainWalkOnRandomPositions) {
-    std::mt19937 random(99);
+    testing::RandomPositions positions(99);
     for (int trial = 0; trial < 120; ++trial) {
-        testing::SetUpRandomPosition(random);
+        positions.Next();
         Ply = 2;
         for (int q = 21; q <= 98; ++q) {
             if (Board[q] == OffBoard) continue;

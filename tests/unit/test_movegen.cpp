@@ -214,27 +214,35 @@ TEST(CanEngineCastle, MatchesProbingWithTheOpponentsCaptures) {
         }
         return 1;
     };
-    std::mt19937 random(4711);
-    for (int trial = 0; trial < 200; ++trial) {
-        const bool white = trial % 2 == 0;
-        testing::SetUpRandomPosition(random, white ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1"
-                                                   : "3k4/8/8/8/8/8/8/3K4 b - - 0 1");
-        // Rooks in both corners and, mostly, an empty back rank between.
-        for (int c = 22; c <= 27; ++c)
-            if (Board[c] != OwnKing && random() % 4 != 0) Board[c] = Empty;
-        Board[21] = Board[28] = OwnRook;
-        BuildPieceLists();
-        Ply = 1;
-        for (int code : white ? std::vector<int>{CastleWhiteShort, CastleWhiteLong}
-                              : std::vector<int>{CastleBlackShort, CastleBlackLong}) {
-            const int expected = plain(code);
-            const int expectedFlag = OwnKingCapturable;
-            ASSERT_EQ(CanEngineCastle(code), expected) << trial << " " << code;
-            if (expected == 0 && Board[white ? 25 : 24] == OwnKing) {
-                ASSERT_EQ(OwnKingCapturable, expectedFlag) << trial << " " << code;
+    int allowed = 0, refused = 0;
+    for (const bool white : {true, false}) {
+        testing::RandomPositions positions(white ? 4711 : 4712,
+                                           white ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1"
+                                                 : "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+        auto& random = positions.Random();
+        for (int trial = 0; trial < 100; ++trial) {
+            positions.Next();
+            // Rooks in both corners and, mostly, an empty back rank between.
+            for (int c = 22; c <= 27; ++c)
+                if (Board[c] != OwnKing && random() % 4 != 0) Board[c] = Empty;
+            Board[21] = Board[28] = OwnRook;
+            BuildPieceLists();
+            Ply = 1;
+            for (int code : white ? std::vector<int>{CastleWhiteShort, CastleWhiteLong}
+                                  : std::vector<int>{CastleBlackShort, CastleBlackLong}) {
+                const int expected = plain(code);
+                const int expectedFlag = OwnKingCapturable;
+                ++(expected ? allowed : refused);
+                ASSERT_EQ(CanEngineCastle(code), expected) << trial << " " << code;
+                if (expected == 0 && Board[white ? 25 : 24] == OwnKing) {
+                    ASSERT_EQ(OwnKingCapturable, expectedFlag) << trial << " " << code;
+                }
             }
         }
     }
+    // Both answers occur, so the comparison is not an empty one.
+    EXPECT_GT(allowed, 20);
+    EXPECT_GT(refused, 20);
 }
 
 // The list walk marks visited squares with a stamp; when the stamp wraps
