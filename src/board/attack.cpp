@@ -30,8 +30,7 @@ void SetEntry(int code, int a, int b) { AttackTable[code][a][b] = 1; }
 void FillRays(int a, const Ray (&rays)[4], int slider, int oppSlider) {
     for (const Ray& ray : rays) {
         bool first = true;
-        for (int b = a + ray.step; InRayBounds(b, ray.up) && Board[b] != OffBoard;
-             b += ray.step) {
+        for (int b = a + ray.step; InRayBounds(b, ray.up) && Board[b] != OffBoard; b += ray.step) {
             for (int code : {slider, oppSlider, int{OwnQueen}, int{OppQueen}}) SetEntry(code, a, b);
             if (first) {
                 SetEntry(OwnKing, a, b);
@@ -256,7 +255,9 @@ void BuildAttackTables() {
     }
 }
 
-int CannotAttack(int piece, int from, int to) { return (AttackMask[to][from] & CodeBit(piece)) == 0; }
+int CannotAttack(int piece, int from, int to) {
+    return (AttackMask[to][from] & CodeBit(piece)) == 0;
+}
 
 int IsAttackedByOwn(int square) { return IsAttackedBy<Side::Own>(square); }
 int IsAttackedByOpp(int square) { return IsAttackedBy<Side::Opp>(square); }

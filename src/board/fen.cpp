@@ -45,7 +45,8 @@ bool IsCastlingField(const std::string& s) {
 }
 
 bool IsEnPassantField(const std::string& s) {
-    return s == "-" || (s.size() == 2 && s[0] >= 'a' && s[0] <= 'h' && (s[1] == '3' || s[1] == '6'));
+    return s == "-" ||
+           (s.size() == 2 && s[0] >= 'a' && s[0] <= 'h' && (s[1] == '3' || s[1] == '6'));
 }
 
 }  // namespace

@@ -24,11 +24,9 @@ void StoreCache(CacheTable& cache, std::uint32_t low, std::uint32_t high, int va
     e.value = static_cast<std::int16_t>(value);
 }
 
-void ClearCache(CacheTable& cache) {
-    cache.entries.fill(CacheEntry{});
-}
+void ClearCache(CacheTable& cache) { cache.entries.fill(CacheEntry{}); }
 
-} // namespace
+}  // namespace
 
 int ProbeEval(std::uint32_t low, std::uint32_t high, int& value) {
     return ProbeCache(EvalCache, low, high, value);
@@ -55,4 +53,4 @@ void ClearCaches() {
     ClearCache(PawnCache);
 }
 
-} // namespace tess
+}  // namespace tess

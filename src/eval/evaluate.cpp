@@ -26,16 +26,16 @@ constexpr int TenthsPerUnit = 10;
 constexpr int KnightOutpostFactor = 150;
 constexpr int OtherOutpostFactor = 100;
 constexpr int UndevelopedBishopPenalty = 110;
-constexpr int KingDistancePenalty = 16; // per square of min(file, rank) distance
+constexpr int KingDistancePenalty = 16;  // per square of min(file, rank) distance
 constexpr int DoubledRookBonus = 120;
 constexpr int RookOpenFileBonus = 160;
 constexpr int RookHalfOpenFileBonus = 80;
 constexpr int QueenOpenFileBonus = 80;
 constexpr int QueenHalfOpenFileBonus = 40;
 constexpr int SeventhRankBonus = 320;
-constexpr int SecondOnSeventhBonus = 640; // the second rook or queen there
+constexpr int SecondOnSeventhBonus = 640;  // the second rook or queen there
 constexpr int BishopPairBase = 320;
-constexpr int BishopPairWeightCost = 10; // per unit of own attacking weight
+constexpr int BishopPairWeightCost = 10;  // per unit of own attacking weight
 
 // Attacking weight: starts at 1; +1 per knight, bishop, rook, +3 per queen.
 constexpr int WeightStart = 1;
@@ -52,12 +52,12 @@ constexpr int KingShieldSingle = 16;
 constexpr int KingShieldNone = 31;
 constexpr int KingFileUncovered = 41;
 constexpr int KingFlanksUncovered = 36;
-constexpr int KingAttackCost = 12; // times the square of the attacker count
+constexpr int KingAttackCost = 12;  // times the square of the attacker count
 
 // Pawn terms (tenths).
 constexpr int PawnDuoBonus = 60;
-constexpr int PassedPawnUnit = 25;                                   // times the square of the rank
-constexpr std::array<int, 5> StackedPawnCost = {0, 0, 70, 280, 640}; // by pawns on a file
+constexpr int PassedPawnUnit = 25;  // times the square of the rank
+constexpr std::array<int, 5> StackedPawnCost = {0, 0, 70, 280, 640};  // by pawns on a file
 constexpr int IsolatedOnOpenFile = 220;
 constexpr int IsolatedOnClosedFile = 100;
 constexpr int BackwardOnOpenFile = 70;
@@ -67,23 +67,24 @@ constexpr std::array<int, 8> CentralPawnWeight = {0, 0, 40, 80, 80, 20, 0, 0};
 
 // Board geometry, in the engine's view (rank 1 is squares 21-28).
 constexpr int RankStep = 10;
-constexpr int FirstFileSquare = 21; // the files by their rank-1 squares, 21 to 28
+constexpr int FirstFileSquare = 21;  // the files by their rank-1 squares, 21 to 28
 constexpr int LastFileSquare = 28;
-constexpr int TurnedBoardSum = 119; // a square and its cell on the turned board add up to this
-constexpr int BackRankEnd = 29;    // squares below are on rank 1
-constexpr int AboveFirstRank = 30; // squares above are on ranks 2-8
-constexpr int DuoRankStart = 50;   // squares above are on ranks 4-8
+constexpr int TurnedBoardSum = 119;  // a square and its cell on the turned board add up to this
+constexpr int BackRankEnd = 29;      // squares below are on rank 1
+constexpr int AboveFirstRank = 30;   // squares above are on ranks 2-8
+constexpr int DuoRankStart = 50;     // squares above are on ranks 4-8
 constexpr int SeventhRankFirst = 81;
 constexpr int SeventhRankLast = 88;
-constexpr int BelowLastRank = 89; // squares below are on ranks 1-7
-constexpr int AboveTopRank = 99;  // squares below are on ranks 1-8
-constexpr int OutpostReach = 3;   // ranks ahead searched for a chasing pawn
+constexpr int BelowLastRank = 89;  // squares below are on ranks 1-7
+constexpr int AboveTopRank = 99;   // squares below are on ranks 1-8
+constexpr int OutpostReach = 3;    // ranks ahead searched for a chasing pawn
 // King squares that count as sheltered: files 1, 2, 7 and 8 of ranks 1 and 2.
 constexpr std::array<int, 8> KingHomeSquares = {21, 22, 27, 28, 31, 32, 37, 38};
 
 // The evaluation's view of one side. Bounds are written for the engine; for
 // the opponent they are turned over with Rel (cell -> 119 - cell).
-template <Side S> struct EvalSide : SideTraits<S> {
+template <Side S>
+struct EvalSide : SideTraits<S> {
     static constexpr bool IsOwnSide = S == Side::Own;
     // +1 for the engine, whose pieces move up the board; -1 for the opponent.
     static constexpr int Fwd = IsOwnSide ? 1 : -1;
@@ -143,7 +144,7 @@ template <Side S> struct EvalSide : SideTraits<S> {
 
 // Running totals of one side's pass over its piece list.
 struct SideTally {
-    int sum = 0; // tenths, from this side's view
+    int sum = 0;  // tenths, from this side's view
     int weight = WeightStart;
     int onSeventh = 0;
     int bishops = 0;
@@ -151,7 +152,8 @@ struct SideTally {
 
 // Counts the squares a slider on s reaches along four rays: empty cells and
 // a final enemy piece. The count is formed in the side's write index.
-template <Side S> int CountSliderMoves(int s, const std::array<int, 4>& rays) {
+template <Side S>
+int CountSliderMoves(int s, const std::array<int, 4>& rays) {
     using T = EvalSide<S>;
     int count = 0;
     for (const int ray : rays) {
@@ -172,7 +174,8 @@ constexpr std::array<int, 4> BishopRays = {11, -9, -11, 9};
 
 // Outpost bonus for a piece on s that no enemy pawn on a neighbouring file,
 // up to three ranks ahead, can chase away.
-template <Side S> int OutpostBonus(int s, int factor) {
+template <Side S>
+int OutpostBonus(int s, int factor) {
     using T = EvalSide<S>;
     const int weight = T::Outpost()[s];
     if (weight == 0) return 0;
@@ -185,7 +188,8 @@ template <Side S> int OutpostBonus(int s, int factor) {
     return weight * factor;
 }
 
-template <Side S> void ScoreKnight(int s, SideTally& t) {
+template <Side S>
+void ScoreKnight(int s, SideTally& t) {
     using T = EvalSide<S>;
     t.weight += MinorWeight;
     t.sum += T::KnightSquare()[s];
@@ -193,7 +197,8 @@ template <Side S> void ScoreKnight(int s, SideTally& t) {
     t.sum += KingProximity[T::EnemyKingSquare()][s];
 }
 
-template <Side S> void ScoreBishop(int s, SideTally& t) {
+template <Side S>
+void ScoreBishop(int s, SideTally& t) {
     using T = EvalSide<S>;
     t.weight += MinorWeight;
     ++t.bishops;
@@ -206,7 +211,8 @@ enum class FileKind { Closed, HalfOpen, Open };
 
 // The first pawn ahead of s (up to this side's seventh rank) decides: own
 // pawn closed, enemy pawn half-open, none open. Other pieces are looked past.
-template <Side S> FileKind FileAhead(int s) {
+template <Side S>
+FileKind FileAhead(int s) {
     using T = EvalSide<S>;
     for (int sq = s + T::Up; T::BeforeLastRank(sq); sq += T::Up) {
         if (Board[sq] == T::Pawn) return FileKind::Closed;
@@ -215,7 +221,8 @@ template <Side S> FileKind FileAhead(int s) {
     return FileKind::Open;
 }
 
-template <Side S> void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
+template <Side S>
+void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
     using T = EvalSide<S>;
     const int enemyKing = T::EnemyKingSquare();
     t.weight += isRook ? MinorWeight : QueenWeight;
@@ -227,14 +234,11 @@ template <Side S> void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
     while (sq < AboveTopRank && Board[sq] == Empty) sq += RankStep;
     if (sq < AboveTopRank && Board[sq] == T::Rook) t.sum += DoubledRookBonus;
     switch (FileAhead<S>(s)) {
-    case FileKind::Open:
-        t.sum += isRook ? RookOpenFileBonus : QueenOpenFileBonus;
-        break;
+    case FileKind::Open: t.sum += isRook ? RookOpenFileBonus : QueenOpenFileBonus; break;
     case FileKind::HalfOpen:
         t.sum += isRook ? RookHalfOpenFileBonus : QueenHalfOpenFileBonus;
         break;
-    case FileKind::Closed:
-        break;
+    case FileKind::Closed: break;
     }
     if (T::OnSeventhRank(s)) {
         ++t.onSeventh;
@@ -245,7 +249,8 @@ template <Side S> void ScoreRookOrQueen(int s, bool isRook, SideTally& t) {
 
 // Scores the knights, bishops, rooks and queens of one side's list, each
 // listed square once.
-template <Side S> SideTally ScorePieces() {
+template <Side S>
+SideTally ScorePieces() {
     using T = EvalSide<S>;
     SideTally t;
     const auto& list = T::PieceList();
@@ -277,7 +282,8 @@ int CentreDistance(int sq) {
 
 // True when a pawn of code `pawn` stands on from, from + step, ... while
 // `inside` holds.
-template <typename Bound> bool PawnOnWalk(int from, int step, int pawn, Bound inside) {
+template <typename Bound>
+bool PawnOnWalk(int from, int step, int pawn, Bound inside) {
     for (int sq = from; inside(sq); sq += step)
         if (Board[sq] == pawn) return true;
     return false;
@@ -285,7 +291,8 @@ template <typename Bound> bool PawnOnWalk(int from, int step, int pawn, Bound in
 
 // King safety of side S, scaled by the enemy's attacking weight; with little
 // enemy material the king is drawn to the centre instead.
-template <Side S> int KingTerm(int enemyWeight) {
+template <Side S>
+int KingTerm(int enemyWeight) {
     using T = EvalSide<S>;
     const int k = T::KingSquare();
     // A board without this side's king has no king term.
@@ -327,7 +334,8 @@ int BishopPairBonus(const SideTally& t) {
 
 // 1 unless a pawn of side S stands on a file next to s, from s's rank back
 // to the side's second rank and, with alsoAhead, on up to its seventh rank.
-template <Side S> int NoFriendlyNeighbour(int s, bool alsoAhead) {
+template <Side S>
+int NoFriendlyNeighbour(int s, bool alsoAhead) {
     using T = EvalSide<S>;
     const auto behind = [](int sq) { return T::AfterFirstRank(sq); };
     const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
@@ -339,17 +347,20 @@ template <Side S> int NoFriendlyNeighbour(int s, bool alsoAhead) {
 }
 
 // No friendly pawn anywhere on a neighbouring file (ranks 2 to 7).
-template <Side S> int PawnIsolated(int s) {
+template <Side S>
+int PawnIsolated(int s) {
     return NoFriendlyNeighbour<S>(s, true);
 }
 
 // No friendly pawn on a neighbouring file on the same rank or behind.
-template <Side S> int PawnBackward(int s) {
+template <Side S>
+int PawnBackward(int s) {
     return NoFriendlyNeighbour<S>(s, false);
 }
 
 // No enemy pawn ahead on the same or a neighbouring file.
-template <Side S> int PawnPassed(int s) {
+template <Side S>
+int PawnPassed(int s) {
     using T = EvalSide<S>;
     const auto ahead = [](int sq) { return T::BeforeLastRank(sq); };
     for (const int start : {s + T::Up, s + T::AheadLeft, s + T::AheadRight})
@@ -365,7 +376,8 @@ struct FilePawns {
 };
 
 // Terms of one pawn of side S on s (tenths, from that side's view).
-template <Side S> int ScorePawn(int s, int centralWeight, FilePawns& f) {
+template <Side S>
+int ScorePawn(int s, int centralWeight, FilePawns& f) {
     using T = EvalSide<S>;
     int sum = 0;
     if (T::DuoRank(s)) {
@@ -401,39 +413,19 @@ int CentralWeight(int b) {
     return CentralPawnWeight[EngineColor == 2 ? 7 - file : file];
 }
 
-} // namespace
+}  // namespace
 
-int CountOwnRookMoves(int s) {
-    return CountSliderMoves<Side::Own>(s, RookRays);
-}
-int CountOwnBishopMoves(int s) {
-    return CountSliderMoves<Side::Own>(s, BishopRays);
-}
-int CountOppRookMoves(int s) {
-    return CountSliderMoves<Side::Opp>(s, RookRays);
-}
-int CountOppBishopMoves(int s) {
-    return CountSliderMoves<Side::Opp>(s, BishopRays);
-}
+int CountOwnRookMoves(int s) { return CountSliderMoves<Side::Own>(s, RookRays); }
+int CountOwnBishopMoves(int s) { return CountSliderMoves<Side::Own>(s, BishopRays); }
+int CountOppRookMoves(int s) { return CountSliderMoves<Side::Opp>(s, RookRays); }
+int CountOppBishopMoves(int s) { return CountSliderMoves<Side::Opp>(s, BishopRays); }
 
-int OwnPawnIsolated(int s) {
-    return PawnIsolated<Side::Own>(s);
-}
-int OwnPawnBackward(int s) {
-    return PawnBackward<Side::Own>(s);
-}
-int OwnPawnPassed(int s) {
-    return PawnPassed<Side::Own>(s);
-}
-int OppPawnIsolated(int s) {
-    return PawnIsolated<Side::Opp>(s);
-}
-int OppPawnBackward(int s) {
-    return PawnBackward<Side::Opp>(s);
-}
-int OppPawnPassed(int s) {
-    return PawnPassed<Side::Opp>(s);
-}
+int OwnPawnIsolated(int s) { return PawnIsolated<Side::Own>(s); }
+int OwnPawnBackward(int s) { return PawnBackward<Side::Own>(s); }
+int OwnPawnPassed(int s) { return PawnPassed<Side::Own>(s); }
+int OppPawnIsolated(int s) { return PawnIsolated<Side::Opp>(s); }
+int OppPawnBackward(int s) { return PawnBackward<Side::Opp>(s); }
+int OppPawnPassed(int s) { return PawnPassed<Side::Opp>(s); }
 
 int EvaluatePawns(std::uint32_t pawnLow, std::uint32_t pawnHigh) {
     const bool cached = pawnLow != 0 || pawnHigh != 0;
@@ -488,4 +480,4 @@ int Evaluate(std::uint32_t hashLow, std::uint32_t hashHigh, std::uint32_t pawnLo
     return result;
 }
 
-} // namespace tess
+}  // namespace tess

@@ -269,7 +269,8 @@ int Search(int alpha, int beta, int material) {
         // the board does not change between picks, so the skipped moves can
         // be left out before picking.
         if (futile) {
-            picker.Filter([&](int i) { return !CannotAttack(Board[MoveFrom[i]], MoveTo[i], enemyKing); });
+            picker.Filter(
+                [&](int i) { return !CannotAttack(Board[MoveFrom[i]], MoveTo[i], enemyKing); });
         }
         for (int i = picker.Next(); i >= 0; i = picker.Next()) {
             const int from = MoveFrom[i], to = MoveTo[i];

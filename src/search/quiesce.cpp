@@ -110,8 +110,7 @@ int Exchange(int alpha, int beta, int balance, int square) {
         MoveUndo undo;
         T::Make(MoveFrom[i], MoveTo[i], 0, undo);
         int after = Favour<S>(balance, ExchangeValue[undo.captured]);
-        if (undo.promoted)
-            after = Favour<S>(after, PieceValue[T::Queen] - PieceValue[T::Pawn]);
+        if (undo.promoted) after = Favour<S>(after, PieceValue[T::Queen] - PieceValue[T::Pawn]);
         if (AtLeast<S>(mine, after)) {
             T::Unmake(undo);
             return leave(mine);

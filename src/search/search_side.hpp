@@ -145,7 +145,7 @@ bool LosesExchange(const MoveUndo& undo) {
     if (ExchangeValue[undo.mover] <= ExchangeValue[undo.captured]) return false;
     if (undo.promoted) return false;
     const int r = SearchSide<T::Enemy>::Exchange(-ExchangeWindow, ExchangeWindow,
-                                                T::Sign * ExchangeValue[undo.captured], undo.to);
+                                                 T::Sign * ExchangeValue[undo.captured], undo.to);
     // The exchange ends in the other side's favour.
     return Better<T::Enemy>(r, 0);
 }

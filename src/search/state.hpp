@@ -93,7 +93,7 @@ int PickBestMove(int last);
 // Nothing may write the ply's list while a picker walks it (children write
 // the plies above).
 class MovePicker {
-public:
+  public:
     explicit MovePicker(int last) : last_(last) {}
     // Before the first Next: only the slots for which keep(slot) holds are
     // handed out, in the same order among themselves.
@@ -107,7 +107,7 @@ public:
     // The next slot in the order above, or -1 when none is left.
     int Next();
 
-private:
+  private:
     // score * 256 + (255 - slot offset): the larger key is the move that
     // PickBestMove prefers; the offset is read back from the low byte.
     static std::int64_t Key(int slot, int base) {

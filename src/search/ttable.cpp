@@ -20,14 +20,13 @@ namespace {
 
 constexpr std::uint32_t TTMask = TTSize - 1;
 
-template <Side S> TTBucket& BucketOf(std::uint32_t low) {
+template <Side S>
+TTBucket& BucketOf(std::uint32_t low) {
     return TranspositionTable[(low + SearchSide<S>::TTBucketOffset) & TTMask];
 }
 
 // Remaining depth of the current node.
-int RemainingDepth() {
-    return NominalDepth - Ply;
-}
+int RemainingDepth() { return NominalDepth - Ply; }
 
 void CopySlot(TTBucket& b, int from, int to) {
     b.keyLow[to] = b.keyLow[from];
@@ -132,13 +131,14 @@ int ProbeEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int
 
 // Empties both slots of the side's bucket that hold the key, whatever side
 // stored them.
-template <Side S> void RemoveEntry(std::uint32_t low, std::uint32_t high) {
+template <Side S>
+void RemoveEntry(std::uint32_t low, std::uint32_t high) {
     TTBucket& b = BucketOf<S>(low);
     if (HoldsKey(b, 1, low, high)) ClearSlot(b, 1);
     if (HoldsKey(b, 0, low, high)) ClearSlot(b, 0);
 }
 
-} // namespace
+}  // namespace
 
 void StoreOwnEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
                    int score) {
@@ -158,13 +158,9 @@ int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, 
     return ProbeEntry<Side::Opp>(low, high, score, from, to);
 }
 
-void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) {
-    RemoveEntry<Side::Own>(low, high);
-}
+void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) { RemoveEntry<Side::Own>(low, high); }
 
-void RemoveOppEntry(std::uint32_t low, std::uint32_t high) {
-    RemoveEntry<Side::Opp>(low, high);
-}
+void RemoveOppEntry(std::uint32_t low, std::uint32_t high) { RemoveEntry<Side::Opp>(low, high); }
 
 void PrefetchOwnEntry(std::uint32_t low) { __builtin_prefetch(&BucketOf<Side::Own>(low)); }
 void PrefetchOppEntry(std::uint32_t low) { __builtin_prefetch(&BucketOf<Side::Opp>(low)); }
@@ -176,4 +172,4 @@ void ClearTranspositionTable() {
     }
 }
 
-} // namespace tess
+}  // namespace tess

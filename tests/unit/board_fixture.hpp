@@ -46,9 +46,8 @@ inline std::vector<std::pair<int, int>> ListedMoves(int last) {
 // clear the playing cells and put the kings back, which keeps many trials
 // cheap (the attack tables depend on the frame alone).
 class RandomPositions {
-public:
-    explicit RandomPositions(unsigned seed,
-                             const char* kingsFen = "4k3/8/8/8/8/8/8/4K3 w - - 0 1")
+  public:
+    explicit RandomPositions(unsigned seed, const char* kingsFen = "4k3/8/8/8/8/8/8/4K3 w - - 0 1")
         : random_(seed), kingsFen_(kingsFen) {}
 
     std::mt19937& Random() { return random_; }
@@ -76,8 +75,8 @@ public:
             for (int k = 0; k < n; ++k) {
                 const int code = kinds[random_() % 7];
                 int sq = cell();
-                while (Board[sq] != Empty || ((code == OwnPawn || code == OppPawn) &&
-                                              (sq < 31 || sq > 88)))
+                while (Board[sq] != Empty ||
+                       ((code == OwnPawn || code == OppPawn) && (sq < 31 || sq > 88)))
                     sq = cell();
                 Board[sq] = code;
             }
@@ -95,7 +94,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mt19937 random_;
     const char* kingsFen_;
     bool first_ = true;

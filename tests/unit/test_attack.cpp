@@ -37,11 +37,11 @@ TEST(AttackTests, BlockersStopSlidersOfEitherSide) {
     testing::SetUp("4k3/8/8/8/3n4/8/Q7/R3K3 w - - 0 1");
     EXPECT_EQ(CountOwnAttackers(51), 1);  // the rook stands behind its own queen
     EXPECT_EQ(IsAttackedByOwn(61), 1);
-    EXPECT_EQ(IsAttackedByOwn(64), 1);    // d5 on the queen's diagonal
-    EXPECT_EQ(IsAttackedByOwn(68), 0);    // h5: nothing reaches it
-    EXPECT_EQ(IsAttackedByOwn(24), 1);    // d1 along the rook's rank
-    EXPECT_EQ(IsAttackedByOwn(27), 0);    // g1: the rook's rank is blocked by its own king
-    EXPECT_EQ(IsAttackedByOpp(35), 1);    // the knight attacks e2
+    EXPECT_EQ(IsAttackedByOwn(64), 1);  // d5 on the queen's diagonal
+    EXPECT_EQ(IsAttackedByOwn(68), 0);  // h5: nothing reaches it
+    EXPECT_EQ(IsAttackedByOwn(24), 1);  // d1 along the rook's rank
+    EXPECT_EQ(IsAttackedByOwn(27), 0);  // g1: the rook's rank is blocked by its own king
+    EXPECT_EQ(IsAttackedByOpp(35), 1);  // the knight attacks e2
     EXPECT_EQ(IsAttackedByOpp(36), 0);
     EXPECT_EQ(CountOppAttackers(35), 1);
     EXPECT_EQ(CountOwnAttackers(98), 0);
@@ -222,7 +222,8 @@ TEST(AttackTests, CapturesOnMatchThePlainWalkOnRandomPositions) {
             if (Board[q] == OffBoard) continue;
             for (bool own : {true, false}) {
                 std::vector<std::pair<int, int>> expected;
-                for (int s : plain::Attackers(own, q)) expected.emplace_back(s, CaptureScore[Board[s]][Board[q]]);
+                for (int s : plain::Attackers(own, q))
+                    expected.emplace_back(s, CaptureScore[Board[s]][Board[q]]);
                 const bool kingFlag =
                     !expected.empty() && q == (own ? OppKingSquare : OwnKingSquare);
                 own ? GenOwnCapturesOn(q) : GenOppCapturesOn(q);

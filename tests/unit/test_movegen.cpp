@@ -127,15 +127,15 @@ TEST(CanEngineCastle, NeverOutOfThroughOrIntoCheck) {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},
         {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},  // in check
         {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},   // f1 attacked
-        {"3k2r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},    // g1 attacked
-        {"3k4/8/8/8/8/8/8/R3K1NR w KQ - 0 1", CastleWhiteShort, 0},    // g1 occupied
-        {"1r1k4/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},    // only b1 attacked
+        {"3k2r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteShort, 0},  // g1 attacked
+        {"3k4/8/8/8/8/8/8/R3K1NR w KQ - 0 1", CastleWhiteShort, 0},   // g1 occupied
+        {"1r1k4/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 1},   // only b1 attacked
         {"2rk4/8/8/8/8/8/8/R3K2R w KQ - 0 1", CastleWhiteLong, 0},    // c1 attacked
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", CastleBlackShort, 1},
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", CastleBlackLong, 1},
-        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", CastleBlackLong, 1},   // only b8 attacked
-        {"r3k2r/8/8/8/8/8/8/5RK1 b kq - 0 1", CastleBlackShort, 0},   // f8 attacked
-        {"r3k2r/8/8/8/8/8/8/3R2K1 b kq - 0 1", CastleBlackLong, 0},   // d8 attacked
+        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", CastleBlackLong, 1},  // only b8 attacked
+        {"r3k2r/8/8/8/8/8/8/5RK1 b kq - 0 1", CastleBlackShort, 0},  // f8 attacked
+        {"r3k2r/8/8/8/8/8/8/3R2K1 b kq - 0 1", CastleBlackLong, 0},  // d8 attacked
     };
     for (const Case& c : cases) {
         testing::SetUp(c.fen);
@@ -158,20 +158,33 @@ void CheckSplitGenerators(std::mt19937& rng, const char* fen, int plies) {
     for (int n = 0; n < plies; ++n) {
         BuildPieceLists();
         for (bool own : {true, false}) {
-            if (own) GenOwnMoves(); else GenOppMoves();
+            if (own)
+                GenOwnMoves();
+            else
+                GenOppMoves();
             const int fullLast = own ? OwnMoveIndex : OppMoveIndex;
             const bool kingHit = own ? OppKingCapturable : OwnKingCapturable;
             auto fullList = ListedMoves(fullLast);
-            if (own) GenOwnCaptures(); else GenOppCaptures();
+            if (own)
+                GenOwnCaptures();
+            else
+                GenOppCaptures();
             auto split = ListedMoves(own ? OwnMoveIndex : OppMoveIndex);
             EXPECT_EQ(own ? OppKingCapturable : OwnKingCapturable, kingHit);
-            if (own) GenOwnQuiets(); else GenOppQuiets();
+            if (own)
+                GenOwnQuiets();
+            else
+                GenOppQuiets();
             for (auto m : ListedMoves(own ? OwnMoveIndex : OppMoveIndex)) split.push_back(m);
             if (kingHit) continue;
-            EXPECT_EQ(MoveSet(split.begin(), split.end()), MoveSet(fullList.begin(), fullList.end()))
+            EXPECT_EQ(MoveSet(split.begin(), split.end()),
+                      MoveSet(fullList.begin(), fullList.end()))
                 << fen << " after " << n << " plies, " << (own ? "engine" : "opponent");
         }
-        if (engineToMove) GenOwnMoves(); else GenOppMoves();
+        if (engineToMove)
+            GenOwnMoves();
+        else
+            GenOppMoves();
         const int last = engineToMove ? OwnMoveIndex : OppMoveIndex;
         if (last < Ply * PlySlots) return;
         const int pick = Ply * PlySlots + static_cast<int>(rng() % (last - Ply * PlySlots + 1));
@@ -216,9 +229,9 @@ TEST(CanEngineCastle, MatchesProbingWithTheOpponentsCaptures) {
     };
     int allowed = 0, refused = 0;
     for (const bool white : {true, false}) {
-        testing::RandomPositions positions(white ? 4711 : 4712,
-                                           white ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1"
-                                                 : "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+        testing::RandomPositions positions(
+            white ? 4711 : 4712,
+            white ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1" : "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
         auto& random = positions.Random();
         for (int trial = 0; trial < 100; ++trial) {
             positions.Next();

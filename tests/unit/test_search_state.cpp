@@ -53,7 +53,8 @@ TEST(MovePicker, FollowsPickBestMoveOnRandomLists) {
         const int n = static_cast<int>(random() % (trial % 10 == 0 ? PlySlots + 1 : 40));
         std::vector<int> scores(n);
         for (int& v : scores)
-            v = trial % 3 == 0 ? static_cast<int>(random() % 4) : static_cast<int>(random() % 30000);
+            v = trial % 3 == 0 ? static_cast<int>(random() % 4)
+                               : static_cast<int>(random() % 30000);
         const int last = base + n - 1;
 
         for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
