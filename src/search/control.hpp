@@ -13,10 +13,17 @@
 //     NodeCount, ElapsedSeconds and PVTable row 1 describing it;
 //     ReportPonderLimit() when a search on the opponent's time reaches its
 //     depth limit.
+//   - IsRootMoveExcluded(move): while the legal root moves are listed, whether
+//     the front end rules one out (moves the user did not allow, a castling
+//     whose right the game has lost).
+//   - StartNextIteration(): after each reported iteration, whether another
+//     may begin (a front end with a finer clock than the design's own rules).
 // Milliseconds() is the clock all time rules read.
 #pragma once
 
 #include <cstdint>
+
+#include "board/board.hpp"
 
 namespace tess {
 
@@ -31,6 +38,10 @@ class SearchControl {
     // Default: nothing is reported.
     virtual void ReportIteration(int depth, int score);
     virtual void ReportPonderLimit() {}
+    // Default: every legal root move stays.
+    virtual bool IsRootMoveExcluded(Move) { return false; }
+    // Default: the iterations go on under the design's own rules.
+    virtual bool StartNextIteration() { return true; }
     // Default: monotonic milliseconds since program start.
     virtual std::int32_t Milliseconds();
 };

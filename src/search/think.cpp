@@ -72,7 +72,8 @@ int BuildRootList(int rootMaterial) {
         MakeOwnMove(MoveFrom[i], MoveTo[i], rootMaterial, undo);
         const bool illegal = (undo.mover == OwnKing && NextToOppKing(undo.to)) ||
                              IsAttackedByOpp(OwnKingSquare);
-        if (illegal) MoveScore[i] = IllegalRootScore;
+        if (illegal || ActiveSearchControl().IsRootMoveExcluded(Move{MoveFrom[i], MoveTo[i]}))
+            MoveScore[i] = IllegalRootScore;
         MoveMaterial[i] = rootMaterial;
         UnmakeOwnMove(undo);
     }
@@ -81,6 +82,7 @@ int BuildRootList(int rootMaterial) {
             const int code = EngineCastling(EngineColor, kingSide);
             // A full list has no slot left for castling.
             if (last >= RootLastSlot || !CanEngineCastle(code)) continue;
+            if (ActiveSearchControl().IsRootMoveExcluded(Move{code, code})) continue;
             ++last;
             MoveFrom[last] = code;
             MoveTo[last] = code;
@@ -230,6 +232,7 @@ void Think() {
         ChosenMove = PVTable[RootPly][0];
         if (Pondering == 0 && std::abs(score) > MateScoreThreshold) return;
         if (j + 1 > std::min(MaxIterationDepth, LastIteration)) return;
+        if (!ActiveSearchControl().StartNextIteration()) return;
     }
 }
 
