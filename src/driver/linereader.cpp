@@ -81,6 +81,13 @@ void ResetLineReader(int fd) {
     InputEnded = false;
 }
 
+void PreloadInput(const char* bytes, int count) {
+    count = count < 0 ? 0 : (count > InputBufferSize ? InputBufferSize : count);
+    std::memcpy(InputBuffer, bytes, count);
+    ReadPos = 0;
+    FillPos = count;
+}
+
 int LineReaderFd() {
     return ReaderFd;
 }

@@ -13,6 +13,10 @@ bool ReadInputLine(char (&line)[LineChars + 1]);
 bool InputLineBuffered();
 // Reads from fd from now on, with an empty buffer (tests and tools).
 void ResetLineReader(int fd);
+// Puts bytes already taken from the descriptor (the program's first line)
+// in front of what is read next, so that they are read as if never taken.
+// At most the buffer's size is kept.
+void PreloadInput(const char* bytes, int count);
 // The descriptor being read.
 int LineReaderFd();
 

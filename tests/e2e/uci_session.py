@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""UCI sessions with the engine through pipes: every command, searches that
+run until told to stop, positions reached by castling, en passant and
+under-promotion, repetitions, the book, and bad input."""
+import argparse
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# Generous: the sanitizer build searches slowly and the machine is shared.
+TIMEOUT = 90
+
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+INFO = re.compile(r"info depth (\d+) score (cp -?\d+|mate -?\d+) time (\d+) nodes (\d+) "
+                  r"nps (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
+BESTMOVE = re.compile(r"bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
+IDENTITY = [
+    "id name Tessaline 0.90",
+    "id author the Tessaline developers",
+    "option name Ponder type check default false",
+    "option name OwnBook type check default true",
+    "option name BookFile type string default book.txt",
+    "option name Move Overhead type spin default 30 min 0 max 5000",
+    "uciok",
+]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+class Engine:
+    """One engine process in its own folder; output collected line by line."""
+
+    def __init__(self, path, book=None, first="uci"):
+        self.dir = tempfile.mkdtemp(prefix="tess-uci-")
+        if book:
+            shutil.copy(book, os.path.join(self.dir, "book.txt"))
+        self.proc = subprocess.Popen([path], cwd=self.dir, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._pump, daemon=True).start()
+        if first is not None:
+            self.send(first)
+            self.until(lambda l: l == "uciok")
+
+    def _pump(self):
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode("latin-1").rstrip("\n"))
+        self.lines.put(None)
+
+    def send(self, *lines):
+        for line in lines:
+            self.proc.stdin.write((line + "\n").encode("latin-1"))
+        self.proc.stdin.flush()
+
+    def next(self, timeout=TIMEOUT):
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError("no output within %ss" % timeout)
+        if line is None:
+            raise AssertionError("the engine closed its output")
+        return line
+
+    def until(self, done, timeout=TIMEOUT):
+        """Lines up to and including the first for which done holds."""
+        seen = []
+        while True:
+            seen.append(self.next(timeout))
+            if done(seen[-1]):
+                return seen
+
+    def search(self, *lines):
+        """Sends lines ending with a go; returns (info matches, bestmove match)."""
+        self.send(*lines)
+        out = self.until(lambda l: l.startswith("bestmove"))
+        infos = [INFO.match(l) for l in out if l.startswith("info depth")]
+        check(all(infos), "malformed info line in %r" % out)
+        best = BESTMOVE.match(out[-1])
+        check(best is not None, "malformed bestmove line %r" % out[-1])
+        return [m for m in infos if m], best
+
+    def quiet(self, seconds=0.3):
+        """Lines that arrive within a short while (none are expected)."""
+        time.sleep(seconds)
+        out = []
+        while not self.lines.empty():
+            out.append(self.lines.get())
+        return out
+
+    def close(self):
+        try:
+            self.send("quit")
+        except BrokenPipeError:
+            pass
+        try:
+            code = self.proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            code = None
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return code
+
+
+def fresh(fen_or_moves, go="go depth 4"):
+    """Lines for a search of a position from fresh tables with the book off."""
+    return ["ucinewgame", "setoption name OwnBook value false", "position " + fen_or_moves, go]
+
+
+def summary(infos, best):
+    return [(m.group(1), m.group(4), m.group(6)) for m in infos], best.group(1) if best else None
+
+
+def test_identity_and_ready(engine_path):
+    eng = Engine(engine_path, first=None)
+    eng.send("uci")
+    check(eng.until(lambda l: l == "uciok") == IDENTITY, "uci answer")
+    eng.send("isready")
+    check(eng.next() == "readyok", "isready")
+    # Unknown commands, stray "stop" and "ponderhit", blank lines: nothing.
+    eng.send("xyzzy 1 2", "", "   \t ", "stop", "ponderhit", "debug on", "register later")
+    check(eng.quiet() == [], "silent on unknown commands")
+    # A "uci" line with a carriage return also opens the protocol.
+    check(eng.close() == 0, "quit exits with 0")
+    crlf = Engine(engine_path, first=None)
+    crlf.send("uci\r")
+    check(crlf.until(lambda l: l == "uciok") == IDENTITY, "uci with CR")
+    crlf.close()
+
+
+def test_depth_matches_tool(engine_path, tool):
+    positions = [
+        START,
+        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4",
+        "r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 8",
+    ]
+    eng = Engine(engine_path)
+    for fen in positions:
+        infos, best = eng.search(*fresh("fen " + fen, "go depth 5"))
+        lines = subprocess.run([tool, "search", fen, "5"], capture_output=True, text=True,
+                               timeout=TIMEOUT).stdout.splitlines()
+        expected = [(w[0], w[2], " ".join(w[3:])) for w in (l.split() for l in lines[:-1])]
+        got = [(d, n, (pv or "").strip()) for d, n, pv in summary(infos, best)[0]]
+        check(got == expected, "go depth 5 differs from the tool for %s:\n%r\n%r" %
+              (fen, got, expected))
+        check(best.group(1) == lines[-1].split()[1], "best move differs from the tool for %s" % fen)
+    eng.close()
+
+
+def test_positions_by_moves(engine_path):
+    """Moves played over castling, en passant and promotions give the same
+    search as the resulting position written as FEN."""
+    cases = [
+        # White castles short, Black long.
+        ("startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 d7d6 e1g1 c8g4 d2d3 d8d7 b1c3 e8c8",
+         "2kr1bnr/pppq1ppp/2np4/4p3/2B1P1b1/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 3 7"),
+        # White takes en passant.
+        ("startpos moves e2e4 a7a6 e4e5 d7d5 e5d6",
+         "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"),
+        # Black takes en passant.
+        ("startpos moves a2a3 d7d5 a3a4 d5d4 e2e4 d4e3",
+         "rnbqkbnr/ppp1pppp/8/8/P7/4p3/1PPP1PPP/RNBQKBNR w KQkq - 0 4"),
+        # Under-promotions by either side, with capture.
+        ("fen 1r5k/P7/8/8/8/8/7p/K5N1 w - - 0 1 moves a7b8n h2g1r",
+         "1N5k/8/8/8/8/8/8/K5r1 w - - 0 2"),
+        ("fen 1r5k/P7/8/8/8/8/7p/K5N1 w - - 0 1 moves a7a8b h2g1q",
+         "Br5k/8/8/8/8/8/8/K5q1 w - - 0 2"),
+        # A king move loses both rights; the rook that moved loses one.
+        ("fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1 moves h1g1 a8b8 e2e3 e7e6",
+         "1r2k2r/pppp1ppp/4p3/8/8/4P3/PPPP1PPP/R3K1R1 w Qk - 0 3"),
+        # Double steps beside an enemy pawn (the engine's own pawns never
+        # make them, the GUI's may).
+        ("startpos moves e2e4 a7a6 e4e5 d7d5 g1f3 f7f5",
+         "rnbqkbnr/1pp1p1pp/p7/3pPp2/8/5N2/PPPP1PPP/RNBQKB1R w KQkq f6 0 4"),
+    ]
+    eng = Engine(engine_path)
+    for moves, fen in cases:
+        by_moves = summary(*eng.search(*fresh(moves)))
+        by_fen = summary(*eng.search(*fresh("fen " + fen)))
+        check(by_moves == by_fen, "position %s:\n%r\n%r" % (moves, by_moves, by_fen))
+    # The engine castles only where the game still has the right.
+    fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w %s - 0 5"
+    infos, best = eng.search(*fresh("fen " + fen % "KQkq", "go depth 4 searchmoves e1g1 h2h3"))
+    check(best.group(1) == "e1g1", "castling with its right: %s" % best.group(1))
+    eng.send("position fen " + fen % "Qkq" + " moves e1g1")
+    check(eng.next().startswith("info string illegal move e1g1"), "castling without its right")
+    eng.close()
+
+
+def test_bad_input(engine_path):
+    eng = Engine(engine_path)
+    reference = summary(*eng.search(*fresh("startpos moves e2e4 e7e6")))
+    bad = [
+        ("startpos moves e2e4 e7e6 e4e6", "illegal move e4e6"),
+        ("startpos moves e2e4 e7e6 e1g1", "illegal move e1g1"),
+        ("startpos moves e2e4 e7e6 e2e4x", "illegal move e2e4x"),
+        ("startpos moves e2e4 e7e6 d2d4q", "illegal move d2d4q"),
+        ("startpos moves e2e4 e7e6 e4d5", "illegal move e4d5"),
+    ]
+    for moves, message in bad:
+        eng.send("ucinewgame", "setoption name OwnBook value false", "position " + moves)
+        line = eng.next()
+        check(line.startswith("info string " + message), "%s: %r" % (moves, line))
+        got = summary(*eng.search("go depth 4"))
+        check(got == reference, "position after %s" % moves)
+    # En passant only right after the double step.
+    eng.send("position startpos moves e2e4 a7a6 e4e5 d7d5 a2a3 a6a5 e5d6")
+    check(eng.next().startswith("info string illegal move e5d6"), "late en passant")
+    # Malformed FEN: reported, and the last legal position stays.
+    eng.send("ucinewgame", "position startpos moves e2e4 e7e6")
+    for fen in ["8/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/8/8 w KQkq - 0 1",
+                "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+                "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1",
+                "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", ""]:
+        eng.send("position fen " + fen)
+        check(eng.next().startswith("info string bad fen"), "bad fen %r" % fen)
+    eng.send("position", "position middle")
+    check(eng.next().startswith("info string position needs"), "position without a start")
+    eng.next()
+    got = summary(*eng.search("go depth 4"))
+    check(got == reference, "position after bad FENs")
+    # A go before any position searches the start position.
+    first = Engine(engine_path)
+    a = summary(*first.search("setoption name OwnBook value false", "go depth 4"))
+    b = summary(*first.search(*fresh("startpos")))
+    check(a == b, "go before any position")
+    first.close()
+    # Junk after go's words and a go with numbers in the wrong places.
+    infos, best = eng.search("go depth x nodes -5 movetime depth 3 junk")
+    check(best is not None, "go with junk words")
+    eng.close()
+
+
+def test_long_game_and_repetition(engine_path):
+    eng = Engine(engine_path)
+    # 600 plies of knights going out and back: a line of 3,000 characters.
+    shuffle = " ".join(["g1f3 g8f6 f3g1 f6g8"] * 150)
+    infos, best = eng.search("setoption name OwnBook value false",
+                             "position startpos moves " + shuffle, "go depth 4")
+    check(len(infos) == 4 and best.group(1) != "0000", "search after a long game")
+    # Far behind, the engine goes for the repetition the game allows.
+    fen = "7k/8/8/q7/8/8/8/6NK w - - 0 1"
+    infos, best = eng.search(*fresh("fen %s moves g1f3 h8g8 f3g1 g8h8" % fen))
+    check(best.group(1) == "g1f3" and infos[-1].group(2) == "cp 0",
+          "repetition as a draw: %s %s" % (best.group(1), infos[-1].group(2)))
+    infos, best = eng.search(*fresh("fen " + fen))
+    check(int(infos[-1].group(2).split()[1]) < -500, "no history, no draw: %s" % infos[-1].group(2))
+    eng.close()
+
+
+def test_stop_isready_infinite(engine_path):
+    eng = Engine(engine_path)
+    eng.send("setoption name OwnBook value false", "position startpos", "go infinite")
+    eng.until(lambda l: l.startswith("info depth 5"))
+    eng.send("isready")
+    out = eng.until(lambda l: l == "readyok")
+    check(not any(l.startswith("bestmove") for l in out), "isready ended the search")
+    eng.send("stop")
+    out = eng.until(lambda l: l.startswith("bestmove"))
+    check(BESTMOVE.match(out[-1]) is not None, "bestmove after stop")
+    check(eng.quiet() == [], "one bestmove only")
+    # An infinite search of a mate waits for stop.
+    eng.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go infinite")
+    out = eng.until(lambda l: "score mate 1" in l)
+    check(not any(l.startswith("bestmove") for l in eng.quiet(0.5)), "infinite ended by itself")
+    eng.send("stop")
+    check(eng.next() == "bestmove a1a8", "mate in one")
+    # The line ends with the mate: no move of the mated side follows.
+    check(all(" pv a1a8" not in l or l.endswith(" pv a1a8") for l in out), "line after mate: %r" % out)
+    # quit during a search ends the process.
+    eng.send("position startpos", "go infinite")
+    eng.until(lambda l: l.startswith("info depth 3"))
+    eng.send("quit")
+    try:
+        code = eng.proc.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        code = None
+    check(code == 0, "quit during a search: %r" % code)
+    eng.close()
+
+
+def test_ponder(engine_path):
+    eng = Engine(engine_path)
+    eng.send("setoption name OwnBook value false", "setoption name Ponder value true")
+    # A timed search names the expected answer.
+    infos, best = eng.search("position startpos moves e2e4", "go movetime 300")
+    check(best.group(2) is not None, "no ponder move: %r" % best.group(0))
+    # go ponder runs until ponderhit, which turns it into the timed search.
+    eng.send("position startpos moves e2e4 e7e5", "go ponder wtime 3000 btime 3000")
+    eng.until(lambda l: l.startswith("info depth 4"))
+    check(not any(l.startswith("bestmove") for l in eng.quiet(0.5)), "ponder ended by itself")
+    eng.send("ponderhit")
+    out = eng.until(lambda l: l.startswith("bestmove"))
+    check(BESTMOVE.match(out[-1]) is not None, "bestmove after ponderhit")
+    # stop ends a ponder search with a bestmove, too.
+    eng.send("position startpos moves d2d4", "go ponder wtime 3000 btime 3000")
+    eng.until(lambda l: l.startswith("info depth 3"))
+    eng.send("stop")
+    check(BESTMOVE.match(eng.until(lambda l: l.startswith("bestmove"))[-1]) is not None,
+          "bestmove after stop while pondering")
+    check(eng.quiet() == [], "one bestmove only")
+    eng.close()
+
+
+def test_limits(engine_path):
+    eng = Engine(engine_path)
+    eng.send("setoption name OwnBook value false", "position startpos moves e2e4 c7c5")
+    # movetime: the search ends by itself, within the time.
+    began = time.monotonic()
+    infos, best = eng.search("go movetime 400")
+    check(all(int(m.group(3)) <= 400 for m in infos), "info time beyond movetime")
+    check(time.monotonic() - began < 400 / 1000 + 5, "movetime 400 took far too long")
+    # nodes: no iteration is reported beyond the limit by more than one poll.
+    infos, best = eng.search("go nodes 20000")
+    check(max(int(m.group(4)) for m in infos) < 20000 + 5000, "nodes limit")
+    # A clock: the move is made, and never with more than half the time left.
+    infos, best = eng.search("go wtime 2000 btime 2000 winc 100 binc 100")
+    check(all(int(m.group(3)) <= 1000 for m in infos), "clock of 2 s")
+    infos, best = eng.search("go wtime 60000 btime 60000 movestogo 1")
+    check(best.group(1) != "0000", "movestogo 1")
+    # searchmoves keeps the search to the moves named.
+    infos, best = eng.search("go depth 3 searchmoves a2a3 h2h4")
+    check(best.group(1) in ("a2a3", "h2h4"), "searchmoves: %s" % best.group(1))
+    # No legal move: checkmate and stalemate.
+    for fen in ["R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"]:
+        infos, best = eng.search("position fen " + fen, "go depth 3")
+        check(best.group(1) == "0000", "no legal move in %s" % fen)
+    # Move Overhead is accepted (and clamped), then used.
+    eng.send("setoption name Move Overhead value 100000", "setoption name move overhead value x")
+    infos, best = eng.search("position startpos", "go wtime 500 btime 500")
+    check(best.group(1) != "0000", "huge move overhead")
+    eng.close()
+
+
+def test_book(engine_path, source):
+    book = os.path.join(source, "book.txt")
+    eng = Engine(engine_path, book=book)
+    for position in ["startpos", "startpos moves e2e4", "startpos moves d2d4"]:
+        infos, best = eng.search("ucinewgame", "position " + position, "go wtime 60000 btime 60000")
+        check(infos == [] and best.group(1) != "0000",
+              "book move for %s: %d info lines" % (position, len(infos)))
+    check(os.path.exists(os.path.join(eng.dir, "book.w")) and
+          os.path.exists(os.path.join(eng.dir, "book.b")), "books compiled for both colours")
+    # OwnBook off searches.
+    infos, best = eng.search("ucinewgame", "setoption name OwnBook value false",
+                             "position startpos", "go depth 3")
+    check(len(infos) == 3, "OwnBook false")
+    # A named book file, compiled into the working folder, never beside it.
+    os.mkdir(os.path.join(eng.dir, "my books"))
+    named = os.path.join(eng.dir, "my books", "lines.txt")
+    shutil.copy(book, named)
+    infos, best = eng.search("setoption name BookFile value " + named,
+                             "setoption name OwnBook value true", "ucinewgame",
+                             "position startpos", "go wtime 60000 btime 60000")
+    check(infos == [], "named book")
+    check(os.listdir(os.path.join(eng.dir, "my books")) == ["lines.txt"], "wrote beside the book")
+    check(any(re.fullmatch(r"book-[0-9a-f]{16}\.[wb]", f) for f in os.listdir(eng.dir)),
+          "named book compiled")
+    eng.close()
+
+
+def test_first_line_rule(engine_path):
+    """Only "uci" as the first line opens the protocol; the console game
+    takes any other first line, and "uci" later means nothing to it."""
+    folder = tempfile.mkdtemp(prefix="tess-uci-")
+    out = subprocess.run([engine_path], input=b"go\nuci\nquit\n", capture_output=True,
+                         timeout=TIMEOUT, cwd=folder)
+    shutil.rmtree(folder, ignore_errors=True)
+    text = out.stdout.decode("latin-1")
+    check("uciok" not in text and "g is 1" in text, "console first line: %r" % text[:200])
+    out = subprocess.run([engine_path, "-x"], input=b"uci\n", capture_output=True, timeout=TIMEOUT)
+    check(out.stdout == b"" and out.returncode == 0, "command line rule before uci")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    engine = os.path.abspath(args.engine)
+    tests = [
+        ("identity", lambda: test_identity_and_ready(engine)),
+        ("depth", lambda: test_depth_matches_tool(engine, os.path.abspath(args.tool))),
+        ("positions", lambda: test_positions_by_moves(engine)),
+        ("bad input", lambda: test_bad_input(engine)),
+        ("long game", lambda: test_long_game_and_repetition(engine)),
+        ("stop", lambda: test_stop_isready_infinite(engine)),
+        ("ponder", lambda: test_ponder(engine)),
+        ("limits", lambda: test_limits(engine)),
+        ("book", lambda: test_book(engine, args.source)),
+        ("first line", lambda: test_first_line_rule(engine)),
+    ]
+    only = os.environ.get("UCI_SESSION_ONLY")
+    for name, test in tests:
+        if only and only != name:
+            continue
+        try:
+            test()
+        except AssertionError as error:
+            failures.append("%s: %s" % (name, error))
+    for failure in failures:
+        print("FAIL:", failure)
+    print("uci_session: %d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
