@@ -130,10 +130,12 @@ bool Attacked(const Placement& b, int square, bool byWhite) {
     };
     const int pawnRank = byWhite ? r - 1 : r + 1;
     if (is(at(f - 1, pawnRank), 'p') || is(at(f + 1, pawnRank), 'p')) return true;
-    constexpr int Knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    constexpr int Knight[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                  {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (const auto& d : Knight)
         if (is(at(f + d[0], r + d[1]), 'n')) return true;
-    constexpr int Lines[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    constexpr int Lines[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                 {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (int k = 0; k < 8; ++k) {
         const int df = Lines[k][0], dr = Lines[k][1];
         const char slider = k < 4 ? 'r' : 'b';
@@ -216,7 +218,8 @@ std::string ReadFen(const std::string& fen, Position& out) {
     int rank = 7, file = 0;
     for (char c : fields[0]) {
         if (c == '/') {
-            if (file != Files || rank == 0) return "the placement does not have 8 ranks of 8 squares";
+            if (file != Files || rank == 0)
+                return "the placement does not have 8 ranks of 8 squares";
             --rank;
             file = 0;
         } else if (c >= '1' && c <= '8') {
@@ -291,9 +294,7 @@ std::string FenOf(const Position& p) {
     return fen;
 }
 
-bool SetUpForEngine(const Position& position) {
-    return SetUpFromFen(FenOf(position)).empty();
-}
+bool SetUpForEngine(const Position& position) { return SetUpFromFen(FenOf(position)).empty(); }
 
 bool PlayMoveText(Position& p, const std::string& text) {
     if (text.size() != 4 && text.size() != 5) return false;
@@ -348,9 +349,7 @@ bool PlayMoveText(Position& p, const std::string& text) {
     return true;
 }
 
-std::string MoveTextOf(const Position& p, Move move) {
-    return MoveTextIn(p, move, p.whiteToMove);
-}
+std::string MoveTextOf(const Position& p, Move move) { return MoveTextIn(p, move, p.whiteToMove); }
 
 std::string LineTextOf(const Position& root, const Move* moves, int count) {
     Position p = root;

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tess::uci {
@@ -85,8 +85,7 @@ bool LineWaiting() {
     } else if (n == 0 || errno != EINTR) {
         InputEnded = true;
     }
-    return InputEnded || FillPos == BlockSize ||
-           std::memchr(Block, '\n', FillPos) != nullptr;
+    return InputEnded || FillPos == BlockSize || std::memchr(Block, '\n', FillPos) != nullptr;
 }
 
 void ResetReader(int fd) {

@@ -7,8 +7,8 @@
 #include "uci/session.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,8 +18,8 @@
 #include "book/compiler.hpp"
 #include "book/probe.hpp"
 #include "search/analysis.hpp"
-#include "search/engine.hpp"
 #include "search/control.hpp"
+#include "search/engine.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/think.hpp"
@@ -252,8 +252,8 @@ void UciControl::ReportIteration(int depth, int score) {
     while (count < MaxLineMoves && PVTable[1][count].from != 0) ++count;
     const std::string pv = LineTextOf(root, &PVTable[1][0], count);
     std::string line = "info depth " + std::to_string(depth) + " score " + ScoreText(score) +
-                       " time " + std::to_string(ms) + " nodes " + std::to_string(nodes) +
-                       " nps " + std::to_string(nps);
+                       " time " + std::to_string(ms) + " nodes " + std::to_string(nodes) + " nps " +
+                       std::to_string(nps);
     if (!pv.empty()) line += " pv " + pv;
     Send(line);
 }
@@ -263,8 +263,8 @@ bool UciControl::IsRootMoveExcluded(Move move) {
     if (move.from > CastleWhiteShort - 1 && move.from == move.to) {
         // The engine knows one castling flag for both wings; the game knows
         // each right.
-        const int right = move.from == CastleWhiteShort  ? WhiteShort
-                          : move.from == CastleWhiteLong ? WhiteLong
+        const int right = move.from == CastleWhiteShort   ? WhiteShort
+                          : move.from == CastleWhiteLong  ? WhiteLong
                           : move.from == CastleBlackShort ? BlackShort
                                                           : BlackLong;
         if (!root.castling[right]) return true;
@@ -340,7 +340,8 @@ void SetOption(const std::string& line) {
     std::size_t i = 1;
     if (i >= words.size() || words[i] != "name") return;
     std::string name;
-    for (++i; i < words.size() && words[i] != "value"; ++i) name += (name.empty() ? "" : " ") + words[i];
+    for (++i; i < words.size() && words[i] != "value"; ++i)
+        name += (name.empty() ? "" : " ") + words[i];
     std::string value;
     if (i < words.size()) {
         // The value keeps its inner blanks (a file name may have them).
@@ -363,7 +364,8 @@ void SetOption(const std::string& line) {
         CompileBooks(true);
     } else if (name == "move overhead") {
         std::int64_t ms = 0;
-        if (ReadNumber(value, ms)) S.options.moveOverhead = std::clamp<std::int64_t>(ms, 0, MaxMoveOverhead);
+        if (ReadNumber(value, ms))
+            S.options.moveOverhead = std::clamp<std::int64_t>(ms, 0, MaxMoveOverhead);
     }
 }
 
@@ -375,7 +377,8 @@ void SetPosition(const std::string& line) {
         fen = StartFen;
         ++i;
     } else if (i < words.size() && words[i] == "fen") {
-        for (++i; i < words.size() && words[i] != "moves"; ++i) fen += (fen.empty() ? "" : " ") + words[i];
+        for (++i; i < words.size() && words[i] != "moves"; ++i)
+            fen += (fen.empty() ? "" : " ") + words[i];
     } else {
         Send("info string position needs \"startpos\" or \"fen\"");
         return;
@@ -392,7 +395,8 @@ void SetPosition(const std::string& line) {
     if (i < words.size() && words[i] == "moves") {
         for (++i; i < words.size(); ++i) {
             if (!PlayMoveText(S.current, words[i])) {
-                Send("info string illegal move " + words[i].substr(0, 16) + ": the position stays before it");
+                Send("info string illegal move " + words[i].substr(0, 16) +
+                     ": the position stays before it");
                 break;
             }
             Remember(S.current);
@@ -440,15 +444,24 @@ void ReadGo(const std::vector<std::string>& words) {
                 ++i;
             }
         } else if (number) {
-            if (w == "wtime") g.whiteTime = std::max<std::int64_t>(v, 0);
-            else if (w == "btime") g.blackTime = std::max<std::int64_t>(v, 0);
-            else if (w == "winc") g.whiteIncrement = v;
-            else if (w == "binc") g.blackIncrement = v;
-            else if (w == "movestogo") g.movesToGo = static_cast<int>(std::clamp<std::int64_t>(v, 0, 1000));
-            else if (w == "movetime") g.moveTime = std::max<std::int64_t>(v, 0);
-            else if (w == "depth") g.depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, LastIteration));
-            else if (w == "nodes") g.nodes = std::max<std::int64_t>(v, 1);
-            else continue;
+            if (w == "wtime")
+                g.whiteTime = std::max<std::int64_t>(v, 0);
+            else if (w == "btime")
+                g.blackTime = std::max<std::int64_t>(v, 0);
+            else if (w == "winc")
+                g.whiteIncrement = v;
+            else if (w == "binc")
+                g.blackIncrement = v;
+            else if (w == "movestogo")
+                g.movesToGo = static_cast<int>(std::clamp<std::int64_t>(v, 0, 1000));
+            else if (w == "movetime")
+                g.moveTime = std::max<std::int64_t>(v, 0);
+            else if (w == "depth")
+                g.depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, LastIteration));
+            else if (w == "nodes")
+                g.nodes = std::max<std::int64_t>(v, 1);
+            else
+                continue;
             ++i;
         }
     }
@@ -511,7 +524,8 @@ void Go(const std::string& line) {
     if (bookOff) BookLife = savedBookLife;
 
     // "infinite" and "ponder" searches end only when told.
-    if ((g.infinite || Pondering != 0) && !Control.stopped && !S.quit && !S.hasPending) WaitForStop();
+    if ((g.infinite || Pondering != 0) && !Control.stopped && !S.quit && !S.hasPending)
+        WaitForStop();
     Pondering = 0;
     MaxIterationDepth = LastIteration;
 
@@ -535,8 +549,10 @@ void Go(const std::string& line) {
     // the line of the interrupted iteration if it got that far, else from
     // the last one reported.
     Move answer{};
-    if (PVTable[1][0] == best && PVTable[1][1].from != 0) answer = PVTable[1][1];
-    else if (Control.reportedBest == best) answer = Control.reportedAnswer;
+    if (PVTable[1][0] == best && PVTable[1][1].from != 0)
+        answer = PVTable[1][1];
+    else if (Control.reportedBest == best)
+        answer = Control.reportedAnswer;
     if (S.options.ponder && Control.iterations > 0 && answer.from != 0) {
         const Move line[2] = {best, answer};
         const std::string both = LineTextOf(Control.root, line, 2);

@@ -143,8 +143,7 @@ TEST_F(UciPosition, PlaysMovesOfEitherSide) {
         {StartFen, "e2e4 c7c5 g1f3",
          "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
         // Castling both ways, as the king's move.
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1 e8g8",
-         "r4rk1/8/8/8/8/8/8/2KR3R w - - 2 2"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1 e8g8", "r4rk1/8/8/8/8/8/8/2KR3R w - - 2 2"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1 e8c8", "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2"},
         // En passant by White and by Black; the double step next to an
         // enemy pawn is the GUI's to make.
@@ -166,10 +165,10 @@ TEST_F(UciPosition, RefusesIllegalMoves) {
         const char* moves;
         const char* refused;
     } cases[] = {
-        {StartFen, "e7e5", "refused e7e5"},            // not the side to move
-        {StartFen, "e2e5", "refused e2e5"},            // no such pawn move
-        {StartFen, "e2e4 e7e5 e1g1", "refused e1g1"},  // pieces in the way
-        {StartFen, "e2e4q", "refused e2e4q"},          // a letter on a plain move
+        {StartFen, "e7e5", "refused e7e5"},                 // not the side to move
+        {StartFen, "e2e5", "refused e2e5"},                 // no such pawn move
+        {StartFen, "e2e4 e7e5 e1g1", "refused e1g1"},       // pieces in the way
+        {StartFen, "e2e4q", "refused e2e4q"},               // a letter on a plain move
         {StartFen, "e2e4 f7f6 d1h5 g7g5", "refused g7g5"},  // the king left in check
         {StartFen, "e2", "refused e2"},
         {StartFen, "e2e4e", "refused e2e4e"},
