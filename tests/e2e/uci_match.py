@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Plays the UCI front end against another engine under a real match program.
+
+Builds cutechess-cli once into the build tree (from the source kept in
+tests/clients/), installs the opponent, Fairy-Max, from the machine's package
+registry when it is missing and the test runs as root, then plays a few games
+at a bullet control and a few at 40 moves in 20 seconds (pondering on). Fails
+on any loss on time, illegal move, stall, crash or disconnect, and prints the
+results and the time each engine used per move. When the client cannot be
+built or the opponent cannot be had, the test says so and is reported as
+skipped (exit code 77).
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+ENGINE = "Tessaline"
+OPPONENT = "Fairy-Max"
+
+# Each control: its name, the cutechess time control, extra options for our
+# engine, and the adjudication that keeps the games short. The bullet games
+# run to their natural end so that the clock gets low; the slower games are cut
+# after move 100, and a side far behind or a dead-level ending is adjudicated,
+# once the game has crossed the first time control at move 40.
+CONTROLS = [
+    {"name": "bullet", "tc": "10+0.1", "games": 4, "ponder": False,
+     "adjudicate": ["-maxmoves", "150"], "seconds_per_game": 60},
+    {"name": "40/20", "tc": "40/20", "games": 2, "ponder": True,
+     "adjudicate": ["-draw", "movenumber=50", "movecount=10", "score=10",
+                    "-resign", "movecount=5", "score=900", "-maxmoves", "100"],
+     "seconds_per_game": 240},
+]
+
+NORMAL_TERMINATIONS = {"", "adjudication"}
+# How cutechess closes a game that was not played out to its end.
+BAD_ENDING = re.compile(r"loses on time|illegal move|disconnects|connection stalls|"
+                        r"invalid result claim|No result|Result error", re.IGNORECASE)
+# cutechess's warnings that point at a misbehaving engine.
+ENGINE_WARNING = re.compile(r"Illegal PV move|Unexpected move|Premature bestmove|"
+                            r"Invalid UCI option|no response to ping|not started in time|"
+                            r"Writing to engine|tried to make a move|result claim|"
+                            r"doesn't have option|Invalid value", re.IGNORECASE)
+
+# Debian installs the opponent under /usr/games.
+os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
+
+
+def build_client(source, dest):
+    """Builds cutechess-cli into dest (once) and returns its path, or None with a reason."""
+    script = os.path.join(source, "tests", "clients", "build-cutechess.sh")
+    try:
+        proc = subprocess.run([script, dest], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, timeout=3600)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return None, "the build script could not run: %s" % e
+    lines = proc.stdout.strip().splitlines()
+    path = lines[-1] if lines else ""
+    if proc.returncode != 0 or not os.access(path, os.X_OK):
+        why = proc.stderr.strip().splitlines()
+        return None, "cutechess-cli could not be built (exit %d): %s" % (
+            proc.returncode, why[-1] if why else "no message")
+    return path, None
+
+
+def have_opponent():
+    return shutil.which("fairymax") is not None
+
+
+def install_opponent():
+    if have_opponent():
+        return True
+    if os.geteuid() != 0 or not shutil.which("apt-get"):
+        return False
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    for cmd in (["apt-get", "install", "-y", "-q", "fairymax"],
+                ["apt-get", "update", "-q"],
+                ["apt-get", "install", "-y", "-q", "fairymax"]):
+        try:
+            subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=900)
+        except (OSError, subprocess.TimeoutExpired):
+            return False
+        if have_opponent():
+            return True
+    return have_opponent()
+
+
+def run_match(client, engine, engine_dir, work, control):
+    """Plays one control's games; returns (PGN path, log path, finished in time)."""
+    tag = control["name"].replace("/", "-")
+    pgn = os.path.join(work, tag + ".pgn")
+    log = os.path.join(work, tag + ".log")
+    ours = ["-engine", "name=" + ENGINE, "cmd=" + engine, "dir=" + engine_dir, "proto=uci"]
+    if control["ponder"]:
+        ours.append("ponder")
+    cmd = ([client] + ours +
+           ["-engine", "name=" + OPPONENT, "cmd=fairymax", "dir=" + work, "proto=xboard",
+            "-each", "tc=" + control["tc"],
+            "-games", str(control["games"]), "-repeat", "-concurrency", "1",
+            "-event", "UCI match " + control["name"],
+            # The default PGN keeps a comment per move with the time it took.
+            "-pgnout", pgn, "-debug"] + control["adjudicate"])
+    timeout = control["games"] * control["seconds_per_game"] + 120
+    with open(log, "w") as out:
+        proc = subprocess.Popen(cmd, cwd=work, stdout=out, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+        try:
+            proc.wait(timeout=timeout)
+            return pgn, log, True
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            return pgn, log, False
+
+
+def split_last_comment(comment):
+    """cutechess appends how the game ended to the last move's comment:
+    "+M1/3 0.21s, White mates". Returns (the move's own comment, the ending)."""
+    head, sep, tail = comment.partition(", ")
+    if sep and (head == "book" or re.fullmatch(r"\S*\d(?:\.\d+)?s", head.split(" ")[-1])):
+        return head, tail
+    return "", comment
+
+
+def parse_pgn(path):
+    """The games of a PGN file: tags, how each ended, and each move's comment."""
+    if not os.path.exists(path):
+        return []
+    text = open(path, errors="replace").read()
+    games = []
+    for chunk in re.split(r"\n(?=\[Event )", text.strip()):
+        tags = dict(re.findall(r'^\[(\w+) "([^"]*)"\]', chunk, re.MULTILINE))
+        if not tags:
+            continue
+        body = re.sub(r"^\[.*\]\s*$", "", chunk, flags=re.MULTILINE)
+        moves = []  # [SAN, comment]; the comment is empty when the engine said
+        ending = ""  # nothing and moved in under half a second (a book move)
+        for comment, result, word in re.findall(
+                r"\{([^}]*)\}|(1-0|0-1|1/2-1/2|\*)|(\S+)", body):
+            if result:
+                break
+            if word and not re.fullmatch(r"\d+\.+", word):
+                moves.append([word, ""])
+            elif comment:
+                if moves:
+                    moves[-1][1] = comment
+                else:
+                    ending = comment
+        if moves:
+            moves[-1][1], ending = split_last_comment(moves[-1][1])
+        games.append({"tags": tags, "moves": moves, "ending": ending})
+    return games
+
+
+def move_seconds(comment):
+    """Seconds a move took, from a comment such as "+0.35/8 0.52s"; None when unknown."""
+    m = re.search(r"(\d+(?:\.\d+)?)s$", comment.strip())
+    return float(m.group(1)) if m else None
+
+
+def lowest_clocks(log):
+    """The smallest own clock, in ms, our engine was given at a "go" in each game."""
+    lows = []
+    moves_played = 0
+    low = None
+    for line in open(log, errors="replace"):
+        if "Started game" in line:
+            if low is not None:
+                lows.append(low)
+            low = None
+        m = re.search(r">%s\(\d+\): position startpos(?: moves (.*))?$" % ENGINE, line)
+        if m:
+            moves_played = len(m.group(1).split()) if m.group(1) else 0
+            continue
+        m = re.search(r">%s\(\d+\): go (.*)$" % ENGINE, line)
+        if m:
+            words = m.group(1).split()
+            key = "wtime" if moves_played % 2 == 0 else "btime"
+            if key in words:
+                left = int(words[words.index(key) + 1])
+                low = left if low is None else min(low, left)
+    if low is not None:
+        lows.append(low)
+    return lows
+
+
+def summarise(control, games, log):
+    """Prints one control's games and timings; returns the list of failures."""
+    failures = []
+    print("== %s (tc=%s%s) ==" % (control["name"], control["tc"],
+                                   ", pondering" if control["ponder"] else ""))
+    times = {ENGINE: [], OPPONENT: []}
+    silent = {ENGINE: 0, OPPONENT: 0}
+    for i, game in enumerate(games, 1):
+        tags = game["tags"]
+        white, black = tags.get("White", "?"), tags.get("Black", "?")
+        result = tags.get("Result", "?")
+        termination = tags.get("Termination", "")
+        print("game %d: %s - %s  %s  {%s}  %d plies%s" % (
+            i, white, black, result, game["ending"], len(game["moves"]),
+            ("  [" + termination + "]") if termination else ""))
+        if (result not in ("1-0", "0-1", "1/2-1/2") or termination not in NORMAL_TERMINATIONS
+                or BAD_ENDING.search(game["ending"])):
+            failures.append("%s game %d ended badly: %s {%s}" % (
+                control["name"], i, result, game["ending"] or termination))
+        for ply, (_san, comment) in enumerate(game["moves"]):
+            player = white if ply % 2 == 0 else black
+            if player not in times:
+                continue
+            seconds = move_seconds(comment)
+            if seconds is None:
+                silent[player] += 1
+            else:
+                times[player].append(seconds)
+    for player in (ENGINE, OPPONENT):
+        t = times[player]
+        if t:
+            print("  %-10s %3d timed moves: mean %.3fs, median %.3fs, max %.3fs, total %.1fs; "
+                  "%d untimed (book or instant)" % (player, len(t), statistics.mean(t),
+                                                    statistics.median(t), max(t), sum(t),
+                                                    silent[player]))
+        else:
+            print("  %-10s no timed moves; %d untimed" % (player, silent[player]))
+    lows = lowest_clocks(log)
+    if lows:
+        print("  %s's lowest clock at a go, per game: %s" % (
+            ENGINE, ", ".join("%.2fs" % (ms / 1000) for ms in lows)))
+    for line in open(log, errors="replace"):
+        if line.startswith("Score of"):
+            print("  " + line.strip())
+        if ENGINE_WARNING.search(line) and ENGINE in line:
+            failures.append("%s: cutechess warns: %s" % (control["name"], line.strip()))
+    if len(games) != control["games"]:
+        failures.append("%s: expected %d games, the PGN holds %d" % (
+            control["name"], control["games"], len(games)))
+    return failures
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--engine", required=True)
+    ap.add_argument("--tool")
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--keep", action="store_true", help="keep the PGN files and the logs")
+    args = ap.parse_args()
+
+    engine = os.path.abspath(args.engine)
+    # The client is built once, beside the engine in its build tree.
+    client, why = build_client(args.source, os.path.join(os.path.dirname(engine), "cutechess"))
+    if client is None:
+        print("SKIPPED:", why)
+        return SKIP
+    if not install_opponent():
+        print("SKIPPED: fairymax is not on this machine and could not be installed "
+              "from the package registry")
+        return SKIP
+
+    work = tempfile.mkdtemp(prefix="tess-uci-match-")
+    engine_dir = os.path.join(work, "engine")
+    os.mkdir(engine_dir)
+    shutil.copy(os.path.join(args.source, "book.txt"), engine_dir)
+
+    failures = []
+    for control in CONTROLS:
+        pgn, log, finished = run_match(client, engine, engine_dir, work, control)
+        if not finished:
+            failures.append("%s: the match did not finish in time (a stall?)" % control["name"])
+        failures += summarise(control, parse_pgn(pgn), log)
+
+    if failures:
+        for f in failures:
+            print("FAIL:", f)
+        print("PGN files and cutechess logs (with the engines' input and output) are in", work)
+        return 1
+    print("UCI match: passed")
+    if args.keep:
+        print("files kept in", work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
