@@ -106,7 +106,9 @@ def run_match(client, engine, engine_dir, work, control):
             "-games", str(control["games"]), "-repeat", "-concurrency", "1",
             "-event", "UCI match " + control["name"],
             # The default PGN keeps a comment per move with the time it took.
-            "-pgnout", pgn, "-debug"] + control["adjudicate"])
+            # This client wants a value after "-debug" ("all" also sends the
+            # engines "debug on"); the log then holds every line both ways.
+            "-pgnout", pgn, "-debug", "all"] + control["adjudicate"])
     timeout = control["games"] * control["seconds_per_game"] + 120
     with open(log, "w") as out:
         proc = subprocess.Popen(cmd, cwd=work, stdout=out, stderr=subprocess.STDOUT,
@@ -165,30 +167,50 @@ def move_seconds(comment):
     return float(m.group(1)) if m else None
 
 
-def lowest_clocks(log):
-    """The smallest own clock, in ms, our engine was given at a "go" in each game."""
-    lows = []
-    moves_played = 0
-    low = None
+def engine_timings(log):
+    """Reads our engine's side of the client's log: the milliseconds each move
+    took (from the "go", or from the "ponderhit" of a ponder that hit, to the
+    "bestmove"; a ponder ended by "stop" is no move) and, per game, the
+    smallest clock of its own it was given at a "go"."""
+    line_re = re.compile(r"^(\d+) ([<>])%s\(\d+\): (.*)$" % re.escape(ENGINE))
+    took, lows = [], []
+    moves_played, start, low = 0, None, None
     for line in open(log, errors="replace"):
-        if "Started game" in line:
+        if line.startswith("Started game"):
             if low is not None:
                 lows.append(low)
-            low = None
-        m = re.search(r">%s\(\d+\): position startpos(?: moves (.*))?$" % ENGINE, line)
-        if m:
-            moves_played = len(m.group(1).split()) if m.group(1) else 0
+            low, start = None, None
             continue
-        m = re.search(r">%s\(\d+\): go (.*)$" % ENGINE, line)
-        if m:
-            words = m.group(1).split()
+        m = line_re.match(line.rstrip("\n"))
+        if not m:
+            continue
+        ms, way, words = int(m.group(1)), m.group(2), m.group(3).split()
+        if not words:
+            continue
+        if way == ">" and words[0] == "position":
+            moves_played = len(words) - words.index("moves") - 1 if "moves" in words else 0
+        elif way == ">" and words[0] == "go":
+            start = None if "ponder" in words else ms
             key = "wtime" if moves_played % 2 == 0 else "btime"
-            if key in words:
+            if key in words and "ponder" not in words:
                 left = int(words[words.index(key) + 1])
                 low = left if low is None else min(low, left)
+        elif way == ">" and words[0] == "ponderhit":
+            start = ms
+        elif way == "<" and words[0] == "bestmove":
+            # After a ponder that missed, "stop" brings a best move that is
+            # not played: no "go" or "ponderhit" started it.
+            if start is not None:
+                took.append(ms - start)
+            start = None
     if low is not None:
         lows.append(low)
-    return lows
+    return took, lows
+
+
+def describe(seconds):
+    return "mean %.3fs, median %.3fs, max %.3fs, total %.1fs" % (
+        statistics.mean(seconds), statistics.median(seconds), max(seconds), sum(seconds))
 
 
 def summarise(control, games, log):
@@ -219,24 +241,28 @@ def summarise(control, games, log):
                 silent[player] += 1
             else:
                 times[player].append(seconds)
+    # cutechess's own measure, as written into the PGN.
     for player in (ENGINE, OPPONENT):
         t = times[player]
-        if t:
-            print("  %-10s %3d timed moves: mean %.3fs, median %.3fs, max %.3fs, total %.1fs; "
-                  "%d untimed (book or instant)" % (player, len(t), statistics.mean(t),
-                                                    statistics.median(t), max(t), sum(t),
-                                                    silent[player]))
-        else:
-            print("  %-10s no timed moves; %d untimed" % (player, silent[player]))
-    lows = lowest_clocks(log)
+        print("  %-10s PGN: %3d timed moves%s; %d without a comment (no search output and "
+              "under 0.5 s)" % (player, len(t), (": " + describe(t)) if t else "",
+                                silent[player]))
+    took, lows = engine_timings(log)
+    if took:
+        seconds = [ms / 1000 for ms in took]
+        print("  %-10s log: %3d moves, go/ponderhit to bestmove: %s; %d under 10 ms" % (
+            ENGINE, len(seconds), describe(seconds), sum(1 for ms in took if ms < 10)))
     if lows:
-        print("  %s's lowest clock at a go, per game: %s" % (
+        print("  %-10s lowest clock of its own at a go, per game: %s" % (
             ENGINE, ", ".join("%.2fs" % (ms / 1000) for ms in lows)))
+    score = ""
     for line in open(log, errors="replace"):
         if line.startswith("Score of"):
-            print("  " + line.strip())
+            score = line.strip()
         if ENGINE_WARNING.search(line) and ENGINE in line:
             failures.append("%s: cutechess warns: %s" % (control["name"], line.strip()))
+    if score:
+        print("  " + score)
     if len(games) != control["games"]:
         failures.append("%s: expected %d games, the PGN holds %d" % (
             control["name"], control["games"], len(games)))
