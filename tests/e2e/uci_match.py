@@ -256,13 +256,21 @@ def summarise(control, games, log):
         print("  %-10s lowest clock of its own at a go, per game: %s" % (
             ENGINE, ", ".join("%.2fs" % (ms / 1000) for ms in lows)))
     score = ""
-    for line in open(log, errors="replace"):
+    warnings = {}  # each warning about our engine, with how often it came
+    lines = open(log, errors="replace").read().splitlines()
+    for i, line in enumerate(lines):
         if line.startswith("Score of"):
             score = line.strip()
         if ENGINE_WARNING.search(line) and ENGINE in line:
-            failures.append("%s: cutechess warns: %s" % (control["name"], line.strip()))
+            # An illegal PV move is followed by the PV that led to it.
+            if i + 1 < len(lines) and lines[i + 1].startswith("Warning: PV:"):
+                line += " (" + lines[i + 1][len("Warning: "):].strip() + ")"
+            warnings[line.strip()] = warnings.get(line.strip(), 0) + 1
     if score:
         print("  " + score)
+    for warning, count in warnings.items():
+        failures.append("%s: cutechess warns%s: %s" % (
+            control["name"], (" %d times" % count) if count > 1 else "", warning))
     if len(games) != control["games"]:
         failures.append("%s: expected %d games, the PGN holds %d" % (
             control["name"], control["games"], len(games)))
