@@ -306,7 +306,10 @@ def main():
         pgn, log, finished = run_match(client, engine, engine_dir, work, control)
         if not finished:
             failures.append("%s: the match did not finish in time (a stall?)" % control["name"])
-        failures += summarise(control, parse_pgn(pgn), log)
+        games = parse_pgn(pgn)
+        failures += summarise(control, games, log)
+        if not games:
+            break  # the engine never got going: the other controls would only wait again
 
     if failures:
         for f in failures:
