@@ -41,7 +41,7 @@ constexpr std::array<int, 12> KeyedCodes = {OwnRook,   OwnKnight, OwnBishop, Own
                                             OwnKing,   OwnPawn,   OppPawn,   OppRook,
                                             OppKnight, OppBishop, OppQueen,  OppKing};
 
-} // namespace
+}  // namespace
 
 std::uint32_t NextKeyWord() {
     KeyGenerator& g = Generator;
@@ -93,4 +93,4 @@ void ResetZobristState() {
     PawnHashKey = 0;
 }
 
-} // namespace tess
+}  // namespace tess

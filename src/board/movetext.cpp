@@ -42,9 +42,7 @@ bool StartsWithAny(const char* text, const char* const* forms, int count) {
     return false;
 }
 
-bool IsCell(int square) {
-    return square >= 0 && square < BoardCells;
-}
+bool IsCell(int square) { return square >= 0 && square < BoardCells; }
 
 // Writes file and rank of a playing cell as seen by the engine of color.
 void WriteSquare(int cell, int color, char* out) {
@@ -86,16 +84,12 @@ int SquareFromText(char file, char rank) {
 int PromotionPieceFor(char letter) {
     switch (letter) {
     case 'r':
-    case 'R':
-        return OppRook;
+    case 'R': return OppRook;
     case 'b':
-    case 'B':
-        return OppBishop;
+    case 'B': return OppBishop;
     case 'n':
-    case 'N':
-        return OppKnight;
-    default:
-        return OppQueen;
+    case 'N': return OppKnight;
+    default: return OppQueen;
     }
 }
 

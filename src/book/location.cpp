@@ -79,8 +79,8 @@ const char* InstalledBookPath() {
     char* slash = std::strrchr(program, '/');
     if (slash == nullptr) return nullptr;
     *slash = '\0';
-    const int written =
-        std::snprintf(InstalledBook.data(), InstalledBook.size(), "%s%s", program, InstalledBookFromBin);
+    const int written = std::snprintf(InstalledBook.data(), InstalledBook.size(), "%s%s", program,
+                                      InstalledBookFromBin);
     if (written < 0 || written >= static_cast<int>(InstalledBook.size())) return nullptr;
     return IsRegularFile(InstalledBook.data()) ? InstalledBook.data() : nullptr;
 }
@@ -139,7 +139,8 @@ void LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome, co
     char black[BookPathRoom];
     const int w = std::snprintf(white, sizeof white, "%s/book-%016llx.w", folder, fingerprint);
     const int b = std::snprintf(black, sizeof black, "%s/book-%016llx.b", folder, fingerprint);
-    if (w < 0 || w >= static_cast<int>(sizeof white) || b < 0 || b >= static_cast<int>(sizeof black))
+    if (w < 0 || w >= static_cast<int>(sizeof white) || b < 0 ||
+        b >= static_cast<int>(sizeof black))
         return;
     Copy(BookSourcePath, installedBook);
     Copy(WhiteBookPath, white);

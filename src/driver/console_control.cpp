@@ -27,9 +27,7 @@ void ConsoleSearchControl::Poll() {
     }
 }
 
-bool ConsoleSearchControl::IsGameRepetition() {
-    return IsRepetition() != 0;
-}
+bool ConsoleSearchControl::IsGameRepetition() { return IsRepetition() != 0; }
 
 void ConsoleSearchControl::ReportIteration(int depth, int score) {
     std::printf("%d %d %.0f %d %s\n", depth, score, ElapsedSeconds * HundredthsPerSecond, NodeCount,

@@ -88,8 +88,6 @@ void PreloadInput(const char* bytes, int count) {
     FillPos = count;
 }
 
-int LineReaderFd() {
-    return ReaderFd;
-}
+int LineReaderFd() { return ReaderFd; }
 
 }  // namespace tess

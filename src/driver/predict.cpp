@@ -23,9 +23,7 @@ namespace {
 // variation offers none.
 constexpr int PredictionDepth = 5;
 
-bool IsCell(int square) {
-    return square >= 0 && square < BoardCells;
-}
+bool IsCell(int square) { return square >= 0 && square < BoardCells; }
 
 // The user's best move by a short search of the user's side; it starts as
 // under a null move, so no check extension applies at its first node.

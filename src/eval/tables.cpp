@@ -44,24 +44,20 @@ constexpr int ProximityRadius = 5;
 constexpr int EndgameMaxPieces = 2;
 
 // Square of a rank (1-8, from the engine's back rank) and file (1-8).
-constexpr int SquareOf(int rank, int file) {
-    return 10 * (rank + 1) + file;
-}
+constexpr int SquareOf(int rank, int file) { return 10 * (rank + 1) + file; }
 // The same square seen from the other end: rank r becomes rank 9 - r.
-constexpr int TurnRanks(int sq) {
-    return 10 * (11 - sq / 10) + sq % 10;
-}
+constexpr int TurnRanks(int sq) { return 10 * (11 - sq / 10) + sq % 10; }
 
 // Knight placement for the engine, rank 8 first, files 1 to 8.
 constexpr int KnightRows[BoardRanks][BoardFiles] = {
-    {-96, -64, -32, 0, 0, -32, -64, -96},          // rank 8
-    {-64, -32, 0, 32, 32, 0, -32, -64},            // rank 7
-    {-32, 0, 32, 64, 64, 32, 0, -32},              // rank 6
-    {0, 32, 64, 96, 96, 64, 32, 0},                // rank 5
-    {0, 32, 64, 96, 96, 64, 32, 0},                // rank 4
-    {-32, 0, 32, 64, 64, 32, 0, -32},              // rank 3
-    {-64, -32, 0, 32, 32, 0, -32, -64},            // rank 2
-    {-190, -158, -126, -94, -94, -126, -158, -190} // rank 1
+    {-96, -64, -32, 0, 0, -32, -64, -96},           // rank 8
+    {-64, -32, 0, 32, 32, 0, -32, -64},             // rank 7
+    {-32, 0, 32, 64, 64, 32, 0, -32},               // rank 6
+    {0, 32, 64, 96, 96, 64, 32, 0},                 // rank 5
+    {0, 32, 64, 96, 96, 64, 32, 0},                 // rank 4
+    {-32, 0, 32, 64, 64, 32, 0, -32},               // rank 3
+    {-64, -32, 0, 32, 32, 0, -32, -64},             // rank 2
+    {-190, -158, -126, -94, -94, -126, -158, -190}  // rank 1
 };
 
 constexpr std::array<int, 100> MakeOwnKnightSquare() {
@@ -93,7 +89,7 @@ constexpr std::array<int, 100> TurnTable(const std::array<int, 100>& own) {
     return t;
 }
 
-} // namespace
+}  // namespace
 
 // Knight placement by square (engine; opponent with the ranks turned over).
 const std::array<int, 100> OwnKnightSquare = MakeOwnKnightSquare();
@@ -192,24 +188,15 @@ void SetEndgameFlag() {
     int oppPieces = 0;
     for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq) {
         switch (Board[sq]) {
-        case OwnQueen:
-            ++ownQueens;
-            break;
-        case OppQueen:
-            ++oppQueens;
-            break;
+        case OwnQueen: ++ownQueens; break;
+        case OppQueen: ++oppQueens; break;
         case OwnRook:
         case OwnKnight:
-        case OwnBishop:
-            ++ownPieces;
-            break;
+        case OwnBishop: ++ownPieces; break;
         case OppRook:
         case OppKnight:
-        case OppBishop:
-            ++oppPieces;
-            break;
-        default:
-            break;
+        case OppBishop: ++oppPieces; break;
+        default: break;
         }
     }
     const bool bothQueens = ownQueens > 0 && oppQueens > 0;
@@ -217,4 +204,4 @@ void SetEndgameFlag() {
         (bothQueens || ownPieces > EndgameMaxPieces || oppPieces > EndgameMaxPieces) ? 0 : 1;
 }
 
-} // namespace tess
+}  // namespace tess

@@ -32,17 +32,13 @@ void SearchControl::Poll() {
 
 void SearchControl::ReportIteration(int, int) {}
 
-std::int32_t SearchControl::Milliseconds() {
-    return SteadyMilliseconds();
-}
+std::int32_t SearchControl::Milliseconds() { return SteadyMilliseconds(); }
 
 void InstallSearchControl(SearchControl* control) {
     Installed = control != nullptr ? control : &DefaultControl;
 }
 
-SearchControl& ActiveSearchControl() {
-    return *Installed;
-}
+SearchControl& ActiveSearchControl() { return *Installed; }
 
 void CountSearchTime() {
     if (TimeCheckCounter == 0) {

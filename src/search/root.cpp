@@ -115,7 +115,8 @@ int RootSearch(int alpha, int beta) {
         if (failHigh == 0 && i != RootFirst) beta = alpha + 1;
         MoveUndo undo;
         const int after = MakeRootMove(i, undo);
-        int r = ActiveSearchControl().IsGameRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
+        int r =
+            ActiveSearchControl().IsGameRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
         if (noLegalMoveYet && !IsAttackedByOpp(OwnKingSquare)) noLegalMoveYet = false;
         // A result obtained after the search was told to stop is ignored.
         if (SearchState != SearchRunning) r = alpha;
@@ -130,9 +131,18 @@ int RootSearch(int alpha, int beta) {
                 // Fail high: search the same move again in a wider window.
                 alpha = r - 1;
                 switch (failHigh) {
-                case 0: failHigh = WidenStageSmall; beta = r + WidenSmall; break;
-                case WidenStageSmall: failHigh = WidenStageLarge; beta = r + WidenLarge; break;
-                case WidenStageLarge: failHigh = WidenStageOpen; beta = Infinity; break;
+                case 0:
+                    failHigh = WidenStageSmall;
+                    beta = r + WidenSmall;
+                    break;
+                case WidenStageSmall:
+                    failHigh = WidenStageLarge;
+                    beta = r + WidenLarge;
+                    break;
+                case WidenStageLarge:
+                    failHigh = WidenStageOpen;
+                    beta = Infinity;
+                    break;
                 default: break;
                 }
                 PVTable[RootPly][1] = Move{};  // the old line's reply no longer holds
@@ -149,9 +159,18 @@ int RootSearch(int alpha, int beta) {
                 if (SearchState != SearchRunning) break;
                 beta = r + 1;
                 switch (failLow) {
-                case 0: failLow = WidenStageSmall; alpha = r - WidenSmall; break;
-                case WidenStageSmall: failLow = WidenStageLarge; alpha = r - WidenLarge; break;
-                case WidenStageLarge: failLow = WidenStageOpen; alpha = -Infinity; break;
+                case 0:
+                    failLow = WidenStageSmall;
+                    alpha = r - WidenSmall;
+                    break;
+                case WidenStageSmall:
+                    failLow = WidenStageLarge;
+                    alpha = r - WidenLarge;
+                    break;
+                case WidenStageLarge:
+                    failLow = WidenStageOpen;
+                    alpha = -Infinity;
+                    break;
                 default: break;
                 }
                 continue;

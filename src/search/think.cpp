@@ -70,8 +70,8 @@ int BuildRootList(int rootMaterial) {
     for (int i = RootFirst; i <= last; ++i) {
         MoveUndo undo;
         MakeOwnMove(MoveFrom[i], MoveTo[i], rootMaterial, undo);
-        const bool illegal = (undo.mover == OwnKing && NextToOppKing(undo.to)) ||
-                             IsAttackedByOpp(OwnKingSquare);
+        const bool illegal =
+            (undo.mover == OwnKing && NextToOppKing(undo.to)) || IsAttackedByOpp(OwnKingSquare);
         if (illegal || ActiveSearchControl().IsRootMoveExcluded(Move{MoveFrom[i], MoveTo[i]}))
             MoveScore[i] = IllegalRootScore;
         MoveMaterial[i] = rootMaterial;

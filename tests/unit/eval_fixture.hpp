@@ -33,9 +33,7 @@ inline std::string SetUpPosition(const std::string& fen) {
 }
 
 // Evaluate without either cache.
-inline int EvaluateUncached() {
-    return Evaluate(0, 0, 0, 0);
-}
+inline int EvaluateUncached() { return Evaluate(0, 0, 0, 0); }
 
 // Evaluate with the live keys.
 inline int EvaluateLive() {
@@ -78,4 +76,4 @@ inline std::vector<ToolCase> ReadToolCases(const std::string& command) {
     return cases;
 }
 
-} // namespace tess::evaltest
+}  // namespace tess::evaltest

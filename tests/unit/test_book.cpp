@@ -33,7 +33,7 @@ constexpr long InitialKeyBlack = 955566337;
 // Each test runs in a fresh directory of its own, since the book file
 // names are fixed; the previous working directory is restored afterwards.
 class BookTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tess-book-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -97,8 +97,7 @@ const char* const BothCastled =
     "r1bq1rk1/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQ1RK1 w - - 1 6";
 const char* const BothCastledThenC3 =
     "r1bq1rk1/pppp1ppp/2n2n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 b - - 0 6";
-const char* const CastlingGame =
-    "e2e4 e7e5\ng1f3 b8c6\nf1c4 f8c5\nO-O g8f6\nd2d3 O-O\nc2c3 d7d6\n";
+const char* const CastlingGame = "e2e4 e7e5\ng1f3 b8c6\nf1c4 f8c5\nO-O g8f6\nd2d3 O-O\nc2c3 d7d6\n";
 
 TEST_F(BookTest, OneLineBookHoldsTheKeyAndMoveOfEachColour) {
     EXPECT_EQ(Compile("e2e4 e7e5\n", 1), Record(InitialKeyWhite, "e2e4"));

@@ -122,7 +122,8 @@ TEST_F(BookLocationTest, TheCacheFolderFollowsTheRulesForItsEnvironment) {
         std::string xdg;
         const char* xdgValue = nullptr;
         if (c.xdg != nullptr) {
-            const bool absolute = std::string(c.xdg) == "xdg" || std::string(c.xdg) == "missing/parent";
+            const bool absolute =
+                std::string(c.xdg) == "xdg" || std::string(c.xdg) == "missing/parent";
             xdg = absolute ? (root_ / c.xdg).string() : c.xdg;
             xdgValue = xdg.c_str();
         }

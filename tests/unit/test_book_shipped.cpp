@@ -68,23 +68,30 @@ bool IsBlackPiece(char p) { return p >= 'a' && p <= 'z'; }
 bool IsSide(char p, bool white) { return white ? IsWhitePiece(p) : IsBlackPiece(p); }
 bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
-constexpr int KnightSteps[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
-constexpr int KingSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+constexpr int KnightSteps[8][2] = {{1, 2},  {2, 1},  {-1, 2},  {-2, 1},
+                                   {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
+constexpr int KingSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                 {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 // True when a piece of the side byWhite attacks square.
 bool Attacked(const Referee& r, int square, bool byWhite) {
     const int tf = square % 8;
     const int tr = square / 8;
-    auto piece = [&](char white) { return byWhite ? white : static_cast<char>(std::tolower(white)); };
+    auto piece = [&](char white) {
+        return byWhite ? white : static_cast<char>(std::tolower(white));
+    };
     for (const auto& s : KnightSteps) {
-        if (OnBoard(tf + s[0], tr + s[1]) && r.board[tf + s[0] + 8 * (tr + s[1])] == piece('N')) return true;
+        if (OnBoard(tf + s[0], tr + s[1]) && r.board[tf + s[0] + 8 * (tr + s[1])] == piece('N'))
+            return true;
     }
     for (const auto& s : KingSteps) {
-        if (OnBoard(tf + s[0], tr + s[1]) && r.board[tf + s[0] + 8 * (tr + s[1])] == piece('K')) return true;
+        if (OnBoard(tf + s[0], tr + s[1]) && r.board[tf + s[0] + 8 * (tr + s[1])] == piece('K'))
+            return true;
     }
     const int pawnRank = byWhite ? tr - 1 : tr + 1;
     for (int df : {-1, 1}) {
-        if (OnBoard(tf + df, pawnRank) && r.board[tf + df + 8 * pawnRank] == piece('P')) return true;
+        if (OnBoard(tf + df, pawnRank) && r.board[tf + df + 8 * pawnRank] == piece('P'))
+            return true;
     }
     for (int i = 0; i < 8; ++i) {
         const int df = KingSteps[i][0];
@@ -111,7 +118,8 @@ std::vector<RefMove> PseudoMoves(const Referee& r) {
         const int rank = from / 8;
         const char kind = static_cast<char>(std::toupper(p));
         auto add = [&](int file, int rk) {
-            if (OnBoard(file, rk) && !IsSide(r.board[file + 8 * rk], w)) moves.push_back({from, file + 8 * rk});
+            if (OnBoard(file, rk) && !IsSide(r.board[file + 8 * rk], w))
+                moves.push_back({from, file + 8 * rk});
         };
         if (kind == 'P') {
             const int dir = w ? 1 : -1;
@@ -127,7 +135,8 @@ std::vector<RefMove> PseudoMoves(const Referee& r) {
                 if (IsSide(r.board[to], !w) || to == r.enPassant) moves.push_back({from, to});
             }
         } else if (kind == 'N' || kind == 'K') {
-            for (const auto& s : (kind == 'N' ? KnightSteps : KingSteps)) add(f + s[0], rank + s[1]);
+            for (const auto& s : (kind == 'N' ? KnightSteps : KingSteps))
+                add(f + s[0], rank + s[1]);
         } else {
             for (int i = 0; i < 8; ++i) {
                 const int df = KingSteps[i][0];
@@ -148,12 +157,13 @@ std::vector<RefMove> PseudoMoves(const Referee& r) {
     const char rook = w ? 'R' : 'r';
     if (r.board[king] == k && !Attacked(r, king, !w)) {
         const auto& b = r.board;
-        if (r.rights[w ? 0 : 2] && b[king + 3] == rook && b[king + 1] == '.' && b[king + 2] == '.' &&
-            !Attacked(r, king + 1, !w) && !Attacked(r, king + 2, !w)) {
+        if (r.rights[w ? 0 : 2] && b[king + 3] == rook && b[king + 1] == '.' &&
+            b[king + 2] == '.' && !Attacked(r, king + 1, !w) && !Attacked(r, king + 2, !w)) {
             moves.push_back({king, king + 2});
         }
-        if (r.rights[w ? 1 : 3] && b[king - 4] == rook && b[king - 1] == '.' && b[king - 2] == '.' &&
-            b[king - 3] == '.' && !Attacked(r, king - 1, !w) && !Attacked(r, king - 2, !w)) {
+        if (r.rights[w ? 1 : 3] && b[king - 4] == rook && b[king - 1] == '.' &&
+            b[king - 2] == '.' && b[king - 3] == '.' && !Attacked(r, king - 1, !w) &&
+            !Attacked(r, king - 2, !w)) {
             moves.push_back({king, king - 2});
         }
     }
@@ -170,7 +180,8 @@ Referee Make(const Referee& r, RefMove m) {
     if (kind == 'K' && m.to - m.from == 2) std::swap(n.board[m.from + 1], n.board[m.from + 3]);
     if (kind == 'K' && m.from - m.to == 2) std::swap(n.board[m.from - 1], n.board[m.from - 4]);
     if (kind == 'P' && (m.to / 8 == 0 || m.to / 8 == 7)) n.board[m.to] = r.whiteToMove ? 'Q' : 'q';
-    n.enPassant = kind == 'P' && (m.to - m.from == 16 || m.from - m.to == 16) ? (m.from + m.to) / 2 : -1;
+    n.enPassant =
+        kind == 'P' && (m.to - m.from == 16 || m.from - m.to == 16) ? (m.from + m.to) / 2 : -1;
     const int corners[4][2] = {{4, 7}, {4, 0}, {60, 63}, {60, 56}};
     for (int i = 0; i < 4; ++i) {
         for (int s : corners[i]) {
@@ -245,7 +256,8 @@ int CellOf(int square, int colour) {
 void LoadBoard(const Referee& r, int colour) {
     EngineColor = colour;
     SetUpBoard();
-    for (int s = 0; s < 64; ++s) Board[CellOf(s, colour)] = r.board[s] == '.' ? Empty : EngineCode(r.board[s], colour);
+    for (int s = 0; s < 64; ++s)
+        Board[CellOf(s, colour)] = r.board[s] == '.' ? Empty : EngineCode(r.board[s], colour);
 }
 
 long BoardKey() {
@@ -302,7 +314,7 @@ std::vector<BookLine> ReadShippedBook() {
 }
 
 class ShippedBookTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tess-shipped-book-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -431,10 +443,11 @@ TEST_F(ShippedBookTest, EngineStaysInBookForBothColours) {
         }
         EXPECT_GE(fewest, 4) << "colour " << colour;
         const double average = static_cast<double>(total) / Games;
-        std::printf("[ book     ] engine as %s: %.2f book moves on average (fewest %d), "
-                    "the game %.2f plies old at its first search\n",
-                    colour == 1 ? "White" : "Black", average, fewest,
-                    colour == 1 ? 2 * average : 2 * average + 1);
+        std::printf(
+            "[ book     ] engine as %s: %.2f book moves on average (fewest %d), "
+            "the game %.2f plies old at its first search\n",
+            colour == 1 ? "White" : "Black", average, fewest,
+            colour == 1 ? 2 * average : 2 * average + 1);
     }
 }
 

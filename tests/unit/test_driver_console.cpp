@@ -195,15 +195,10 @@ TEST_F(HandshakeTest, ProtocolVersionTwoIsAnsweredWithTheFeatures) {
         bool answered;
     };
     const Case cases[] = {
-        {"xboard\nprotover 2\n", true},
-        {"xboard\nprotover 3\n", true},
-        {"protover  2\n", true},
+        {"xboard\nprotover 2\n", true}, {"xboard\nprotover 3\n", true}, {"protover  2\n", true},
         {"xboard\nnew\n", false},  // version 1: nothing but the start-up
-        {"protover 1\n", false},
-        {"protover\n", false},
-        {"protover x\n", false},
-        {"protover2\n", false},
-        {"protover -2\n", false},
+        {"protover 1\n", false},        {"protover\n", false},          {"protover x\n", false},
+        {"protover2\n", false},         {"protover -2\n", false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -242,7 +237,7 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
         {"st 10\n", 10, false, 50},
         {"level 0 2 12\nst 3\n", 3, false, 50},
         {"st 3\nlevel 40 5\n", 6, true, 50},  // the last clock line holds
-        {"sd 6\n", 0, true, 7},                // six full-width plies
+        {"sd 6\n", 0, true, 7},               // six full-width plies
         {"sd 1\n", 0, true, 2},
         {"sd 200\n", 0, true, 50},
         // Not these lines: handled as before, that is, ignored.
@@ -264,13 +259,12 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
 
 TEST_F(HandshakeTest, QuitAndEndOfInputEndQuietly) {
     for (const char* lines : {"white\nquit\ngo\n", "quitting\n", "white\nlevel 40 5\n", ""}) {
-        EXPECT_EXIT(
-            testcontrol::RunAsProgram([&] {
-                PipeInput input(lines);
-                RunHandshake();
-                std::fprintf(stderr, "handshake returned");
-            }),
-            ::testing::ExitedWithCode(0), "^$")
+        EXPECT_EXIT(testcontrol::RunAsProgram([&] {
+                        PipeInput input(lines);
+                        RunHandshake();
+                        std::fprintf(stderr, "handshake returned");
+                    }),
+                    ::testing::ExitedWithCode(0), "^$")
             << lines;
     }
 }

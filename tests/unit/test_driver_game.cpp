@@ -82,15 +82,17 @@ class GameTest : public ::testing::Test {
 const char* const WhiteEngineTags =
     "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"Tessaline v0.90\"]\n"
     "[Black \"\"]\n[Result \"\"]\n";
-const char* const BlackEngineTags = "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"\"]\n"
-                                    "[Black \"Tessaline v0.90\"]\n[Result \"\"]\n";
+const char* const BlackEngineTags =
+    "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"\"]\n"
+    "[Black \"Tessaline v0.90\"]\n[Result \"\"]\n";
 
 TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
     TempDirectory dir;
     EngineColor = 2;
     int from = 0;
     int to = 0;
-    EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("exit", from, to); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("exit", from, to); }),
+                ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("chess.txt"), BlackEngineTags);
 }
 
@@ -103,14 +105,16 @@ TEST_F(GameTest, RecordShowsPairsInColourOrder) {
     EngineMoveCount = 2;
     int from = 0;
     int to = 0;
-    EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("  quit now", from, to); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("  quit now", from, to); }),
+                ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
 
     // Leaving while the engine thinks on the user's time: the raised count
     // is left out.
     EngineMoveCount = 3;
     PonderCountRaise = 1;
-    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0),
+                "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
 
     EngineColor = 2;
@@ -118,7 +122,8 @@ TEST_F(GameTest, RecordShowsPairsInColourOrder) {
     EngineMoveCount = 1;
     SetText(UserMoveHistory[1], "d2d4");
     SetText(EngineMoveHistory[1], "?");
-    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] { WriteGameRecord(); }), ::testing::ExitedWithCode(0),
+                "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(BlackEngineTags) + "1. d2d4 ?\n");
 }
 

@@ -114,11 +114,12 @@ TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
     testing::internal::CaptureStdout();
     ParseMoveText(" help me", UserMove.from, UserMove.to);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "\nEnter moves in algebraic notation, e.g e2e4\n"
-                   "For kingside castling, enter O-O\n"
-                   "For queenside castling, enter O-O-O\n\n"
-                   "To quit game, enter exit. Tessaline will then write the\n"
-                   "current game into a file, \"chess.txt\", then exit\n");
+    EXPECT_EQ(out,
+              "\nEnter moves in algebraic notation, e.g e2e4\n"
+              "For kingside castling, enter O-O\n"
+              "For queenside castling, enter O-O-O\n\n"
+              "To quit game, enter exit. Tessaline will then write the\n"
+              "current game into a file, \"chess.txt\", then exit\n");
     EXPECT_EQ(UserMove, (Move{0, 0}));
     EXPECT_EQ(IsUserMoveLegal(), 0);
 }

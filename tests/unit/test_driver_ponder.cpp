@@ -28,9 +28,7 @@ namespace tess {
 namespace {
 
 std::int32_t FakeNow = 0;
-std::int32_t FakeClock() {
-    return FakeNow;
-}
+std::int32_t FakeClock() { return FakeNow; }
 
 class ClockTest : public ::testing::Test {
   protected:
@@ -266,14 +264,13 @@ TEST_F(PonderInputTest, EndOfInputWritesTheRecord) {
     const std::string dir = mkdtemp(pattern);
     char* old = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    EXPECT_EXIT(
-        testcontrol::RunAsProgram([&] {
-            Input("");
-            PonderCountRaise = 1;
-            std::snprintf(EngineMoveHistory[1].data(), MoveTextSize, "e2e4");
-            ActiveSearchControl().Poll();
-        }),
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] {
+                    Input("");
+                    PonderCountRaise = 1;
+                    std::snprintf(EngineMoveHistory[1].data(), MoveTextSize, "e2e4");
+                    ActiveSearchControl().Poll();
+                }),
+                ::testing::ExitedWithCode(0), "");
     struct stat info;
     EXPECT_EQ(stat("chess.txt", &info), 0);
     EXPECT_EQ(chdir(old), 0);
@@ -286,13 +283,12 @@ TEST_F(PonderInputTest, PonderHitAfterTheLastAllowedMoveEndsTheGame) {
     const std::string dir = mkdtemp(pattern);
     char* old = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    EXPECT_EXIT(
-        testcontrol::RunAsProgram([&] {
-            Input("e7e5\n");
-            EngineMoveCount = MaxEngineMoves + 1;
-            ActiveSearchControl().Poll();
-        }),
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testcontrol::RunAsProgram([&] {
+                    Input("e7e5\n");
+                    EngineMoveCount = MaxEngineMoves + 1;
+                    ActiveSearchControl().Poll();
+                }),
+                ::testing::ExitedWithCode(0), "");
     struct stat info;
     EXPECT_NE(stat("chess.txt", &info), 0) << "no record at the move limit";
     EXPECT_EQ(chdir(old), 0);

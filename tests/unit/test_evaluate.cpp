@@ -201,11 +201,11 @@ TEST(Evaluate, StaleAndRepeatedListEntriesScoreNothingExtra) {
     // square that holds an opponent piece. Opponent list: the same.
     ASSERT_LE(OwnListEnd, 14);
     OwnPieceList[OwnListEnd++] = OwnPieceList[0];
-    OwnPieceList[OwnListEnd++] = 73; // opponent knight on c6
+    OwnPieceList[OwnListEnd++] = 73;  // opponent knight on c6
     OwnPieceList[OwnListEnd] = -1;
     ASSERT_LE(OppListEnd, 14);
     OppPieceList[OppListEnd++] = OppPieceList[3];
-    OppPieceList[OppListEnd++] = 53; // engine bishop on c4
+    OppPieceList[OppListEnd++] = 53;  // engine bishop on c4
     OppPieceList[OppListEnd] = -1;
     EXPECT_EQ(EvaluateUncached(), clean);
     for (int sq = 0; sq < 144; ++sq) ASSERT_EQ(GenVisited[sq], 0) << sq;
@@ -323,5 +323,5 @@ TEST(Evaluate, MatchesTheSharedEvalVectors) {
     }
 }
 
-} // namespace
-} // namespace tess
+}  // namespace
+}  // namespace tess

@@ -112,5 +112,5 @@ TEST(ComputeHashKeys, MatchesTheSharedKeyVectors) {
     }
 }
 
-} // namespace
-} // namespace tess
+}  // namespace
+}  // namespace tess

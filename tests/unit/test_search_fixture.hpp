@@ -96,9 +96,15 @@ struct PositionSnapshot {
         return v;
     }
     static PositionSnapshot Take() {
-        return {Board,         Sorted(OwnPieceList, OwnListEnd), Sorted(OppPieceList, OppListEnd),
-                OwnKingSquare, OppKingSquare,                    HashKey,
-                PawnHashKey,   Ply,                              NominalDepth};
+        return {Board,
+                Sorted(OwnPieceList, OwnListEnd),
+                Sorted(OppPieceList, OppListEnd),
+                OwnKingSquare,
+                OppKingSquare,
+                HashKey,
+                PawnHashKey,
+                Ply,
+                NominalDepth};
     }
     bool operator==(const PositionSnapshot&) const = default;
 };

@@ -88,8 +88,8 @@ TEST(ProbeOwnNode, ReturnsAStoredScoreThatDecidesTheWindow) {
     Ply = 4;  // entries are stored with the child's remaining depth
     StoreOwnEntry(KeyLow(HashKey), KeyHigh(HashKey), 0, 0, -100, 100, 150);  // lower bound 100
     Ply = 3;
-    EXPECT_EQ(ProbeOwnNode(-50, 80), 100);      // at least 100 >= beta 80
-    EXPECT_EQ(ProbeOwnNode(-50, 200), 32000);   // cannot decide
+    EXPECT_EQ(ProbeOwnNode(-50, 80), 100);     // at least 100 >= beta 80
+    EXPECT_EQ(ProbeOwnNode(-50, 200), 32000);  // cannot decide
 }
 
 TEST(ExchangeOpp, AQueenTakingAPawnDefendedByAPawnLoses) {

@@ -68,7 +68,7 @@ TEST(RootSearchStatic, ScoresEvaluationPlusCaptureWithoutTheBalance) {
     EXPECT_EQ(lines[0].depth, 1);
     EXPECT_EQ(lines[0].pv, "d1d5 ");
     EXPECT_LT(lines[0].score, PieceValue[OppKnight] + 300);  // no rook in it
-    EXPECT_GT(lines[1].score, PieceValue[OwnRook]);           // the balance is in
+    EXPECT_GT(lines[1].score, PieceValue[OwnRook]);          // the balance is in
     // The best move leads the list with its score raised by 1000.
     EXPECT_EQ(Text(Move{MoveFrom[Root], MoveTo[Root]}), "d1d5");
 }

@@ -117,5 +117,5 @@ TEST(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
     }
 }
 
-} // namespace
-} // namespace tess
+}  // namespace
+}  // namespace tess

@@ -100,15 +100,15 @@ TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
         std::uint32_t low, high;
     };
     const Key A{Low, High};
-    const Key B{Low + TTSize, High}; // same buckets as A, other key
-    const Key C{Low, High + 1};      // same buckets as A, other key
-    const Key W{0xffffffffu, 7};     // bucket index wraps to 0 and 1
+    const Key B{Low + TTSize, High};  // same buckets as A, other key
+    const Key C{Low, High + 1};       // same buckets as A, other key
+    const Key W{0xffffffffu, 7};      // bucket index wraps to 0 and 1
     struct Step {
         Op op;
         Key key;
         int depth;
-        int from, to, score; // store: the entry; probe: the expected outputs
-        int bound;           // probe: the expected result
+        int from, to, score;  // store: the entry; probe: the expected outputs
+        int bound;            // probe: the expected result
     };
     const Step script[] = {
         {StoreOwn, A, 5, 31, 41, 7, 0},
@@ -201,18 +201,12 @@ TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
             EXPECT_EQ(p.to, s.to) << "step " << line;
             break;
         }
-        case RemoveOwn:
-            RemoveOwnEntry(s.key.low, s.key.high);
-            break;
-        case RemoveOpp:
-            RemoveOppEntry(s.key.low, s.key.high);
-            break;
-        case Clear:
-            ClearTranspositionTable();
-            break;
+        case RemoveOwn: RemoveOwnEntry(s.key.low, s.key.high); break;
+        case RemoveOpp: RemoveOppEntry(s.key.low, s.key.high); break;
+        case Clear: ClearTranspositionTable(); break;
         }
     }
 }
 
-} // namespace
-} // namespace tess
+}  // namespace
+}  // namespace tess
