@@ -16,6 +16,7 @@
 
 #include "board/movegen.hpp"
 #include "book/compiler.hpp"
+#include "book/location.hpp"
 #include "book/probe.hpp"
 #include "search/analysis.hpp"
 #include "search/control.hpp"
@@ -128,11 +129,13 @@ void Remember(const Position& p) {
 }
 
 void InstallControl();
+void PlaceBookFiles();
 
 // Fresh tables and the book's fresh life, as at the start of a game.
 void NewGame() {
     ResetEngineState();
     InstallControl();
+    PlaceBookFiles();
     ReadFen(StartFen, S.current);
     S.history.clear();
     Remember(S.current);
@@ -150,14 +153,29 @@ std::string CompiledStemFor(const std::string& source) {
     return stem;
 }
 
-void CompileBooks(bool afresh) {
+// Puts the book files of the options in place: the console game's own
+// (the working directory's, else the installed book with its cached
+// compiled books), or a named source whose compiled books go to the working
+// directory under a hashed name.
+void PlaceBookFiles() {
     const std::string& source = S.options.bookFile;
-    const std::string stem = source.empty() ? "" : CompiledStemFor(source);
-    SetBookFiles(source, stem);
+    if (source.empty() || source.size() >= static_cast<std::size_t>(BookPathRoom)) {
+        LocateBookFiles();
+        return;
+    }
+    const std::string stem = CompiledStemFor(source);
+    std::snprintf(BookSourcePath.data(), BookPathRoom, "%s", source.c_str());
+    std::snprintf(WhiteBookPath.data(), BookPathRoom, "%s.w", stem.c_str());
+    std::snprintf(BlackBookPath.data(), BookPathRoom, "%s.b", stem.c_str());
+    CompiledBooksCached = false;
+}
+
+void CompileBooks(bool afresh) {
+    PlaceBookFiles();
     const int savedColor = EngineColor;
     for (int color : {1, 2}) {
         EngineColor = color;
-        if (afresh && !source.empty()) std::remove(CompiledBookName());
+        if (afresh && !S.options.bookFile.empty()) std::remove(CompiledBookName());
         CompileBook();
     }
     EngineColor = savedColor;
@@ -323,12 +341,20 @@ bool UciControl::HandleLine(const std::string& line) {
 
 // ---- commands ----
 
+// The book the console game would use, as the BookFile option's default.
+std::string DefaultBookText() {
+    LocateBookFiles();
+    std::string text = BookSourcePath.data();
+    PlaceBookFiles();
+    return text;
+}
+
 void SendIdentity() {
     Send(std::string("id name ") + EngineName);
     Send(std::string("id author ") + EngineAuthor);
     Send("option name Ponder type check default false");
     Send("option name OwnBook type check default true");
-    Send(std::string("option name BookFile type string default ") + BookSourceName());
+    Send(std::string("option name BookFile type string default ") + DefaultBookText());
     Send("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
          " min 0 max " + std::to_string(MaxMoveOverhead));
     Send("uciok");
