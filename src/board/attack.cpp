@@ -23,22 +23,28 @@ constexpr Ray DiagonalRays[4] = {{9, true}, {-9, false}, {-11, false}, {11, true
 
 bool InRayBounds(int cell, bool up) { return up ? cell < 99 : cell > 20; }
 
-void SetEntry(int code, int a, int b) { AttackTable[code][a][b] = 1; }
+using AttackTableArray = std::array<std::array<std::array<int, 128>, 128>, 24>;
+
+// The playing cells: columns 1-8 of rows 2-9; every other cell is frame.
+bool IsPlayingCell(int cell) {
+    return cell >= FirstPlayingCell && cell <= LastPlayingCell && cell % 10 >= 1 && cell % 10 <= 8;
+}
 
 // Fills one family of rays from a for the two slider codes given, marking
 // the first cell of each ray for the kings (and for pawns where asked).
-void FillRays(int a, const Ray (&rays)[4], int slider, int oppSlider) {
+void FillRays(AttackTableArray& table, int a, const Ray (&rays)[4], int slider, int oppSlider) {
+    auto set = [&](int code, int from, int to) { table[code][from][to] = 1; };
     for (const Ray& ray : rays) {
         bool first = true;
-        for (int b = a + ray.step; InRayBounds(b, ray.up) && Board[b] != OffBoard; b += ray.step) {
-            for (int code : {slider, oppSlider, int{OwnQueen}, int{OppQueen}}) SetEntry(code, a, b);
+        for (int b = a + ray.step; InRayBounds(b, ray.up) && IsPlayingCell(b); b += ray.step) {
+            for (int code : {slider, oppSlider, int{OwnQueen}, int{OppQueen}}) set(code, a, b);
             if (first) {
-                SetEntry(OwnKing, a, b);
-                SetEntry(OppKing, a, b);
+                set(OwnKing, a, b);
+                set(OppKing, a, b);
                 if (slider == OwnBishop) {
                     // A pawn attacks the first cell of its two forward diagonals.
-                    if (ray.step == 9 || ray.step == 11) SetEntry(OwnPawn, a, b);
-                    if (ray.step == -9 || ray.step == -11) SetEntry(OppPawn, a, b);
+                    if (ray.step == 9 || ray.step == 11) set(OwnPawn, a, b);
+                    if (ray.step == -9 || ray.step == -11) set(OppPawn, a, b);
                 }
             }
             first = false;
@@ -62,12 +68,12 @@ constexpr std::uint32_t SideCodes() {
 }
 
 // Walks from a towards q; true when no piece of either side stands between.
-bool RayReaches(int a, int q) {
+bool RayReaches(const Position& pos, int a, int q) {
     const int d = StepTable[q - a + StepOffset];
     if (d == 0) return false;
     for (int cell = a + d; cell >= 0 && cell < BoardCells; cell += d) {
         if (cell == q) return true;
-        if (Board[cell] != Empty) return false;
+        if (pos.Board[cell] != Empty) return false;
     }
     return false;
 }
@@ -77,26 +83,26 @@ bool RayReaches(int a, int q) {
 // AttackMask answers both "is the code one of side S" and "does AttackTable
 // say that code on s reaches q"; a slider then walks its ray.
 template <Side S>
-bool PieceAttacks(int s, int q) {
+bool PieceAttacks(const Position& pos, int s, int q) {
     // Most cells share no line with q: those are passed over before the
     // board is read.
     const std::uint32_t reach = AttackMask[q][s] & SideCodes<S>();
     if (reach == 0) return false;
-    const std::uint32_t bit = CodeBit(Board[s]);
+    const std::uint32_t bit = CodeBit(pos.Board[s]);
     if ((reach & bit) == 0) return false;
-    return (bit & SliderCodes) == 0 || RayReaches(s, q);
+    return (bit & SliderCodes) == 0 || RayReaches(pos, s, q);
 }
 
 template <Side S>
-int IsAttackedBy(int q) {
+int IsAttackedBy(Position& pos, MoveStack& ms, int q) {
     using T = SideTraits<S>;
-    const int a = LastAttacker[Ply];
-    if ((Board[a] & T::Flag) && PieceAttacks<S>(a, q)) return 1;
-    const auto& list = T::PieceList();
-    for (int i = 0; i < T::ListEnd(); ++i) {
+    const int a = ms.LastAttacker[ms.Ply];
+    if ((pos.Board[a] & T::Flag) && PieceAttacks<S>(pos, a, q)) return 1;
+    const auto& list = T::PieceList(pos);
+    for (int i = 0; i < T::ListEnd(pos); ++i) {
         const int s = list[i];
-        if (PieceAttacks<S>(s, q)) {
-            LastAttacker[Ply] = s;
+        if (PieceAttacks<S>(pos, s, q)) {
+            ms.LastAttacker[ms.Ply] = s;
             return 1;
         }
     }
@@ -112,24 +118,24 @@ int IsAttackedBy(int q) {
 // True when some listed piece of side S attacks q; unlike IsAttackedBy it
 // neither reads nor writes LastAttacker.
 template <Side S>
-bool ListAttacks(int q) {
+bool ListAttacks(Position& pos, int q) {
     using T = SideTraits<S>;
-    const auto& list = T::PieceList();
-    for (int i = 0; i < T::ListEnd(); ++i)
-        if (PieceAttacks<S>(list[i], q)) return true;
+    const auto& list = T::PieceList(pos);
+    for (int i = 0; i < T::ListEnd(pos); ++i)
+        if (PieceAttacks<S>(pos, list[i], q)) return true;
     return false;
 }
 
 template <Side S, typename Visit>
-void ForEachAttacker(int q, Visit visit) {
+void ForEachAttacker(Position& pos, int q, Visit visit) {
     using T = SideTraits<S>;
-    const auto& list = T::PieceList();
-    const int end = T::ListEnd();
+    const auto& list = T::PieceList(pos);
+    const int end = T::ListEnd(pos);
     int seen[PieceListSize];
     int seenCount = 0;
     for (int i = 0; i < end; ++i) {
         const int s = list[i];
-        if (!PieceAttacks<S>(s, q)) continue;
+        if (!PieceAttacks<S>(pos, s, q)) continue;
         bool again = false;
         for (int k = 0; k < seenCount; ++k) again |= seen[k] == s;
         if (again) continue;
@@ -150,11 +156,12 @@ void ForEachAttacker(int q, Visit visit) {
 // the squares; it only lets a piece that reaches none of them be passed over
 // at once.
 template <Side S>
-int CountAttackersOf(const int* squares, int n, const std::array<std::uint32_t, 128>& filter) {
+int CountAttackersOf(Position& pos, MoveStack& ms, const int* squares, int n,
+                     const std::array<std::uint32_t, 128>& filter) {
     using T = SideTraits<S>;
     constexpr int MaxSquares = 8;
-    const auto& list = T::PieceList();
-    const int end = T::ListEnd();
+    const auto& list = T::PieceList(pos);
+    const int end = T::ListEnd(pos);
     int seen[PieceListSize];
     int seenCount = 0;
     int lastOf[MaxSquares];
@@ -164,12 +171,12 @@ int CountAttackersOf(const int* squares, int n, const std::array<std::uint32_t, 
         const int s = list[i];
         const std::uint32_t reach = filter[s] & SideCodes<S>();
         if (reach == 0) continue;
-        const std::uint32_t bit = CodeBit(Board[s]) & reach;
+        const std::uint32_t bit = CodeBit(pos.Board[s]) & reach;
         if (bit == 0) continue;
         unsigned hits = 0;
         for (int j = 0; j < n; ++j) {
             const int q = squares[j];
-            if ((AttackMask[q][s] & bit) && ((bit & SliderCodes) == 0 || RayReaches(s, q)))
+            if ((AttackMask[q][s] & bit) && ((bit & SliderCodes) == 0 || RayReaches(pos, s, q)))
                 hits |= 1u << j;
         }
         if (hits == 0) continue;
@@ -186,7 +193,7 @@ int CountAttackersOf(const int* squares, int n, const std::array<std::uint32_t, 
     }
     for (int j = n - 1; j >= 0; --j) {
         if (lastOf[j] >= 0) {
-            LastAttacker[Ply] = lastOf[j];
+            ms.LastAttacker[ms.Ply] = lastOf[j];
             break;
         }
     }
@@ -194,47 +201,54 @@ int CountAttackersOf(const int* squares, int n, const std::array<std::uint32_t, 
 }
 
 template <Side S>
-void GenCapturesOn(int q) {
+void GenCapturesOn(Position& pos, MoveStack& ms, int q) {
     using T = SideTraits<S>;
-    int& index = T::MoveIndex();
-    const int base = Ply * PlySlots;
+    int& index = T::MoveIndex(ms);
+    const int base = ms.Ply * PlySlots;
     index = base;
-    T::EnemyKingCapturable() = 0;
-    ForEachAttacker<S>(q, [&](int s) {
+    T::EnemyKingCapturable(ms) = 0;
+    ForEachAttacker<S>(pos, q, [&](int s) {
         if (index >= base + PlySlots) return;
-        MoveFrom[index] = s;
-        MoveTo[index] = q;
-        MoveScore[index] = CaptureScore[Board[s]][Board[q]];
+        ms.MoveFrom[index] = s;
+        ms.MoveTo[index] = q;
+        ms.MoveScore[index] = CaptureScore[pos.Board[s]][pos.Board[q]];
         ++index;
     });
     const bool wrote = index > base;
     --index;
-    if (wrote && q == T::EnemyKingSquare()) T::EnemyKingCapturable() = 1;
+    if (wrote && q == T::EnemyKingSquare(pos)) T::EnemyKingCapturable(ms) = 1;
 }
 
-}  // namespace
-
-void BuildAttackTables() {
-    for (auto& plane : AttackTable)
-        for (auto& row : plane) row.fill(0);
+AttackTableArray BuildAttackTable() {
+    AttackTableArray table{};
     for (int a = FirstPlayingCell; a <= LastPlayingCell; ++a) {
         for (int step : KnightSteps) {
-            if (Board[a + step] != OffBoard) {
-                SetEntry(OwnKnight, a, a + step);
-                SetEntry(OppKnight, a, a + step);
+            if (IsPlayingCell(a + step)) {
+                table[OwnKnight][a][a + step] = 1;
+                table[OppKnight][a][a + step] = 1;
             }
         }
-        FillRays(a, StraightRays, OwnRook, OppRook);
-        FillRays(a, DiagonalRays, OwnBishop, OppBishop);
+        FillRays(table, a, StraightRays, OwnRook, OppRook);
+        FillRays(table, a, DiagonalRays, OwnBishop, OppBishop);
     }
+    return table;
+}
+
+std::array<std::array<std::uint32_t, 128>, 128> BuildAttackMask() {
+    std::array<std::array<std::uint32_t, 128>, 128> masks{};
     for (int b = 0; b < 128; ++b) {
         for (int a = 0; a < 128; ++a) {
             std::uint32_t mask = 0;
             for (int code = 0; code < 24; ++code)
                 if (AttackTable[code][a][b]) mask |= CodeBit(code);
-            AttackMask[b][a] = mask;
+            masks[b][a] = mask;
         }
     }
+    return masks;
+}
+
+std::array<std::array<std::uint32_t, 128>, 128> BuildNearMask() {
+    std::array<std::array<std::uint32_t, 128>, 128> masks{};
     for (int c = 0; c < 128; ++c) {
         for (int a = 0; a < 128; ++a) {
             std::uint32_t mask = 0;
@@ -242,41 +256,62 @@ void BuildAttackTables() {
                 // Near the ends of the array the filter lets everything pass.
                 mask |= c + d >= 0 && c + d < 128 ? AttackMask[c + d][a] : ~std::uint32_t{0};
             }
-            NearMask[c][a] = mask;
+            masks[c][a] = mask;
         }
     }
-    StepTable.fill(0);
+    return masks;
+}
+
+std::array<int, 155> BuildStepTable() {
+    std::array<int, 155> steps{};
     for (int k = 1; k <= 7; ++k) {
         for (int step : {1, 9, 10, 11}) {
             if (step * k > 77) continue;
-            StepTable[StepOffset + step * k] = step;
-            StepTable[StepOffset - step * k] = -step;
+            steps[StepOffset + step * k] = step;
+            steps[StepOffset - step * k] = -step;
         }
     }
+    return steps;
 }
+
+}  // namespace
+
+// Built in this order when the program starts: each mask reads the table
+// defined before it.
+const std::array<std::array<std::array<int, 128>, 128>, 24> AttackTable = BuildAttackTable();
+const std::array<std::array<std::uint32_t, 128>, 128> AttackMask = BuildAttackMask();
+const std::array<std::array<std::uint32_t, 128>, 128> NearMask = BuildNearMask();
+const std::array<int, 155> StepTable = BuildStepTable();
 
 int CannotAttack(int piece, int from, int to) {
     return (AttackMask[to][from] & CodeBit(piece)) == 0;
 }
 
-int IsAttackedByOwn(int square) { return IsAttackedBy<Side::Own>(square); }
-int IsAttackedByOpp(int square) { return IsAttackedBy<Side::Opp>(square); }
-int CountOwnAttackers(int square) {
-    return CountAttackersOf<Side::Own>(&square, 1, AttackMask[square]);
+int IsAttackedByOwn(Position& pos, MoveStack& ms, int square) {
+    return IsAttackedBy<Side::Own>(pos, ms, square);
 }
-int CountOppAttackers(int square) {
-    return CountAttackersOf<Side::Opp>(&square, 1, AttackMask[square]);
+int IsAttackedByOpp(Position& pos, MoveStack& ms, int square) {
+    return IsAttackedBy<Side::Opp>(pos, ms, square);
 }
-int CountOwnAttackersNear(int centre, const int (&squares)[5]) {
-    return CountAttackersOf<Side::Own>(squares, 5, NearMask[centre]);
+int CountOwnAttackers(Position& pos, MoveStack& ms, int square) {
+    return CountAttackersOf<Side::Own>(pos, ms, &square, 1, AttackMask[square]);
 }
-int CountOppAttackersNear(int centre, const int (&squares)[5]) {
-    return CountAttackersOf<Side::Opp>(squares, 5, NearMask[centre]);
+int CountOppAttackers(Position& pos, MoveStack& ms, int square) {
+    return CountAttackersOf<Side::Opp>(pos, ms, &square, 1, AttackMask[square]);
 }
-int OppCanCapture(int square) { return ListAttacks<Side::Opp>(square); }
-void GenOwnCapturesOn(int square) { GenCapturesOn<Side::Own>(square); }
-void GenOppCapturesOn(int square) { GenCapturesOn<Side::Opp>(square); }
-
-void ResetAttackState() { LastAttacker.fill(0); }
+int CountOwnAttackersNear(Position& pos, MoveStack& ms, int centre, const int (&squares)[5]) {
+    return CountAttackersOf<Side::Own>(pos, ms, squares, 5, NearMask[centre]);
+}
+int CountOppAttackersNear(Position& pos, MoveStack& ms, int centre, const int (&squares)[5]) {
+    return CountAttackersOf<Side::Opp>(pos, ms, squares, 5, NearMask[centre]);
+}
+int OwnCanCapture(Position& pos, int square) { return ListAttacks<Side::Own>(pos, square); }
+int OppCanCapture(Position& pos, int square) { return ListAttacks<Side::Opp>(pos, square); }
+void GenOwnCapturesOn(Position& pos, MoveStack& ms, int square) {
+    GenCapturesOn<Side::Own>(pos, ms, square);
+}
+void GenOppCapturesOn(Position& pos, MoveStack& ms, int square) {
+    GenCapturesOn<Side::Opp>(pos, ms, square);
+}
 
 }  // namespace tess

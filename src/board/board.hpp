@@ -119,45 +119,6 @@ constexpr int OwnPromotionAbove = 90;
 constexpr int OppPromotionBelow = 29;
 constexpr int PieceListSize = 17;  // 16 squares and the -1 terminator
 
-inline namespace board_state {
-// The position, one piece code per cell.
-inline std::array<int, BoardCells> Board{};
-// Squares of the engine's pieces in descending square order, then -1.
-inline std::array<int, PieceListSize> OwnPieceList{};
-// Squares of the opponent's pieces in ascending square order, then -1.
-inline std::array<int, PieceListSize> OppPieceList{};
-// Index of each list's -1 terminator.
-inline int OwnListEnd = 0;
-inline int OppListEnd = 0;
-// Squares of the two kings; they follow list-entry moves of the king.
-inline int OwnKingSquare = 0;
-inline int OppKingSquare = 0;
-// 1: the engine plays White; 2: the engine plays Black (board turned).
-inline int EngineColor = 1;
-// 1 until the engine castles or moves its king in the game.
-inline int EngineMayCastle = 0;
-// What an opponent pawn becomes when the user's move reaches rank 1.
-inline int OppPromotionPiece = OppQueen;
-}  // namespace board_state
-
-// Places the initial position for EngineColor; lists and keys are not built.
-void SetUpBoard();
-// Rebuilds both piece lists, their ends and both king squares from Board.
-void BuildPieceLists();
-// Replace the first list entry equal to from by to; the king square follows.
-// A from square that is not in the list changes nothing.
-void MoveOwnListEntry(int from, int to);
-void MoveOppListEntry(int from, int to);
-// Play and take back an engine castling move (129-132) on Board, the engine's
-// list and OwnKingSquare. Other codes change nothing. Keys are not touched.
-void MakeEngineCastle(int code);
-void UnmakeEngineCastle(int code);
-// True when every cell between the king's and the rook's starting cells of
-// a castling code is empty (no cell is tested for attack here).
-bool IsCastlingPathEmpty(int code);
-// Board all OffBoard, lists empty, flags at their start values.
-void ResetBoardState();
-
 constexpr bool IsOwn(int code) { return (code & OwnFlag) != 0; }
 constexpr bool IsOpp(int code) { return (code & OppFlag) != 0; }
 

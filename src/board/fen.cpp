@@ -51,7 +51,7 @@ bool IsEnPassantField(const std::string& s) {
 
 }  // namespace
 
-std::string SetUpFromFen(const std::string& fen) {
+std::string SetUpFromFen(Position& pos, const std::string& fen) {
     std::istringstream in(fen);
     std::vector<std::string> fields;
     for (std::string f; in >> f;) fields.push_back(f);
@@ -65,12 +65,12 @@ std::string SetUpFromFen(const std::string& fen) {
         if (!IsNumber(fields[i])) return "bad move counter";
 
     const bool engineIsWhite = side == "w";
-    EngineColor = engineIsWhite ? 1 : 2;
-    Board.fill(OffBoard);
+    pos.EngineColor = engineIsWhite ? 1 : 2;
+    pos.Board.fill(OffBoard);
     for (int r = 0; r < 8; ++r)
-        for (int f = 0; f < 8; ++f) Board[10 * (r + 2) + f + 1] = Empty;
-    Board[CastleWhiteShort] = Empty;
-    Board[CastleBlackShort] = Empty;
+        for (int f = 0; f < 8; ++f) pos.Board[10 * (r + 2) + f + 1] = Empty;
+    pos.Board[CastleWhiteShort] = Empty;
+    pos.Board[CastleBlackShort] = Empty;
 
     int rank = 7, file = 0;
     int ownKings = 0, oppKings = 0, ownCount = 0, oppCount = 0;
@@ -97,7 +97,7 @@ std::string SetUpFromFen(const std::string& fen) {
                 return "a pawn stands on the first or last rank";
             int cell = 10 * (rank + 2) + file + 1;
             if (!engineIsWhite) cell = 119 - cell;
-            Board[cell] = code;
+            pos.Board[cell] = code;
             if (code == OwnKing) ++ownKings;
             if (code == OppKing) ++oppKings;
             (IsOwn(code) ? ownCount : oppCount)++;
@@ -112,14 +112,13 @@ std::string SetUpFromFen(const std::string& fen) {
     const std::string castling = fields.size() > 2 ? fields[2] : "-";
     const char shortRight = engineIsWhite ? 'K' : 'k';
     const char longRight = engineIsWhite ? 'Q' : 'q';
-    EngineMayCastle = castling.find(shortRight) != std::string::npos ||
-                      castling.find(longRight) != std::string::npos;
-    OppPromotionPiece = OppQueen;
+    pos.EngineMayCastle = castling.find(shortRight) != std::string::npos ||
+                          castling.find(longRight) != std::string::npos;
+    pos.OppPromotionPiece = OppQueen;
 
-    BuildPieceLists();
-    BuildAttackTables();
-    if (IsAttackedByOwn(OppKingSquare)) return "the side not to move is in check";
-    ComputeHashKeys();
+    BuildPieceLists(pos);
+    if (OwnCanCapture(pos, pos.OppKingSquare)) return "the side not to move is in check";
+    ComputeHashKeys(pos);
     return "";
 }
 

@@ -26,16 +26,6 @@ constexpr std::array<std::uint32_t, SeedWords> GeneratorSeed = {
     2262661702u, 65478801u,   2527208841u, 1960622036u, 315685891u,  1196037864u, 804614524u,
     1421733266u, 2017105031u, 3882325900u, 810735053u,  384606609u,  2393861397u};
 
-// State of the additive lagged-Fibonacci generator: the circular window of
-// the last 55 words and the two indices walking down it.
-struct KeyGenerator {
-    std::array<std::uint32_t, SeedWords> y{};
-    int j = 0;
-    int k = 0;
-    bool seeded = false;
-};
-KeyGenerator Generator;
-
 // Piece codes that own a row of random numbers, in drawing order.
 constexpr std::array<int, 12> KeyedCodes = {OwnRook,   OwnKnight, OwnBishop, OwnQueen,
                                             OwnKing,   OwnPawn,   OppPawn,   OppRook,
@@ -43,38 +33,36 @@ constexpr std::array<int, 12> KeyedCodes = {OwnRook,   OwnKnight, OwnBishop, Own
 
 }  // namespace
 
-std::uint32_t NextKeyWord() {
-    KeyGenerator& g = Generator;
-    if (!g.seeded) {
-        g.y = GeneratorSeed;
-        g.j = FirstLagStart;
-        g.k = SecondLagStart;
-        g.seeded = true;
-    }
-    g.y[g.k] += g.y[g.j];
-    const std::uint32_t word = g.y[g.k];
-    if (--g.j < 0) g.j = SeedWords - 1;
-    if (--g.k < 0) g.k = SeedWords - 1;
+KeyGenerator::KeyGenerator() : y_(GeneratorSeed), j_(FirstLagStart), k_(SecondLagStart) {}
+
+std::uint32_t KeyGenerator::NextWord() {
+    y_[k_] += y_[j_];
+    const std::uint32_t word = y_[k_];
+    if (--j_ < 0) j_ = SeedWords - 1;
+    if (--k_ < 0) k_ = SeedWords - 1;
     return word;
 }
 
-std::uint64_t NextKeyPair() {
-    const std::uint32_t low = NextKeyWord();
-    const std::uint32_t high = NextKeyWord();
+std::uint64_t KeyGenerator::NextPair() {
+    const std::uint32_t low = NextWord();
+    const std::uint32_t high = NextWord();
     return MakeKey(low, high);
 }
 
-void InitZobristTable() {
+const std::array<std::array<std::uint64_t, 128>, 24> ZobristTable = [] {
+    std::array<std::array<std::uint64_t, 128>, 24> table{};
+    KeyGenerator generator;
     for (const int code : KeyedCodes)
         for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq)
-            ZobristTable[code][sq] = NextKeyPair();
-}
+            table[code][sq] = generator.NextPair();
+    return table;
+}();
 
-void ComputeHashKeys() {
+void ComputeHashKeys(Position& pos) {
     std::uint64_t key = 0;
     std::uint64_t pawnKey = 0;
     for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq) {
-        const int code = Board[sq];
+        const int code = pos.Board[sq];
         // Only piece codes carry a side flag; the bound keeps a corrupt cell
         // from reading outside the table.
         if ((code & (OwnFlag | OppFlag)) == 0 || code >= static_cast<int>(ZobristTable.size()))
@@ -82,15 +70,8 @@ void ComputeHashKeys() {
         key ^= ZobristTable[code][sq];
         if (code == OwnPawn || code == OppPawn) pawnKey ^= ZobristTable[code][sq];
     }
-    HashKey = key;
-    PawnHashKey = pawnKey;
-}
-
-void ResetZobristState() {
-    Generator = KeyGenerator{};
-    for (auto& row : ZobristTable) row.fill(0);
-    HashKey = 0;
-    PawnHashKey = 0;
+    pos.HashKey = key;
+    pos.PawnHashKey = pawnKey;
 }
 
 }  // namespace tess

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/position.hpp"
+
 namespace tess {
 
 constexpr std::uint32_t KeyLow(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
@@ -14,23 +16,29 @@ constexpr std::uint64_t MakeKey(std::uint32_t low, std::uint32_t high) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-inline namespace zobrist_state {
-// Random numbers by piece code and square; rows of non-pieces are all zero.
-inline std::array<std::array<std::uint64_t, 128>, 24> ZobristTable{};
-// Key over all pieces, and key over the pawns of both sides.
-inline std::uint64_t HashKey = 0;
-inline std::uint64_t PawnHashKey = 0;
-}  // namespace zobrist_state
+// The key generator: an additive lagged-Fibonacci generator over a circular
+// window of 55 words, started from a fixed seed. A fresh generator always
+// yields the same words.
+class KeyGenerator {
+  public:
+    KeyGenerator();
+    // The next 32-bit word.
+    std::uint32_t NextWord();
+    // The next 64-bit number: low half first, then high half.
+    std::uint64_t NextPair();
 
-// The generator's next 32-bit word (seeded on the first call, never reset).
-std::uint32_t NextKeyWord();
-// Next 64-bit number: low half first, then high half.
-std::uint64_t NextKeyPair();
-// Fills ZobristTable: codes 9-14 then 17-22, squares 21-98, 1,872 words.
-void InitZobristTable();
-// Recomputes HashKey and PawnHashKey from Board.
-void ComputeHashKeys();
-// Restarts the generator from its seed and clears the table and the keys.
-void ResetZobristState();
+  private:
+    std::array<std::uint32_t, 55> y_;
+    int j_;
+    int k_;
+};
+
+// Random numbers by piece code and square, drawn once at start-up from a
+// fresh generator: codes 9-14 then 17-22, squares 21-98, 1,872 words. Rows of
+// non-pieces are all zero.
+extern const std::array<std::array<std::uint64_t, 128>, 24> ZobristTable;
+
+// Recomputes pos.HashKey and pos.PawnHashKey from pos.Board.
+void ComputeHashKeys(Position& pos);
 
 }  // namespace tess

@@ -27,10 +27,6 @@ constexpr const char* KingSideForms[] = {"oo", "o-o", "OO", "O-O"};
 constexpr int OppCastlingCodes[] = {OppCastleBlackShort, OppCastleBlackLong, OppCastleWhiteShort,
                                     OppCastleWhiteLong};
 
-// The text handed out by MoveToText, private to this file and valid until
-// the next call.
-char MoveTextBuffer[8];
-
 bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -67,17 +63,17 @@ void WriteCastling(int code, char* out) {
 }
 
 // 1 when code appears as the from value of an entry of OppMoveList.
-bool IsListedCastling(int code) {
-    for (int i = 0; i < OppMoveCount; ++i) {
-        if (OppMoveList[i].from == code) return true;
+bool IsListedCastling(const Position& pos, int code) {
+    for (int i = 0; i < pos.OppMoveCount; ++i) {
+        if (pos.OppMoveList[i].from == code) return true;
     }
     return false;
 }
 
-int SquareFromText(char file, char rank) {
+int SquareFromText(const Position& pos, char file, char rank) {
     const int f = static_cast<signed char>(file);
     const int r = static_cast<signed char>(rank);
-    if (EngineColor == 1) return f + RankWeight * r + WhiteSquareBase;
+    if (pos.EngineColor == 1) return f + RankWeight * r + WhiteSquareBase;
     return BlackSquareBase - RankWeight * r - f;
 }
 
@@ -94,37 +90,38 @@ int PromotionPieceFor(char letter) {
 }
 
 // Moves king and rook of a castling move on the board alone.
-void MoveCastlingPieces(const Castling& c, int king, int rook) {
-    Board[c.rookFrom] = Empty;
-    Board[c.kingFrom] = Empty;
-    Board[c.kingTo] = king;
-    Board[c.rookTo] = rook;
+void MoveCastlingPieces(Position& pos, const Castling& c, int king, int rook) {
+    pos.Board[c.rookFrom] = Empty;
+    pos.Board[c.kingFrom] = Empty;
+    pos.Board[c.kingTo] = king;
+    pos.Board[c.rookTo] = rook;
 }
 
 // True when the opponent's king and rook of code stand at home with every
 // cell between them empty. No castling right and no attacked cell counts.
-bool OppCastlingOpen(int code) {
+bool OppCastlingOpen(const Position& pos, int code) {
     const Castling c = CastlingOf(code);
-    return Board[c.kingFrom] == OppKing && Board[c.rookFrom] == OppRook &&
-           IsCastlingPathEmpty(code);
+    return pos.Board[c.kingFrom] == OppKing && pos.Board[c.rookFrom] == OppRook &&
+           IsCastlingPathEmpty(pos, code);
 }
 
 }  // namespace
 
-const char* MoveToText(int from, int to) {
+MoveText MoveToText(const Position& pos, int from, int to) {
+    MoveText m;
     if (from == 0) {
-        std::strcpy(MoveTextBuffer, "?");
+        std::strcpy(m.text, "?");
     } else if (IsOppCastling(from) || IsEngineCastling(from)) {
-        WriteCastling(from, MoveTextBuffer);
+        WriteCastling(from, m.text);
     } else {
-        WriteSquare(from, EngineColor, MoveTextBuffer);
-        WriteSquare(to, EngineColor, MoveTextBuffer + 2);
-        MoveTextBuffer[4] = '\0';
+        WriteSquare(from, pos.EngineColor, m.text);
+        WriteSquare(to, pos.EngineColor, m.text + 2);
+        m.text[4] = '\0';
     }
-    return MoveTextBuffer;
+    return m;
 }
 
-void ReadMoveText(const char* line, int& from, int& to) {
+void ReadMoveText(Position& pos, const char* line, int& from, int& to) {
     while (*line == ' ') ++line;
     // Only the first few characters matter; beyond the text they read 0.
     char text[ReadChars + 1] = {};
@@ -135,7 +132,7 @@ void ReadMoveText(const char* line, int& from, int& to) {
     for (const int code : OppCastlingCodes) {
         char kingMove[8];
         WriteCastling(code, kingMove);
-        if (std::strncmp(text, kingMove, 4) == 0 && IsListedCastling(code)) {
+        if (std::strncmp(text, kingMove, 4) == 0 && IsListedCastling(pos, code)) {
             std::memset(text, 0, sizeof text);
             std::strcpy(text, CastlingOf(code).kingSide ? "oo" : "ooo");
             break;
@@ -143,82 +140,83 @@ void ReadMoveText(const char* line, int& from, int& to) {
     }
     // The queen-side forms first, so that "O-O-O" never counts as "O-O".
     if (StartsWithAny(text, QueenSideForms, static_cast<int>(std::size(QueenSideForms)))) {
-        from = to = EngineColor == 2 ? OppCastleWhiteLong : OppCastleBlackLong;
+        from = to = pos.EngineColor == 2 ? OppCastleWhiteLong : OppCastleBlackLong;
         return;
     }
     if (StartsWithAny(text, KingSideForms, static_cast<int>(std::size(KingSideForms)))) {
-        from = to = EngineColor == 2 ? OppCastleWhiteShort : OppCastleBlackShort;
+        from = to = pos.EngineColor == 2 ? OppCastleWhiteShort : OppCastleBlackShort;
         return;
     }
 
-    OppPromotionPiece = OppQueen;
+    pos.OppPromotionPiece = OppQueen;
     if (std::strlen(text) < 4) {
         // Too short to name two squares: no move.
         from = to = 0;
         return;
     }
-    from = SquareFromText(text[0], text[1]);
-    to = SquareFromText(text[2], text[3]);
-    OppPromotionPiece = PromotionPieceFor(text[4]);
+    from = SquareFromText(pos, text[0], text[1]);
+    to = SquareFromText(pos, text[2], text[3]);
+    pos.OppPromotionPiece = PromotionPieceFor(text[4]);
 }
 
-void ApplyUserMove(int from, int to) {
+void ApplyUserMove(Position& pos, int from, int to) {
     // Promotions read the cell named by from, also for castling codes: those
     // cells lie outside the playing area and never hold a pawn.
-    if (IsCell(from) && Board[from] == OppPawn && to < OppPromotionBelow) {
-        Board[from] = OppPromotionPiece;
+    if (IsCell(from) && pos.Board[from] == OppPawn && to < OppPromotionBelow) {
+        pos.Board[from] = pos.OppPromotionPiece;
     }
-    if (IsCell(from) && Board[from] == OwnPawn && to > OwnPromotionAbove) Board[from] = OwnQueen;
+    if (IsCell(from) && pos.Board[from] == OwnPawn && to > OwnPromotionAbove)
+        pos.Board[from] = OwnQueen;
 
     if (IsOppCastling(from)) {
-        MoveCastlingPieces(CastlingOf(from), OppKing, OppRook);
+        MoveCastlingPieces(pos, CastlingOf(from), OppKing, OppRook);
     } else if (IsEngineCastling(from)) {
         // Only the book compiler replays engine castling here.
-        MoveCastlingPieces(CastlingOf(from), OwnKing, OwnRook);
-        EngineMayCastle = 0;
+        MoveCastlingPieces(pos, CastlingOf(from), OwnKing, OwnRook);
+        pos.EngineMayCastle = 0;
     } else if (IsCell(from) && IsCell(to)) {
-        Board[to] = Board[from];
-        Board[from] = Empty;
+        pos.Board[to] = pos.Board[from];
+        pos.Board[from] = Empty;
     }
 }
 
-void BuildOppMoveList() {
-    BuildPieceLists();
-    GenOppMoves();
-    OppMoveCount = 0;
-    for (int slot = Ply * PlySlots; slot <= OppMoveIndex && OppMoveCount < OppMoveListSize;
-         ++slot) {
-        OppMoveList[OppMoveCount++] = Move{MoveFrom[slot], MoveTo[slot]};
+void BuildOppMoveList(Position& pos, MoveStack& ms) {
+    BuildPieceLists(pos);
+    GenOppMoves(pos, ms);
+    pos.OppMoveCount = 0;
+    for (int slot = ms.Ply * PlySlots;
+         slot <= ms.OppMoveIndex && pos.OppMoveCount < OppMoveListSize; ++slot) {
+        pos.OppMoveList[pos.OppMoveCount++] = Move{ms.MoveFrom[slot], ms.MoveTo[slot]};
     }
-    auto addCastling = [](int code) {
-        if (OppCastlingOpen(code) && OppMoveCount < OppMoveListSize) {
-            OppMoveList[OppMoveCount++] = Move{code, code};
+    auto addCastling = [&](int code) {
+        if (OppCastlingOpen(pos, code) && pos.OppMoveCount < OppMoveListSize) {
+            pos.OppMoveList[pos.OppMoveCount++] = Move{code, code};
         }
     };
     // A king on its Black home cell lists the short castling first; one on
     // its White home cell the long one.
-    if (Board[CastlingOf(OppCastleBlackShort).kingFrom] == OppKing) {
+    if (pos.Board[CastlingOf(OppCastleBlackShort).kingFrom] == OppKing) {
         addCastling(OppCastleBlackShort);
         addCastling(OppCastleBlackLong);
-    } else if (Board[CastlingOf(OppCastleWhiteShort).kingFrom] == OppKing) {
+    } else if (pos.Board[CastlingOf(OppCastleWhiteShort).kingFrom] == OppKing) {
         addCastling(OppCastleWhiteLong);
         addCastling(OppCastleWhiteShort);
     }
 }
 
-bool IsListedOppMove(Move move) {
-    for (int i = 0; i < OppMoveCount; ++i) {
-        if (OppMoveList[i] == move) return true;
+bool IsListedOppMove(const Position& pos, Move move) {
+    for (int i = 0; i < pos.OppMoveCount; ++i) {
+        if (pos.OppMoveList[i] == move) return true;
     }
     return false;
 }
 
-void PositionSignature(char* out) {
+void PositionSignature(const Position& pos, char* out) {
     int length = 0;
     out[length++] = '%';
     int previous = 0;
     for (int cell = FirstPlayingCell; cell <= LastPlayingCell; ++cell) {
-        const int code = Board[cell];
+        const int code = pos.Board[cell];
         if (code == Empty || code == OffBoard) continue;
         // 32 pieces need at most 74 characters; the bound only guards the
         // buffer against a board no game can reach.
@@ -233,9 +231,9 @@ void PositionSignature(char* out) {
     out[length] = '\0';
 }
 
-void SetUpFromSignature(const char* signature) {
+void SetUpFromSignature(Position& pos, const char* signature) {
     for (int cell = FirstPlayingCell; cell <= LastPlayingCell; ++cell) {
-        if (Board[cell] != OffBoard) Board[cell] = Empty;
+        if (pos.Board[cell] != OffBoard) pos.Board[cell] = Empty;
     }
     // Each distance (one or two digits) moves the current cell on, each
     // letter puts its piece there.
@@ -247,14 +245,9 @@ void SetUpFromSignature(const char* signature) {
             if (isDigit(p[1])) distance = distance * 10 + (*++p - '0');
             cell += distance;
         } else if (cell >= FirstPlayingCell && cell <= LastPlayingCell) {
-            Board[cell] = *p - SignatureLetterBase;
+            pos.Board[cell] = *p - SignatureLetterBase;
         }
     }
-}
-
-void ResetMoveTextState() {
-    OppMoveList.fill(Move{});
-    OppMoveCount = 0;
 }
 
 }  // namespace tess

@@ -10,24 +10,23 @@
 #include <array>
 
 #include "board/board.hpp"
+#include "board/movegen.hpp"
+#include "board/position.hpp"
 
 namespace tess {
 
-constexpr int OppMoveListSize = 256;
 // A signature holds at most 79 characters and its terminator.
 constexpr int SignatureSize = 80;
 
-inline namespace movetext_state {
-// The opponent's moves in the current position, castling entries appended
-// (from BuildOppMoveList; every build replaces the whole list).
-inline std::array<Move, OppMoveListSize> OppMoveList{};
-inline int OppMoveCount = 0;
-}  // namespace movetext_state
+// A move's text, held by value ("e2e4", "e7e8", "?").
+struct MoveText {
+    char text[8] = {};
+    const char* c_str() const { return text; }
+};
 
-// Text of a move for the current EngineColor ("e2e4", "?" for from 0;
-// castling codes by the colour they belong to). A buffer private to
-// movetext.cpp holds it until the next call.
-const char* MoveToText(int from, int to);
+// Text of a move for pos.EngineColor ("e2e4", "?" for from 0; castling
+// codes by the colour they belong to).
+MoveText MoveToText(const Position& pos, int from, int to);
 
 // Reads the move written at the start of text, in the engine's orientation:
 // castling forms ("O-O", "o-o-o", ...) and, while that castling is in
@@ -35,28 +34,25 @@ const char* MoveToText(int from, int to);
 // in both fields; otherwise the first four characters are taken as two
 // squares without validation (a shorter text gives (0, 0)). Sets
 // OppPromotionPiece from the fifth character (a queen unless "r", "b" or "n").
-void ReadMoveText(const char* text, int& from, int& to);
+void ReadMoveText(Position& pos, const char* text, int& from, int& to);
 
 // Plays a move on Board only, with the promotion rules and castling of
 // either side (engine castling also clears EngineMayCastle). Lists, king
 // squares and keys are the caller's.
-void ApplyUserMove(int from, int to);
+void ApplyUserMove(Position& pos, int from, int to);
 
 // Rebuilds the piece lists and fills OppMoveList with the opponent's moves
 // (no legality test, no en passant) and the castling moves whose king and
 // rook stand at home with empty cells between them.
-void BuildOppMoveList();
+void BuildOppMoveList(Position& pos, MoveStack& ms);
 // True when move is an entry of OppMoveList.
-bool IsListedOppMove(Move move);
+bool IsListedOppMove(const Position& pos, Move move);
 
 // Writes the signature of the current Board into out (SignatureSize chars):
 // "%", then each occupied playing cell as its distance from the previous one
 // and the letter of its piece code plus 64.
-void PositionSignature(char* out);
+void PositionSignature(const Position& pos, char* out);
 // Empties the playing cells and places the pieces of a signature.
-void SetUpFromSignature(const char* signature);
-
-// No opponent moves listed.
-void ResetMoveTextState();
+void SetUpFromSignature(Position& pos, const char* signature);
 
 }  // namespace tess

@@ -8,6 +8,7 @@
 
 #include "board/board.hpp"
 #include "board/movegen.hpp"
+#include "board/position.hpp"
 
 namespace tess {
 
@@ -30,13 +31,13 @@ struct SideTraits<Side::Own> {
     static constexpr int EnemyPawn = OppPawn;
     static constexpr int FirstCode = OwnRook;  // codes of this side: 9..14
     static constexpr int LastCode = OwnPawn;
-    static int& KingSquare() { return OwnKingSquare; }
-    static int& EnemyKingSquare() { return OppKingSquare; }
-    static std::array<int, PieceListSize>& PieceList() { return OwnPieceList; }
-    static int& ListEnd() { return OwnListEnd; }
-    static int& MoveIndex() { return OwnMoveIndex; }
+    static int& KingSquare(Position& p) { return p.OwnKingSquare; }
+    static int& EnemyKingSquare(Position& p) { return p.OppKingSquare; }
+    static std::array<int, PieceListSize>& PieceList(Position& p) { return p.OwnPieceList; }
+    static int& ListEnd(Position& p) { return p.OwnListEnd; }
+    static int& MoveIndex(MoveStack& m) { return m.OwnMoveIndex; }
     // Raised by this side's generators when the enemy king could be taken.
-    static int& EnemyKingCapturable() { return OppKingCapturable; }
+    static int& EnemyKingCapturable(MoveStack& m) { return m.OppKingCapturable; }
 };
 
 template <>
@@ -53,12 +54,12 @@ struct SideTraits<Side::Opp> {
     static constexpr int EnemyPawn = OwnPawn;
     static constexpr int FirstCode = OppPawn;  // codes of this side: 17..22
     static constexpr int LastCode = OppKing;
-    static int& KingSquare() { return OppKingSquare; }
-    static int& EnemyKingSquare() { return OwnKingSquare; }
-    static std::array<int, PieceListSize>& PieceList() { return OppPieceList; }
-    static int& ListEnd() { return OppListEnd; }
-    static int& MoveIndex() { return OppMoveIndex; }
-    static int& EnemyKingCapturable() { return OwnKingCapturable; }
+    static int& KingSquare(Position& p) { return p.OppKingSquare; }
+    static int& EnemyKingSquare(Position& p) { return p.OwnKingSquare; }
+    static std::array<int, PieceListSize>& PieceList(Position& p) { return p.OppPieceList; }
+    static int& ListEnd(Position& p) { return p.OppListEnd; }
+    static int& MoveIndex(MoveStack& m) { return m.OppMoveIndex; }
+    static int& EnemyKingCapturable(MoveStack& m) { return m.OwnKingCapturable; }
 };
 
 }  // namespace tess

@@ -52,7 +52,7 @@ int CastlingFormLength(const char* text) {
 
 // Writes one record for the move-pair line, or nothing when the line does
 // not hold exactly two moves; only then does the replay position change.
-void CompileMovePair(const char* line, std::FILE* out) {
+void CompileMovePair(Position& pos, const char* line, std::FILE* out) {
     const int whiteLength = MoveTokenLength(line);
     if (whiteLength == 0 || line[whiteLength] != ' ') return;
     const char* black = line + whiteLength;
@@ -65,42 +65,44 @@ void CompileMovePair(const char* line, std::FILE* out) {
 
     Move white{};
     Move reply{};
-    if (!ParseBookMove(line, white) || !ParseBookMove(black, reply)) return;
+    if (!ParseBookMove(pos, line, white) || !ParseBookMove(pos, black, reply)) return;
 
-    const bool engineWhite = EngineColor == 1;
+    const bool engineWhite = pos.EngineColor == 1;
     // Each move is parsed again right before it is played, so that the
     // promotion letter of that move (and not of the other) is in force.
     if (engineWhite) {
-        ComputeHashKeys();
-        std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(KeyLow(HashKey))));
-        ParseBookMove(line, white);
+        ComputeHashKeys(pos);
+        std::fprintf(out, "%ld\n",
+                     static_cast<long>(static_cast<std::int32_t>(KeyLow(pos.HashKey))));
+        ParseBookMove(pos, line, white);
         if (white.from <= HighestOppCastle) {
             white.from += EngineCastlingLift;
             white.to += EngineCastlingLift;
         }
-        ApplyUserMove(white.from, white.to);
-        ParseBookMove(black, reply);
-        ApplyUserMove(reply.from, reply.to);
+        ApplyUserMove(pos, white.from, white.to);
+        ParseBookMove(pos, black, reply);
+        ApplyUserMove(pos, reply.from, reply.to);
         std::fprintf(out, "%.*s\n", whiteLength, line);
     } else {
-        ParseBookMove(line, white);
-        ApplyUserMove(white.from, white.to);
-        ComputeHashKeys();
-        std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(KeyLow(HashKey))));
-        ParseBookMove(black, reply);
+        ParseBookMove(pos, line, white);
+        ApplyUserMove(pos, white.from, white.to);
+        ComputeHashKeys(pos);
+        std::fprintf(out, "%ld\n",
+                     static_cast<long>(static_cast<std::int32_t>(KeyLow(pos.HashKey))));
+        ParseBookMove(pos, black, reply);
         if (reply.from <= HighestOppCastle) {
             reply.from += EngineCastlingLift;
             reply.to += EngineCastlingLift;
         }
-        ApplyUserMove(reply.from, reply.to);
+        ApplyUserMove(pos, reply.from, reply.to);
         std::fprintf(out, "%s\n", black);
     }
 }
 
 }  // namespace
 
-const char* CompiledBookName() {
-    return EngineColor == 1 ? WhiteBookPath.data() : BlackBookPath.data();
+const char* CompiledBookName(int engineColor) {
+    return engineColor == 1 ? WhiteBookPath.data() : BlackBookPath.data();
 }
 
 bool ReadBookLine(std::FILE* file, char (&line)[BookLineBuffer]) {
@@ -129,20 +131,20 @@ int MoveTokenLength(const char* text) {
     return EndsMove(text[length]) ? length : 0;
 }
 
-bool ParseBookMove(const char* text, Move& move) {
+bool ParseBookMove(Position& pos, const char* text, Move& move) {
     move = Move{};
     if (MoveTokenLength(text) == 0) return false;
     int from = 0;
     int to = 0;
-    ReadMoveText(text, from, to);
+    ReadMoveText(pos, text, from, to);
     const bool castling = from == to && from >= 1 && from <= HighestOppCastle;
     if (!castling && !(IsPlayingCell(from) && IsPlayingCell(to) && from != to)) return false;
     move = Move{from, to};
     return true;
 }
 
-void CompileBook() {
-    const char* target = CompiledBookName();
+void CompileBook(int engineColor) {
+    const char* target = CompiledBookName(engineColor);
     if (std::FILE* existing = std::fopen(target, "r")) {
         std::fclose(existing);
         return;
@@ -169,18 +171,18 @@ void CompileBook() {
         return;
     }
 
-    // The replay goes through the user's move player; keep its side effects
-    // on the game flags out of the game.
-    const int savedPromotion = OppPromotionPiece;
-    const int savedMayCastle = EngineMayCastle;
+    // The games are replayed on a position of the book's own.
+    Position pos;
+    pos.EngineColor = engineColor;
+    SetUpBoard(pos);
     // Static to keep a kilobyte off the stack; it carries nothing from one
     // call to the next.
     static char line[BookLineBuffer];
     while (ReadBookLine(source, line)) {
         if (line[0] == '!') {
-            SetUpBoard();
+            SetUpBoard(pos);
         } else {
-            CompileMovePair(line, out);
+            CompileMovePair(pos, line, out);
         }
     }
     std::fclose(source);
@@ -190,9 +192,6 @@ void CompileBook() {
     } else if (CompiledBooksCached) {
         std::remove(partial);
     }
-    OppPromotionPiece = savedPromotion;
-    EngineMayCastle = savedMayCastle;
-    SetUpBoard();
 }
 
 }  // namespace tess

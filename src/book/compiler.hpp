@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "board/board.hpp"
+#include "board/position.hpp"
 
 namespace tess {
 
@@ -20,10 +21,10 @@ constexpr int BookLineBuffer = BookLineLimit + 1;
 
 // Builds the compiled book of EngineColor when it is missing; leaves the
 // initial position on the board.
-void CompileBook();
+void CompileBook(int engineColor);
 
 // "book.w" when the engine plays White, else "book.b".
-const char* CompiledBookName();
+const char* CompiledBookName(int engineColor);
 
 // Reads the next line of file into line (its first BookLineLimit characters,
 // without the line feed; the rest of a longer line is dropped). False at the
@@ -39,6 +40,6 @@ int MoveTokenLength(const char* text);
 // Parses the move written at the start of text in the engine's orientation,
 // as data: 0 unless it has a move form and yields two playing squares or a
 // castling code in both fields. Sets OppPromotionPiece like any parse.
-bool ParseBookMove(const char* text, Move& move);
+bool ParseBookMove(Position& pos, const char* text, Move& move);
 
 }  // namespace tess

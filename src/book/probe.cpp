@@ -38,12 +38,12 @@ bool KeyLineMatches(const char* line, long key) {
 
 // The book move of a record's move line in engine numbering; a line that
 // holds no move gives a candidate that no generated move equals.
-Move CandidateFromLine(const char* line) {
+Move CandidateFromLine(Position& pos, const char* line) {
     while (*line == ' ') ++line;
     Move move{};
     int from = 0;
     int to = 0;
-    if (MoveTokenLength(line) != 0) ReadMoveText(line, from, to);
+    if (MoveTokenLength(line) != 0) ReadMoveText(pos, line, from, to);
     move.from = from < LowestSquareValue ? from + EngineCastlingLift : from;
     move.to = to < LowestSquareValue ? to + EngineCastlingLift : to;
     return move;
@@ -58,24 +58,24 @@ int NextBookRandom() {
     return static_cast<int>((BookRandomState >> RandomShift) % RandomRange);
 }
 
-int ProbeBook(Move& move) {
+int ProbeBook(Position& pos, Move& move) {
     const auto now = static_cast<unsigned long long>(std::time(nullptr));
-    return ProbeBookSeeded(static_cast<unsigned>(now % BookSeedModulus), move);
+    return ProbeBookSeeded(pos, static_cast<unsigned>(now % BookSeedModulus), move);
 }
 
-int ProbeBookSeeded(unsigned seed, Move& move) {
+int ProbeBookSeeded(Position& pos, unsigned seed, Move& move) {
     SeedBookRandom(seed);
     BookCandidateCount = 0;
-    std::FILE* book = std::fopen(CompiledBookName(), "r");
+    std::FILE* book = std::fopen(CompiledBookName(pos.EngineColor), "r");
     if (book == nullptr) {
         BookLife = 0;
         return 0;
     }
-    ComputeHashKeys();
-    const long sought = static_cast<std::int32_t>(KeyLow(HashKey));
+    ComputeHashKeys(pos);
+    const long sought = static_cast<std::int32_t>(KeyLow(pos.HashKey));
 
     // Parsing the move lines must not leave a promotion choice behind.
-    const int savedPromotion = OppPromotionPiece;
+    const int savedPromotion = pos.OppPromotionPiece;
     long long matches = 0;
     // Static to keep two kilobytes off the stack; they carry nothing from one
     // call to the next.
@@ -88,11 +88,11 @@ int ProbeBookSeeded(unsigned seed, Move& move) {
         ++matches;
         // Further matches still count as weight for the miss rule only.
         if (BookCandidateCount < MaxBookCandidates) {
-            BookCandidates[BookCandidateCount++] = CandidateFromLine(moveLine);
+            BookCandidates[BookCandidateCount++] = CandidateFromLine(pos, moveLine);
         }
     }
     std::fclose(book);
-    OppPromotionPiece = savedPromotion;
+    pos.OppPromotionPiece = savedPromotion;
 
     if (matches < MinBookMatches) {
         if (BookLife > 0) --BookLife;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/board.hpp"
+#include "board/position.hpp"
 
 namespace tess {
 
@@ -26,9 +27,9 @@ inline std::uint32_t BookRandomState = 1;
 
 // 1 and move set to a book move picked at random among the records of the
 // position (each record counts once), or 0 with move unchanged.
-int ProbeBook(Move& move);
+int ProbeBook(Position& pos, Move& move);
 // ProbeBook with the generator seeded by seed instead of the clock.
-int ProbeBookSeeded(unsigned seed, Move& move);
+int ProbeBookSeeded(Position& pos, unsigned seed, Move& move);
 
 // The book's generator: the portable C library one, yielding 0 to 32767.
 void SeedBookRandom(unsigned seed);

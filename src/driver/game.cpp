@@ -44,33 +44,29 @@ void StoreText(std::array<char, MoveTextSize>& entry, const char* text) {
 
 // Start-up after the handshake: tables, the initial position, the book.
 void PrepareGame() {
-    InitDistanceTables();
-    FillCaptureScores();
     FillHistoryBonus();
-    SetUpBoard();
-    InitMaterialTables();
-    BuildAttackTables();
-    InitZobristTable();
+    SetUpBoard(Pos);
+    Evals.PieceValue = StartPieceValue;
     LocateBookFiles();
-    CompileBook();
-    EngineMayCastle = 1;
-    ComputeHashKeys();
+    CompileBook(Pos.EngineColor);
+    Pos.EngineMayCastle = 1;
+    ComputeHashKeys(Pos);
     BaseMoveTime = TimePerMove + (Increment > 0 ? Increment : 0);
 }
 
 // The user moves first (engine as Black): the initial position is stored so
 // that this move can be taken back, then lines are read until a legal move.
 void PlayUserFirstMove() {
-    BuildPieceLists();
-    BuildOppMoveList();
+    BuildPieceLists(Pos);
+    BuildOppMoveList(Pos, Stack);
     AppendSignature();
     char line[LineChars + 1];
     do {
         ReadUserLine(line);
         ParseMoveText(line, UserMove.from, UserMove.to);
     } while (IsUserMoveLegal() == 0);
-    StoreUserMoveText(EngineMoveCount, MoveToText(UserMove.from, UserMove.to));
-    ApplyUserMove(UserMove.from, UserMove.to);
+    StoreUserMoveText(EngineMoveCount, MoveToText(Pos, UserMove.from, UserMove.to).c_str());
+    ApplyUserMove(Pos, UserMove.from, UserMove.to);
 }
 
 // Plays ChosenMove on the board, prints it and updates everything the
@@ -78,27 +74,27 @@ void PlayUserFirstMove() {
 void PlayEngineMove() {
     const Move move = ChosenMove;
     if (move.from > EngineCastlingAbove) {
-        MakeEngineCastle(move.from);
-        EngineMayCastle = 0;
+        MakeEngineCastle(Pos, move.from);
+        Pos.EngineMayCastle = 0;
     } else if (move.from != 0) {
-        int piece = Board[move.from];
-        if (piece == OwnKing) EngineMayCastle = 0;
+        int piece = Pos.Board[move.from];
+        if (piece == OwnKing) Pos.EngineMayCastle = 0;
         if (piece == OwnPawn && move.to > OwnPromotionAbove) piece = OwnQueen;
-        Board[move.to] = piece;
-        Board[move.from] = Empty;
+        Pos.Board[move.to] = piece;
+        Pos.Board[move.from] = Empty;
     }
     if (move.from == 0) {
         std::printf("resign\n");
     } else {
-        std::printf("%d. ... %s\n", MoveNumber, MoveToText(move.from, move.to));
+        std::printf("%d. ... %s\n", MoveNumber, MoveToText(Pos, move.from, move.to).c_str());
     }
     ++MoveNumber;
-    BuildPieceLists();
-    StoreText(EngineMoveHistory[EngineMoveCount], MoveToText(move.from, move.to));
+    BuildPieceLists(Pos);
+    StoreText(EngineMoveHistory[EngineMoveCount], MoveToText(Pos, move.from, move.to).c_str());
     AgeHistory();
     AppendSignature();
-    ComputeHashKeys();
-    BuildOppMoveList();
+    ComputeHashKeys(Pos);
+    BuildOppMoveList(Pos, Stack);
 }
 
 // Guesses the user's reply and searches on the user's time. True when the
@@ -140,10 +136,10 @@ void PlayUserMove() {
             ParseMoveText(line, UserMove.from, UserMove.to);
         }
     }
-    StoreUserMoveText(EngineMoveCount, MoveToText(UserMove.from, UserMove.to));
-    ApplyUserMove(UserMove.from, UserMove.to);
+    StoreUserMoveText(EngineMoveCount, MoveToText(Pos, UserMove.from, UserMove.to).c_str());
+    ApplyUserMove(Pos, UserMove.from, UserMove.to);
     AgeHistory();
-    ComputeHashKeys();
+    ComputeHashKeys(Pos);
 }
 
 // The game loop: the engine's turn (with its thinking on the user's time)
@@ -171,7 +167,7 @@ void PlayUserMove() {
 void StoreUserMoveText(int engineMoveCount, const char* text) {
     // The user answers the engine's move of the same pair (engine White), or
     // opens the next pair (engine Black).
-    const int pair = EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
+    const int pair = Pos.EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
     if (pair < 1 || pair >= HistoryEntries) return;
     StoreText(UserMoveHistory[pair], text);
 }
@@ -204,7 +200,7 @@ int RunGame(int argc, char** argv) {
         RunHandshake();
         InstallSearchControl(&ConsoleControl());
         PrepareGame();
-        if (EngineColor == 2) PlayUserFirstMove();
+        if (Pos.EngineColor == 2) PlayUserFirstMove();
         PlayGame();
     } catch (const ProgramEnd&) {
         std::fflush(stdout);

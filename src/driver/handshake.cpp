@@ -12,6 +12,7 @@
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "search/limits.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 
@@ -144,7 +145,7 @@ void ApplyDepthLimit(int depth) {
 }
 
 void RunHandshake() {
-    EngineColor = 2;
+    Pos.EngineColor = 2;
     char line[LineChars + 1];
     for (;;) {
         // The peer went away before the game started: leave quietly.
@@ -158,11 +159,11 @@ void RunHandshake() {
         if (StartsWith(line, "hard")) HardMode = 1;
         if (StartsWith(line, "time")) return;
         if (std::strcmp(line, "white") == 0) {
-            EngineColor = 2;
+            Pos.EngineColor = 2;
         } else if (std::strcmp(line, "black") == 0) {
-            EngineColor = 1;
+            Pos.EngineColor = 1;
         } else if (std::strcmp(line, "go") == 0) {
-            EngineColor = EngineColor == 1 ? 2 : 1;
+            Pos.EngineColor = Pos.EngineColor == 1 ? 2 : 1;
             return;
         }
     }

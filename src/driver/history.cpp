@@ -5,12 +5,13 @@
 
 #include "board/board.hpp"
 #include "board/movetext.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 
 void AppendSignature() {
     ++SignatureCount;
-    PositionSignature(SignatureHistory[SignatureCount].data());
+    PositionSignature(Pos, SignatureHistory[SignatureCount].data());
     if (SignatureCount > MaxSignatures) {
         // Drop the oldest signature.
         for (int i = 1; i <= MaxSignatures; ++i) SignatureHistory[i] = SignatureHistory[i + 1];
@@ -20,7 +21,7 @@ void AppendSignature() {
 
 int IsRepetition() {
     char current[SignatureSize];
-    PositionSignature(current);
+    PositionSignature(Pos, current);
     // The newest entry is the position before the engine's move; no single
     // engine move can bring it back, so it is not compared.
     for (int i = SignatureCount - 1; i >= SignatureCount - RepetitionWindow && i >= 1; --i) {

@@ -7,6 +7,7 @@
 #include "board/movetext.hpp"
 #include "driver/game.hpp"
 #include "driver/record.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 
@@ -42,7 +43,7 @@ void ParseMoveText(const char* line, int& from, int& to) {
     }
     if (StartsWith(text, "easy")) HardMode = 0;
     if (StartsWith(text, "hard")) HardMode = 1;
-    ReadMoveText(line, from, to);
+    ReadMoveText(Pos, line, from, to);
 }
 
 bool IsTakeBackCommand(const char* line) {
@@ -52,7 +53,7 @@ bool IsTakeBackCommand(const char* line) {
 
 int IsUserMoveLegal() {
     if (UserMove.from == 0) return 0;  // "help" and short lines give no move
-    return IsListedOppMove(UserMove) ? 1 : 0;
+    return IsListedOppMove(Pos, UserMove) ? 1 : 0;
 }
 
 }  // namespace tess

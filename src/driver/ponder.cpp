@@ -32,7 +32,7 @@ bool ReadPonderLine() {
         if (!ReadInputLine(line)) WriteGameRecord();
         if (line[0] == '\0' && PredictedReply.from != 0) {
             std::snprintf(line, sizeof line, "%s",
-                          MoveToText(PredictedReply.from, PredictedReply.to));
+                          MoveToText(Pos, PredictedReply.from, PredictedReply.to).c_str());
             std::printf("You're playing %s? Ok..\n", line);
         }
         if (IsTakeBackCommand(line)) return false;
@@ -66,8 +66,8 @@ void CheckUserInput() {
     }
     // The game loop has raised EngineMoveCount by one for this search.
     const int pairCount = EngineMoveCount - 1;
-    StoreUserMoveText(pairCount, MoveToText(UserMove.from, UserMove.to));
-    if (UserMove == PredictedReply && OppPromotionPiece == OppQueen) {
+    StoreUserMoveText(pairCount, MoveToText(Pos, UserMove.from, UserMove.to).c_str());
+    if (UserMove == PredictedReply && Pos.OppPromotionPiece == OppQueen) {
         // Ponder hit: the running search becomes the engine's real search.
         // The user's reply to the last engine move the game allows ends it.
         if (pairCount >= MaxEngineMoves) EndProgram();

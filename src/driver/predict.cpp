@@ -28,24 +28,24 @@ bool IsCell(int square) { return square >= 0 && square < BoardCells; }
 // The user's best move by a short search of the user's side; it starts as
 // under a null move, so no check extension applies at its first node.
 Move SearchReply() {
-    NullMoveAtPly[Ply] = 1;
+    NullMoveAtPly[Stack.Ply] = 1;
     SearchOpp(-Infinity, Infinity, 0);
-    NullMoveAtPly[Ply] = 0;
-    return PVTable[Ply + 1][0];
+    NullMoveAtPly[Stack.Ply] = 0;
+    return PVTable[Stack.Ply + 1][0];
 }
 
 // Puts the two remembered cells back (the king square goes with the king).
 void RestoreGuessCells() {
-    Board[PredictedReply.from] = SavedFromCell;
-    Board[PredictedReply.to] = SavedToCell;
-    if (SavedFromCell == OppKing) OppKingSquare = PredictedReply.from;
+    Pos.Board[PredictedReply.from] = SavedFromCell;
+    Pos.Board[PredictedReply.to] = SavedToCell;
+    if (SavedFromCell == OppKing) Pos.OppKingSquare = PredictedReply.from;
 }
 
 }  // namespace
 
 void PredictReply() {
     PredictedReply = Move{};
-    OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
+    Pos.OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
 
     const Move expected = PVTable[1][1];
     if (expected.from != 0) PredictedReply = expected;
@@ -70,15 +70,16 @@ void PredictReply() {
     }
 
     if (PredictedReply.from != 0) {
-        SavedFromCell = Board[PredictedReply.from];
-        SavedToCell = Board[PredictedReply.to];
-        if (SavedFromCell == OppKing) OppKingSquare = PredictedReply.to;
-        ApplyUserMove(PredictedReply.from, PredictedReply.to);
+        SavedFromCell = Pos.Board[PredictedReply.from];
+        SavedToCell = Pos.Board[PredictedReply.to];
+        if (SavedFromCell == OppKing) Pos.OppKingSquare = PredictedReply.to;
+        ApplyUserMove(Pos, PredictedReply.from, PredictedReply.to);
     }
 
     char text[MoveTextSize];
-    if (BookLife == 0 && IsAttackedByOwn(OppKingSquare) == 0) {
-        std::snprintf(text, sizeof text, "%s", MoveToText(PredictedReply.from, PredictedReply.to));
+    if (BookLife == 0 && IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare) == 0) {
+        std::snprintf(text, sizeof text, "%s",
+                      MoveToText(Pos, PredictedReply.from, PredictedReply.to).c_str());
         std::printf("Assumed %s\n", text);
         std::printf("\nPlease enter your move (or just enter to play %s)\n", text);
         return;

@@ -5,6 +5,7 @@
 
 #include "board/board.hpp"
 #include "driver/game.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 
@@ -21,7 +22,7 @@ void WriteGameRecord() {
         std::fprintf(stderr, "Couldn't open file \"chess.txt\" for writing!\n");
         EndProgram();
     }
-    const bool engineWhite = EngineColor == 1;
+    const bool engineWhite = Pos.EngineColor == 1;
     std::fprintf(file, "[Event \"\"]\n");
     std::fprintf(file, "[Site  \"\"]\n");
     std::fprintf(file, "[Date \"\"]\n");

@@ -8,6 +8,7 @@
 #include "driver/game.hpp"
 #include "driver/history.hpp"
 #include "search/limits.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 
@@ -19,12 +20,12 @@ void TakeBack() {
         return;
     }
     TimeBank = 0;
-    SetUpFromSignature(SignatureHistory[SignatureCount].data());
+    SetUpFromSignature(Pos, SignatureHistory[SignatureCount].data());
     --EngineMoveCount;
     // With the engine as White the user's move of the current pair was taken
     // back too; the record must show it as not yet made.
-    if (EngineColor == 1 && EngineMoveCount >= 1) UserMoveHistory[EngineMoveCount][0] = '\0';
-    BuildOppMoveList();
+    if (Pos.EngineColor == 1 && EngineMoveCount >= 1) UserMoveHistory[EngineMoveCount][0] = '\0';
+    BuildOppMoveList(Pos, Stack);
 }
 
 }  // namespace tess

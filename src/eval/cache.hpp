@@ -17,27 +17,33 @@ struct CacheEntry {
     std::int16_t value = 0;
 };
 
-struct CacheTable {
-    std::array<CacheEntry, CacheSize> entries{};
+// One direct-mapped cache: one entry per index, always replaced.
+class CacheTable {
+  public:
+    // 1 and the value (sign-extended from 16 bits) when the entry holds
+    // exactly this key, else 0.
+    int Probe(std::uint32_t low, std::uint32_t high, int& value) const {
+        const CacheEntry& e = entries_[low & Mask];
+        if (e.low != low || e.high != high) return 0;
+        value = e.value;
+        return 1;
+    }
+    // Writes the key and the low 16 bits of the value; a value outside the
+    // 16-bit range wraps, as a 16-bit field does.
+    void Store(std::uint32_t low, std::uint32_t high, int value) {
+        CacheEntry& e = entries_[low & Mask];
+        e.low = low;
+        e.high = high;
+        e.value = static_cast<std::int16_t>(value);
+    }
+    // Asks the processor to start loading the entry of a key, ahead of the
+    // probe; changes nothing.
+    void Prefetch(std::uint32_t low) const { __builtin_prefetch(&entries_[low & Mask]); }
+    void Clear() { entries_.fill(CacheEntry{}); }
+
+  private:
+    static constexpr std::uint32_t Mask = CacheSize - 1;
+    std::array<CacheEntry, CacheSize> entries_{};
 };
-
-inline namespace cache_state {
-// Evaluate results keyed by HashKey.
-inline CacheTable EvalCache;
-// EvaluatePawns sums keyed by PawnHashKey.
-inline CacheTable PawnCache;
-}  // namespace cache_state
-
-// 1 and the value when the entry holds exactly this key, else 0.
-int ProbeEval(std::uint32_t low, std::uint32_t high, int& value);
-// Always replaces; keeps the low 16 bits of value.
-void StoreEval(std::uint32_t low, std::uint32_t high, int value);
-int ProbePawns(std::uint32_t low, std::uint32_t high, int& value);
-void StorePawns(std::uint32_t low, std::uint32_t high, int value);
-void ClearCaches();
-// Asks the processor to start loading the cache entry of a key,
-// ahead of the probe; changes nothing.
-void PrefetchEval(std::uint32_t low);
-void PrefetchPawns(std::uint32_t low);
 
 }  // namespace tess

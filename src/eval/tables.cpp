@@ -104,58 +104,73 @@ const std::array<int, 14> BishopMobility = {-300, -240, -180, -120, -60, -20, 10
 const std::array<int, 15> RookMobility = {-90, -50, -20, 0,  10, 20, 30, 40,
                                           40,  40,  40,  40, 40, 40, 40};
 
-// Fills PieceValue and ExchangeValue with their start-up values.
-void InitMaterialTables() {
-    PieceValue.fill(0);
-    PieceValue[OwnRook] = PieceValue[OppRook] = RookValue;
-    PieceValue[OwnKnight] = PieceValue[OppKnight] = KnightValue;
-    PieceValue[OwnBishop] = PieceValue[OppBishop] = BishopValue;
-    PieceValue[OwnQueen] = PieceValue[OppQueen] = QueenValue;
-    PieceValue[OwnPawn] = PieceValue[OppPawn] = PawnValue;
-    PieceValue[OwnKing] = OwnKingValue;
-    PieceValue[OppKing] = OppKingValue;
+const std::array<int, 32> StartPieceValue = [] {
+    std::array<int, 32> v{};
+    v[OwnRook] = v[OppRook] = RookValue;
+    v[OwnKnight] = v[OppKnight] = KnightValue;
+    v[OwnBishop] = v[OppBishop] = BishopValue;
+    v[OwnQueen] = v[OppQueen] = QueenValue;
+    v[OwnPawn] = v[OppPawn] = PawnValue;
+    v[OwnKing] = OwnKingValue;
+    v[OppKing] = OppKingValue;
+    return v;
+}();
 
-    ExchangeValue.fill(0);
-    ExchangeValue[OwnRook] = ExchangeValue[OppRook] = RookExchange;
-    ExchangeValue[OwnKnight] = ExchangeValue[OppKnight] = MinorExchange;
-    ExchangeValue[OwnBishop] = ExchangeValue[OppBishop] = MinorExchange;
-    ExchangeValue[OwnQueen] = ExchangeValue[OppQueen] = QueenExchange;
-    ExchangeValue[OwnPawn] = ExchangeValue[OppPawn] = PawnExchange;
-    ExchangeValue[OwnKing] = OwnKingExchange;
-    ExchangeValue[OppKing] = OppKingExchange;
-}
+const std::array<int, 32> ExchangeValue = [] {
+    std::array<int, 32> v{};
+    v[OwnRook] = v[OppRook] = RookExchange;
+    v[OwnKnight] = v[OppKnight] = MinorExchange;
+    v[OwnBishop] = v[OppBishop] = MinorExchange;
+    v[OwnQueen] = v[OppQueen] = QueenExchange;
+    v[OwnPawn] = v[OppPawn] = PawnExchange;
+    v[OwnKing] = OwnKingExchange;
+    v[OppKing] = OppKingExchange;
+    return v;
+}();
 
-// Fills the rank, file and king-proximity distances for squares 21-98.
-void InitDistanceTables() {
+namespace {
+
+// The rank distances (Rank), file distances (File) and king proximity of
+// squares 21-98.
+enum class Distance { Rank, File, Proximity };
+std::array<std::array<int, 99>, 99> DistanceTable(Distance kind) {
+    std::array<std::array<int, 99>, 99> t{};
     for (int a = FirstPlayingCell; a <= LastPlayingCell; ++a) {
         for (int b = FirstPlayingCell; b <= LastPlayingCell; ++b) {
             const int rank = std::abs(a / 10 - b / 10);
             const int file = std::abs(a % 10 - b % 10);
-            RankDistance[a][b] = rank;
-            FileDistance[a][b] = file;
-            KingProximity[a][b] = ProximityScale * (ProximityRadius - file - rank);
+            t[a][b] = kind == Distance::Rank   ? rank
+                      : kind == Distance::File ? file
+                                               : ProximityScale * (ProximityRadius - file - rank);
         }
     }
+    return t;
 }
+
+}  // namespace
+
+const std::array<std::array<int, 99>, 99> RankDistance = DistanceTable(Distance::Rank);
+const std::array<std::array<int, 99>, 99> FileDistance = DistanceTable(Distance::File);
+const std::array<std::array<int, 99>, 99> KingProximity = DistanceTable(Distance::Proximity);
 
 // Scales the opponent's values (not its pawn) a quarter of the way towards
 // value * own material / opponent material; returns the balance.
-int PrepareMaterialValues() {
-    PieceValue[OppPawn] = PawnValue;
-    PieceValue[OppRook] = RookValue;
-    PieceValue[OppKnight] = KnightValue;
-    PieceValue[OppBishop] = BishopValue;
-    PieceValue[OppQueen] = QueenValue;
-    PieceValue[OppKing] = OppKingValue;
+int PrepareMaterialValues(const Position& pos, std::array<int, 32>& pieceValue) {
+    pieceValue[OppPawn] = PawnValue;
+    pieceValue[OppRook] = RookValue;
+    pieceValue[OppKnight] = KnightValue;
+    pieceValue[OppBishop] = BishopValue;
+    pieceValue[OppQueen] = QueenValue;
+    pieceValue[OppKing] = OppKingValue;
 
     int own = 0;
     int opp = 0;
     // The walk takes one cell past the playing area; that frame cell adds
     // nothing.
     for (int sq = FirstPlayingCell; sq <= LastPlayingCell + 1; ++sq) {
-        const int code = Board[sq];
-        if (IsOwn(code)) own += PieceValue[code];
-        if (IsOpp(code)) opp += PieceValue[code];
+        const int code = pos.Board[sq];
+        if (IsOwn(code)) own += pieceValue[code];
+        if (IsOpp(code)) opp += pieceValue[code];
     }
     const int ownM = own - OwnKingOffset;
     const int oppM = opp - OppKingOffset;
@@ -164,30 +179,24 @@ int PrepareMaterialValues() {
     // 0): keep the start-up values rather than divide by it.
     if (oppM > 0) {
         for (int code = OppRook; code <= OppKing; ++code) {
-            const int v = PieceValue[code];
+            const int v = pieceValue[code];
             const int scaled = ownM * v / oppM;
             const int halfway = (scaled + v) / 2;
-            PieceValue[code] = (halfway + v) / 2;
+            pieceValue[code] = (halfway + v) / 2;
         }
     }
     return ownM - oppM;
 }
 
-void ResetEvalTables() {
-    InitMaterialTables();
-    InitDistanceTables();
-    EndgameFlag = 0;
-}
-
 // EndgameFlag is 1 unless both sides keep a queen or either side keeps more
 // than two rooks, knights and bishops together.
-void SetEndgameFlag() {
+int EndgameFlagOf(const Position& pos) {
     int ownQueens = 0;
     int oppQueens = 0;
     int ownPieces = 0;
     int oppPieces = 0;
     for (int sq = FirstPlayingCell; sq <= LastPlayingCell; ++sq) {
-        switch (Board[sq]) {
+        switch (pos.Board[sq]) {
         case OwnQueen: ++ownQueens; break;
         case OppQueen: ++oppQueens; break;
         case OwnRook:
@@ -200,8 +209,7 @@ void SetEndgameFlag() {
         }
     }
     const bool bothQueens = ownQueens > 0 && oppQueens > 0;
-    EndgameFlag =
-        (bothQueens || ownPieces > EndgameMaxPieces || oppPieces > EndgameMaxPieces) ? 0 : 1;
+    return (bothQueens || ownPieces > EndgameMaxPieces || oppPieces > EndgameMaxPieces) ? 0 : 1;
 }
 
 }  // namespace tess

@@ -24,19 +24,19 @@ namespace {
 template <Side S>
 bool NullMoveAllowedInEndgame(int rem) {
     using T = SideTraits<S>;
-    const auto& list = T::PieceList();
-    const int end = T::ListEnd();
+    const auto& list = T::PieceList(Pos);
+    const int end = T::ListEnd(Pos);
     int sum = 0;
     bool found = false;
     for (int k = 0; k < end; ++k) {
-        const int code = Board[list[k]];
+        const int code = Pos.Board[list[k]];
         if ((code & T::Flag) && code != T::Pawn && code != T::King) {
-            sum += PieceValue[code];
+            sum += Evals.PieceValue[code];
             found = true;
         }
     }
     if (!found) return false;
-    return !(sum <= PieceValue[T::Rook] && rem > NullEndgameMaxRem);
+    return !(sum <= Evals.PieceValue[T::Rook] && rem > NullEndgameMaxRem);
 }
 
 // What trying one move ended in.
@@ -48,15 +48,15 @@ int Search(int alpha, int beta, int material) {
     using E = SearchSide<T::Enemy>;
 
     // Step 1: depth guard.
-    if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
+    if (Stack.Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
 
     // Step 2: entry. The table bucket (step 8) and, for a stand pat at the
     // horizon, the evaluation cache entry start loading now.
-    const int p = ++Ply;
-    T::Prefetch(HashKey);
-    PrefetchEval(KeyLow(HashKey));
-    OppKingCapturable = 0;
-    OwnKingCapturable = 0;
+    const int p = ++Stack.Ply;
+    T::Prefetch(Pos.HashKey);
+    Evals.EvalCache.Prefetch(KeyLow(Pos.HashKey));
+    Stack.OppKingCapturable = 0;
+    Stack.OwnKingCapturable = 0;
     ++NodeCount;
     PVTable[p][0].from = 0;
     int ext = 0;
@@ -64,10 +64,10 @@ int Search(int alpha, int beta, int material) {
     int& mine = S == Side::Own ? alpha : beta;
     int& theirs = S == Side::Own ? beta : alpha;
     const int mineAtEntry = mine;
-    const std::uint64_t entryKey = HashKey;
+    const std::uint64_t entryKey = Pos.HashKey;
     auto leave = [&](int v) {
         NominalDepth -= ext;
-        --Ply;
+        --Stack.Ply;
         return v;
     };
     auto rem = [&] { return NominalDepth - p; };
@@ -77,11 +77,11 @@ int Search(int alpha, int beta, int material) {
 
     // Step 4: no check known yet; remember the key on the current line.
     InCheckAtPly[p] = 0;
-    PathKeys[p] = HashKey;
+    PathKeys[p] = Pos.HashKey;
 
     // Step 5: repetition along the current line.
     if (RepeatsOnLine(p)) {
-        T::Remove(HashKey);
+        T::Remove(Pos.HashKey);
         E::Remove(PathKeys[p - 1]);
         return leave(DrawScore);
     }
@@ -110,18 +110,18 @@ int Search(int alpha, int beta, int material) {
     int hashFrom = 0, hashTo = 0;
     {
         int score = 0;
-        const int bound = T::Probe(HashKey, score, hashFrom, hashTo);
+        const int bound = T::Probe(Pos.HashKey, score, hashFrom, hashTo);
         if (TableBoundDecides(bound, score, alpha, beta)) return leave(score);
     }
 
     // Step 9: enhanced transposition cut-off: a child already known to cut.
     if (rem() >= EtcMinRem) {
         T::GenMoves();
-        if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
-        const int last = T::MoveIndex();
+        if (T::EnemyKingCapturable(Stack)) return leave(T::KingWon(p));
+        const int last = T::MoveIndex(Stack);
         for (int i = p * PlySlots; i <= last; ++i) {
             MoveUndo undo;
-            T::Make(MoveFrom[i], MoveTo[i], material, undo);
+            T::Make(Stack.MoveFrom[i], Stack.MoveTo[i], material, undo);
             const int r = E::ProbeNode(alpha, beta);
             T::Unmake(undo);
             if (AtLeast<S>(r, theirs)) return leave(r);
@@ -141,7 +141,7 @@ int Search(int alpha, int beta, int material) {
     // Step 11: null move.
     if (!NullMoveAtPly[p - 1] && !InCheckAtPly[p] && rem() >= 1 &&
         Better<S>(Favour<S>(material, HorizonMargin), mine) &&
-        (!EndgameFlag || NullMoveAllowedInEndgame<S>(rem()))) {
+        (!Evals.EndgameFlag || NullMoveAllowedInEndgame<S>(rem()))) {
         const int reduction =
             rem() > NullReductionDeepAbove ? NullReductionDeep : NullReductionShallow;
         NullMoveAtPly[p] = 1;
@@ -205,20 +205,20 @@ int Search(int alpha, int beta, int material) {
 
     // Step 12: hash move.
     if (hashFrom != 0 && T::IsMove(hashFrom, hashTo)) {
-        if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
-        MoveFrom[p * PlySlots] = hashFrom;
-        MoveTo[p * PlySlots] = hashTo;
+        if (T::EnemyKingCapturable(Stack)) return leave(T::KingWon(p));
+        Stack.MoveFrom[p * PlySlots] = hashFrom;
+        Stack.MoveTo[p * PlySlots] = hashTo;
         if (tryMove(hashFrom, hashTo, false) == Tried::Cutoff) return leave(result);
     }
 
     // Step 13: captures, best first.
     T::GenCaptures();
-    if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
+    if (T::EnemyKingCapturable(Stack)) return leave(T::KingWon(p));
     {
-        const int last = T::MoveIndex();
+        const int last = T::MoveIndex(Stack);
         MovePicker picker(last);
         for (int i = picker.Next(); i >= 0; i = picker.Next()) {
-            const int from = MoveFrom[i], to = MoveTo[i];
+            const int from = Stack.MoveFrom[i], to = Stack.MoveTo[i];
             if (from == hashFrom && to == hashTo) continue;
             const Tried t = tryMove(from, to, true);
             if (t == Tried::Cutoff) return leave(result);
@@ -230,22 +230,22 @@ int Search(int alpha, int beta, int material) {
     if (rem() >= 1) {
         // Step 14: killer move.
         const Move killer = KillerMove[p];
-        if (killer.from != 0 && Board[killer.to] == Empty && killer.from != hashFrom &&
+        if (killer.from != 0 && Pos.Board[killer.to] == Empty && killer.from != hashFrom &&
             killer.to != hashTo && T::IsQuiet(killer.from, killer.to)) {
-            MoveFrom[p * PlySlots] = killer.from;
-            MoveTo[p * PlySlots] = killer.to;
+            Stack.MoveFrom[p * PlySlots] = killer.from;
+            Stack.MoveTo[p * PlySlots] = killer.to;
             killerTried = killer;
             if (tryMove(killer.from, killer.to, false) == Tried::Cutoff) return leave(result);
         }
 
         // Step 15: castling, engine only.
         if constexpr (S == Side::Own) {
-            if (EngineMayCastle == 1) {
+            if (Pos.EngineMayCastle == 1) {
                 for (const bool kingSide : {true, false}) {
-                    const int c = EngineCastling(EngineColor, kingSide);
-                    if (!CanEngineCastle(c)) continue;
-                    MoveFrom[p * PlySlots] = c;
-                    MoveTo[p * PlySlots] = c;
+                    const int c = EngineCastling(Pos.EngineColor, kingSide);
+                    if (!CanEngineCastle(Pos, Stack, c)) continue;
+                    Stack.MoveFrom[p * PlySlots] = c;
+                    Stack.MoveTo[p * PlySlots] = c;
                     MoveUndo undo;
                     MakeCastleMove(c, undo);
                     const int r = E::Search(alpha, beta, material);
@@ -262,18 +262,19 @@ int Search(int alpha, int beta, int material) {
         const bool futile =
             r0 <= FutilityMaxRem && AtLeast<S>(Favour<S>(mine, -MarginByRem[r0 - 1]), material);
         if (futile) noLegalMoveYet = false;
-        const int last = T::MoveIndex();
-        const int enemyKing = T::EnemyKingSquare();
+        const int last = T::MoveIndex(Stack);
+        const int enemyKing = T::EnemyKingSquare(Pos);
         MovePicker picker(last);
         // A futile node skips every move that cannot reach the enemy king;
         // the board does not change between picks, so the skipped moves can
         // be left out before picking.
         if (futile) {
-            picker.Filter(
-                [&](int i) { return !CannotAttack(Board[MoveFrom[i]], MoveTo[i], enemyKing); });
+            picker.Filter([&](int i) {
+                return !CannotAttack(Pos.Board[Stack.MoveFrom[i]], Stack.MoveTo[i], enemyKing);
+            });
         }
         for (int i = picker.Next(); i >= 0; i = picker.Next()) {
-            const int from = MoveFrom[i], to = MoveTo[i];
+            const int from = Stack.MoveFrom[i], to = Stack.MoveTo[i];
             if (from == hashFrom && to == hashTo) continue;
             if (from == killerTried.from && to == killerTried.to) continue;
             if (tryMove(from, to, false) == Tried::Cutoff) return leave(result);

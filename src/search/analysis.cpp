@@ -4,6 +4,7 @@
 #include "book/probe.hpp"
 #include "search/engine.hpp"
 #include "search/limits.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 
@@ -12,7 +13,7 @@ std::string SetUpAnalysis(const std::string& fen) {
     BookLife = 0;
     TimePerMove = UnlimitedSeconds;
     BaseMoveTime = UnlimitedSeconds;
-    return SetUpFromFen(fen);
+    return SetUpFromFen(Pos, fen);
 }
 
 }  // namespace tess

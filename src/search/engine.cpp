@@ -18,17 +18,12 @@
 namespace tess {
 
 void ResetEngineState() {
-    // Board layer.
-    ResetBoardState();
-    ResetMovegenState();
-    FillCaptureScores();
-    ResetAttackState();
-    ResetMoveTextState();
-    ResetZobristState();
-    InitZobristTable();
-    // Evaluation.
-    ResetEvalTables();
-    ClearCaches();
+    // The working position, move stack and evaluation state.
+    Pos = Position{};
+    ResetMoveStack(Stack);
+    Evals.PieceValue = StartPieceValue;
+    Evals.EndgameFlag = 0;
+    ClearEvalCaches();
     // Book.
     ResetBookState();
     ResetBookFiles();

@@ -21,17 +21,17 @@ int Quiesce(int alpha, int beta, int material) {
     using T = SearchSide<S>;
     using E = SearchSide<T::Enemy>;
     // Step 1: ply guard.
-    if (Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
+    if (Stack.Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
     // Step 2: enter. The table bucket (step 6) and the evaluation cache
     // entry (step 7) start loading now.
-    const int p = ++Ply;
-    T::Prefetch(HashKey);
-    PrefetchEval(KeyLow(HashKey));
+    const int p = ++Stack.Ply;
+    T::Prefetch(Pos.HashKey);
+    Evals.EvalCache.Prefetch(KeyLow(Pos.HashKey));
     PVTable[p][0].from = 0;
     int& mine = S == Side::Own ? alpha : beta;
     int& theirs = S == Side::Own ? beta : alpha;
     auto leave = [&](int v) {
-        --Ply;
+        --Stack.Ply;
         return v;
     };
     // Step 3: the previous mover left its king in check. This return comes
@@ -44,7 +44,7 @@ int Quiesce(int alpha, int beta, int material) {
     if (AtLeast<S>(Favour<S>(material, -QuiesceMargin), theirs)) return leave(material);
     // Step 6: table probe (the stored move is not used).
     int score = 0, hashFrom = 0, hashTo = 0;
-    const int bound = T::Probe(HashKey, score, hashFrom, hashTo);
+    const int bound = T::Probe(Pos.HashKey, score, hashFrom, hashTo);
     if (TableBoundDecides(bound, score, alpha, beta)) return leave(score);
     // Step 7: stand pat.
     if (Better<S>(Favour<S>(material, QuiesceMargin), mine)) {
@@ -54,13 +54,13 @@ int Quiesce(int alpha, int beta, int material) {
     }
     // Step 8: generate the captures; one that takes the king wins at once.
     T::GenCaptures();
-    if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
+    if (T::EnemyKingCapturable(Stack)) return leave(T::KingWon(p));
     // Step 9: captures best first.
-    const int last = T::MoveIndex();
+    const int last = T::MoveIndex(Stack);
     MovePicker picker(last);
     for (int i = picker.Next(); i >= 0; i = picker.Next()) {
         MoveUndo undo;
-        const int after = T::Make(MoveFrom[i], MoveTo[i], material, undo);
+        const int after = T::Make(Stack.MoveFrom[i], Stack.MoveTo[i], material, undo);
         // Delta cut: captures come best first, no later one does better.
         if (!Better<S>(Favour<S>(after, QuiesceMargin), mine)) {
             T::Unmake(undo);
@@ -88,29 +88,30 @@ int Exchange(int alpha, int beta, int balance, int square) {
     // Only the opponent's twin has a ply guard; the engine's is always
     // entered from a guarded node and so stays within one ply of it.
     if constexpr (S == Side::Opp) {
-        if (Ply > NodePlyGuard) return alpha;
+        if (Stack.Ply > NodePlyGuard) return alpha;
     }
-    const int p = ++Ply;
+    const int p = ++Stack.Ply;
     ++NodeCount;
     InCheckAtPly[p] = 0;
     int& mine = S == Side::Own ? alpha : beta;
     int& theirs = S == Side::Own ? beta : alpha;
     auto leave = [&](int v) {
-        --Ply;
+        --Stack.Ply;
         return v;
     };
     if (AtLeast<S>(balance, theirs)) return leave(balance);
     // The side to move may stop capturing.
     if (Better<S>(balance, mine)) mine = balance;
     T::GenCapturesOn(square);
-    if (T::EnemyKingCapturable()) return leave(T::KingWon(p));
-    const int last = T::MoveIndex();
+    if (T::EnemyKingCapturable(Stack)) return leave(T::KingWon(p));
+    const int last = T::MoveIndex(Stack);
     MovePicker picker(last);
     for (int i = picker.Next(); i >= 0; i = picker.Next()) {
         MoveUndo undo;
-        T::Make(MoveFrom[i], MoveTo[i], 0, undo);
+        T::Make(Stack.MoveFrom[i], Stack.MoveTo[i], 0, undo);
         int after = Favour<S>(balance, ExchangeValue[undo.captured]);
-        if (undo.promoted) after = Favour<S>(after, PieceValue[T::Queen] - PieceValue[T::Pawn]);
+        if (undo.promoted)
+            after = Favour<S>(after, Evals.PieceValue[T::Queen] - Evals.PieceValue[T::Pawn]);
         if (AtLeast<S>(mine, after)) {
             T::Unmake(undo);
             return leave(mine);
@@ -129,17 +130,17 @@ int Exchange(int alpha, int beta, int balance, int square) {
 template <Side S>
 int ProbeNode(int alpha, int beta) {
     using T = SearchSide<S>;
-    const int p = ++Ply;
-    OppKingCapturable = 0;
-    OwnKingCapturable = 0;
+    const int p = ++Stack.Ply;
+    Stack.OppKingCapturable = 0;
+    Stack.OwnKingCapturable = 0;
     InCheckAtPly[p] = 0;
     ++NodeCount;
     PVTable[p][0].from = 0;
-    PathKeys[p] = HashKey;
+    PathKeys[p] = Pos.HashKey;
     int ext = 0;
     auto leave = [&](int v) {
         NominalDepth -= ext;
-        --Ply;
+        --Stack.Ply;
         return v;
     };
     // Only the opponent's probe looks for an engine move that left the
@@ -155,7 +156,7 @@ int ProbeNode(int alpha, int beta) {
         InCheckAtPly[p] = 1;
     }
     int score = 0, hashFrom = 0, hashTo = 0;
-    const int bound = T::Probe(HashKey, score, hashFrom, hashTo);
+    const int bound = T::Probe(Pos.HashKey, score, hashFrom, hashTo);
     if (bound == BoundExact || (bound == BoundLower && score >= beta) ||
         (bound == BoundUpper && score <= alpha))
         return leave(score);
@@ -166,7 +167,8 @@ int ProbeNode(int alpha, int beta) {
 }  // namespace
 
 int EvaluateHere() {
-    return Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
+    return Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey),
+                    KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey));
 }
 
 int QuiesceOwn(int alpha, int beta, int material) {

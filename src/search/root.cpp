@@ -24,9 +24,9 @@ constexpr int RootFirst = RootPly * PlySlots;  // slot of the first root move
 
 // Swaps two root slots with all four of their fields.
 void SwapSlots(int a, int b) {
-    std::swap(MoveFrom[a], MoveFrom[b]);
-    std::swap(MoveTo[a], MoveTo[b]);
-    std::swap(MoveScore[a], MoveScore[b]);
+    std::swap(Stack.MoveFrom[a], Stack.MoveFrom[b]);
+    std::swap(Stack.MoveTo[a], Stack.MoveTo[b]);
+    std::swap(Stack.MoveScore[a], Stack.MoveScore[b]);
     std::swap(MoveMaterial[a], MoveMaterial[b]);
 }
 
@@ -35,12 +35,12 @@ bool IsCastleCode(int from) { return from > OffBoard; }
 
 // Makes root slot i; returns the material balance after it.
 int MakeRootMove(int i, MoveUndo& undo) {
-    const int from = MoveFrom[i];
+    const int from = Stack.MoveFrom[i];
     if (IsCastleCode(from)) {
         MakeCastleMove(from, undo);
         return MoveMaterial[i];
     }
-    return MakeOwnMove(from, MoveTo[i], MoveMaterial[i], undo);
+    return MakeOwnMove(from, Stack.MoveTo[i], MoveMaterial[i], undo);
 }
 
 // Takes back a root move made by MakeRootMove.
@@ -56,18 +56,18 @@ void UnmakeRootMove(const MoveUndo& undo) {
 // bonus of the iteration's depth.
 void CreditRootMove(const MoveUndo& undo) {
     if (undo.captured != Empty || IsCastleCode(undo.from)) return;
-    int& entry = HistoryTable[undo.from][undo.to];
+    int& entry = Stack.HistoryTable[undo.from][undo.to];
     entry = (entry + HistoryBonus[NominalDepth - RootPly]) & HistoryMask;
 }
 
 }  // namespace
 
 int RootSearchStatic(int alpha) {
-    const std::uint64_t savedKey = HashKey, savedPawnKey = PawnHashKey;
-    const int last = OwnMoveIndex;
-    Ply = RootPly;
+    const std::uint64_t savedKey = Pos.HashKey, savedPawnKey = Pos.PawnHashKey;
+    const int last = Stack.OwnMoveIndex;
+    Stack.Ply = RootPly;
     bool noLegalMoveYet = true;
-    if (IsAttackedByOpp(OwnKingSquare)) {
+    if (IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare)) {
         noLegalMoveYet = false;
         InCheckAtPly[RootPly] = 1;
     }
@@ -76,8 +76,9 @@ int RootSearchStatic(int alpha) {
         MakeRootMove(i, undo);
         // The positional score after the move plus the piece taken: neither
         // the root balance nor a promotion's gain is counted here.
-        int v = EvaluateHere() + PieceValue[undo.captured];
-        if (noLegalMoveYet && !IsAttackedByOpp(OwnKingSquare)) noLegalMoveYet = false;
+        int v = EvaluateHere() + Evals.PieceValue[undo.captured];
+        if (noLegalMoveYet && !IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare))
+            noLegalMoveYet = false;
         if (SearchState != SearchRunning) v = alpha;
         if (v > alpha) {
             KillerMove[RootPly] = Move{undo.from, undo.to};
@@ -86,26 +87,27 @@ int RootSearchStatic(int alpha) {
             UpdatePV(undo.from, undo.to);
         }
         UnmakeRootMove(undo);
-        MoveScore[i] = v;
+        Stack.MoveScore[i] = v;
         if (SearchState != SearchRunning) break;
     }
-    HashKey = savedKey;
-    PawnHashKey = savedPawnKey;
+    Pos.HashKey = savedKey;
+    Pos.PawnHashKey = savedPawnKey;
     if (noLegalMoveYet && !InCheckAtPly[RootPly]) alpha = DrawScore;
     for (int i = RootFirst; i <= last; ++i)
-        if (Move{MoveFrom[i], MoveTo[i]} == KillerMove[RootPly]) MoveScore[i] += BestMoveBonus;
+        if (Move{Stack.MoveFrom[i], Stack.MoveTo[i]} == KillerMove[RootPly])
+            Stack.MoveScore[i] += BestMoveBonus;
     SortMoves(RootFirst, last);
     return alpha;
 }
 
 int RootSearch(int alpha, int beta) {
-    const std::uint64_t savedKey = HashKey, savedPawnKey = PawnHashKey;
-    Ply = RootPly;
-    const int last = OwnMoveIndex;
-    PathKeys[RootPly] = HashKey;
+    const std::uint64_t savedKey = Pos.HashKey, savedPawnKey = Pos.PawnHashKey;
+    Stack.Ply = RootPly;
+    const int last = Stack.OwnMoveIndex;
+    PathKeys[RootPly] = Pos.HashKey;
     int failHigh = 0, failLow = 0;
     bool noLegalMoveYet = true;
-    if (IsAttackedByOpp(OwnKingSquare)) {
+    if (IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare)) {
         noLegalMoveYet = false;
         InCheckAtPly[RootPly] = 1;
     }
@@ -117,7 +119,8 @@ int RootSearch(int alpha, int beta) {
         const int after = MakeRootMove(i, undo);
         int r =
             ActiveSearchControl().IsGameRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
-        if (noLegalMoveYet && !IsAttackedByOpp(OwnKingSquare)) noLegalMoveYet = false;
+        if (noLegalMoveYet && !IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare))
+            noLegalMoveYet = false;
         // A result obtained after the search was told to stop is ignored.
         if (SearchState != SearchRunning) r = alpha;
         UnmakeRootMove(undo);
@@ -181,8 +184,8 @@ int RootSearch(int alpha, int beta) {
             ++i;
         }
     }
-    HashKey = savedKey;
-    PawnHashKey = savedPawnKey;
+    Pos.HashKey = savedKey;
+    Pos.PawnHashKey = savedPawnKey;
     if (noLegalMoveYet && !InCheckAtPly[RootPly]) alpha = DrawScore;
     BestMoveToFront(last);
     return alpha;
@@ -193,7 +196,7 @@ void SortMoves(int first, int last) {
         SwapSlots(first, (first + last) / 2);
         int k = first;
         for (int j = first + 1; j <= last; ++j) {
-            if (MoveScore[first] < MoveScore[j]) {
+            if (Stack.MoveScore[first] < Stack.MoveScore[j]) {
                 ++k;
                 SwapSlots(k, j);
             }
@@ -206,8 +209,8 @@ void SortMoves(int first, int last) {
 
 void BestMoveToFront(int last) {
     for (int i = RootFirst; i <= last; ++i) {
-        if (Move{MoveFrom[i], MoveTo[i]} == KillerMove[RootPly]) {
-            MoveScore[i] = BestMoveBonus;
+        if (Move{Stack.MoveFrom[i], Stack.MoveTo[i]} == KillerMove[RootPly]) {
+            Stack.MoveScore[i] = BestMoveBonus;
             SwapSlots(i, RootFirst);
         }
     }

@@ -42,19 +42,19 @@ struct SearchSide<Side::Own> : SideTraits<Side::Own> {
     // Bound returned by the ply guard: the side's cut-off bound.
     static int GuardBound(int, int beta) { return beta; }
     // Is this side's king attacked now; is the enemy king attacked now.
-    static int InCheck() { return IsAttackedByOpp(OwnKingSquare); }
-    static int EnemyInCheck() { return IsAttackedByOwn(OppKingSquare); }
-    static void GenMoves() { GenOwnMoves(); }
-    static void GenCaptures() { GenOwnCaptures(); }
+    static int InCheck() { return IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare); }
+    static int EnemyInCheck() { return IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare); }
+    static void GenMoves() { GenOwnMoves(Pos, Stack); }
+    static void GenCaptures() { GenOwnCaptures(Pos, Stack); }
     // The engine's quiet generation is where the search polls its control
     // (the clock; the user's line while pondering).
     static void GenQuiets() {
-        GenOwnQuiets();
+        GenOwnQuiets(Pos, Stack);
         ActiveSearchControl().Poll();
     }
-    static void GenCapturesOn(int square) { GenOwnCapturesOn(square); }
+    static void GenCapturesOn(int square) { GenOwnCapturesOn(Pos, Stack, square); }
     static int IsMove(int from, int to) { return IsOwnSearchMove(from, to); }
-    static int IsQuiet(int from, int to) { return IsOwnQuiet(from, to); }
+    static int IsQuiet(int from, int to) { return IsOwnQuiet(Pos, Stack, from, to); }
     static int Make(int from, int to, int material, MoveUndo& undo) {
         return MakeOwnMove(from, to, material, undo);
     }
@@ -88,14 +88,14 @@ struct SearchSide<Side::Opp> : SideTraits<Side::Opp> {
     static constexpr std::uint8_t TTSideByte = 2;
     static int KingWon(int p) { return OwnKingLost(p); }
     static int GuardBound(int alpha, int) { return alpha; }
-    static int InCheck() { return IsAttackedByOwn(OppKingSquare); }
-    static int EnemyInCheck() { return IsAttackedByOpp(OwnKingSquare); }
-    static void GenMoves() { GenOppMoves(); }
-    static void GenCaptures() { GenOppCaptures(); }
-    static void GenQuiets() { GenOppQuiets(); }
-    static void GenCapturesOn(int square) { GenOppCapturesOn(square); }
+    static int InCheck() { return IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare); }
+    static int EnemyInCheck() { return IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare); }
+    static void GenMoves() { GenOppMoves(Pos, Stack); }
+    static void GenCaptures() { GenOppCaptures(Pos, Stack); }
+    static void GenQuiets() { GenOppQuiets(Pos, Stack); }
+    static void GenCapturesOn(int square) { GenOppCapturesOn(Pos, Stack, square); }
     static int IsMove(int from, int to) { return IsOppSearchMove(from, to); }
-    static int IsQuiet(int from, int to) { return IsOppQuiet(from, to); }
+    static int IsQuiet(int from, int to) { return IsOppQuiet(Pos, Stack, from, to); }
     static int Make(int from, int to, int material, MoveUndo& undo) {
         return MakeOppMove(from, to, material, undo);
     }
@@ -174,7 +174,7 @@ int EvaluateHere();
 // (starting four plies above p) on the current line.
 inline bool RepeatsOnLine(int p) {
     for (int q = p - 4; q >= 1; q -= 2)
-        if (PathKeys[q] == HashKey) return true;
+        if (PathKeys[q] == Pos.HashKey) return true;
     return false;
 }
 

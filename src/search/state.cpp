@@ -44,55 +44,60 @@ constexpr bool Promotes(int mover, int to) {
 template <Side S>
 int MakeMove(int from, int to, int material, MoveUndo& undo) {
     using T = SideTraits<S>;
-    const int mover = Board[from];
-    const int captured = Board[to];
+    const int mover = Pos.Board[from];
+    const int captured = Pos.Board[to];
     undo.from = from;
     undo.to = to;
     undo.mover = mover;
     undo.captured = captured;
-    undo.hashKey = HashKey;
-    undo.pawnKey = PawnHashKey;
+    undo.hashKey = Pos.HashKey;
+    undo.pawnKey = Pos.PawnHashKey;
 
     if constexpr (S == Side::Own) {
-        MoveOwnListEntry(from, to);
+        MoveOwnListEntry(Pos, from, to);
     } else {
-        MoveOppListEntry(from, to);
+        MoveOppListEntry(Pos, from, to);
     }
-    Board[from] = Empty;
-    Board[to] = mover;
+    Pos.Board[from] = Empty;
+    Pos.Board[to] = mover;
 
-    HashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to] ^ ZobristTable[captured][to];
-    if (captured == T::EnemyPawn) PawnHashKey ^= ZobristTable[captured][to];
-    if (mover == T::Pawn) PawnHashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to];
+    Pos.HashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to] ^ ZobristTable[captured][to];
+    if (captured == T::EnemyPawn) Pos.PawnHashKey ^= ZobristTable[captured][to];
+    if (mover == T::Pawn) Pos.PawnHashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to];
 
     undo.promoted = Promotes<S>(mover, to);
     // Material is engine minus opponent: the engine's gains add, the
     // opponent's subtract.
     constexpr int sign = S == Side::Own ? 1 : -1;
     if (undo.promoted) {
-        Board[to] = T::Queen;
-        HashKey ^= ZobristTable[T::Pawn][to] ^ ZobristTable[T::Queen][to];
-        PawnHashKey ^= ZobristTable[T::Pawn][to];
-        material += sign * (PieceValue[T::Queen] - PieceValue[T::Pawn]);
+        Pos.Board[to] = T::Queen;
+        Pos.HashKey ^= ZobristTable[T::Pawn][to] ^ ZobristTable[T::Queen][to];
+        Pos.PawnHashKey ^= ZobristTable[T::Pawn][to];
+        material += sign * (Evals.PieceValue[T::Queen] - Evals.PieceValue[T::Pawn]);
     }
-    return material + sign * PieceValue[captured];
+    return material + sign * Evals.PieceValue[captured];
 }
 
 // Takes back a move of side S made by MakeMove.
 template <Side S>
 void UnmakeMove(const MoveUndo& undo) {
     if constexpr (S == Side::Own) {
-        MoveOwnListEntry(undo.to, undo.from);
+        MoveOwnListEntry(Pos, undo.to, undo.from);
     } else {
-        MoveOppListEntry(undo.to, undo.from);
+        MoveOppListEntry(Pos, undo.to, undo.from);
     }
-    Board[undo.to] = undo.captured;
-    Board[undo.from] = undo.mover;
-    HashKey = undo.hashKey;
-    PawnHashKey = undo.pawnKey;
+    Pos.Board[undo.to] = undo.captured;
+    Pos.Board[undo.from] = undo.mover;
+    Pos.HashKey = undo.hashKey;
+    Pos.PawnHashKey = undo.pawnKey;
 }
 
 }  // namespace
+
+void ClearEvalCaches() {
+    Evals.EvalCache.Clear();
+    Evals.PawnCache.Clear();
+}
 
 void FillHistoryBonus() {
     HistoryBonus[0] = 0;
@@ -115,37 +120,39 @@ void MakeCastleMove(int code, MoveUndo& undo) {
     undo.mover = OwnKing;
     undo.captured = Empty;
     undo.promoted = false;
-    undo.hashKey = HashKey;
-    undo.pawnKey = PawnHashKey;
-    MakeEngineCastle(code);
-    ComputeHashKeys();
+    undo.hashKey = Pos.HashKey;
+    undo.pawnKey = Pos.PawnHashKey;
+    MakeEngineCastle(Pos, code);
+    ComputeHashKeys(Pos);
 }
 
 void UnmakeCastleMove(const MoveUndo& undo) {
-    UnmakeEngineCastle(undo.from);
-    HashKey = undo.hashKey;
-    PawnHashKey = undo.pawnKey;
+    UnmakeEngineCastle(Pos, undo.from);
+    Pos.HashKey = undo.hashKey;
+    Pos.PawnHashKey = undo.pawnKey;
 }
 
 int IsOwnSearchMove(int from, int to) {
-    return Ply < NominalDepth ? IsOwnMove(from, to) : IsOwnCapture(from, to);
+    return Stack.Ply < NominalDepth ? IsOwnMove(Pos, Stack, from, to)
+                                    : IsOwnCapture(Pos, Stack, from, to);
 }
 
 int IsOppSearchMove(int from, int to) {
-    return Ply < NominalDepth ? IsOppMove(from, to) : IsOppCapture(from, to);
+    return Stack.Ply < NominalDepth ? IsOppMove(Pos, Stack, from, to)
+                                    : IsOppCapture(Pos, Stack, from, to);
 }
 
 int PickBestMove(int last) {
-    MoveScore[last + 1] = PickEndMarker;
+    Stack.MoveScore[last + 1] = PickEndMarker;
     int best = PickFloor;
-    int chosen = Ply * PlySlots;
-    for (int i = Ply * PlySlots; MoveScore[i] != PickEndMarker; ++i) {
-        if (MoveScore[i] > best) {
-            best = MoveScore[i];
+    int chosen = Stack.Ply * PlySlots;
+    for (int i = Stack.Ply * PlySlots; Stack.MoveScore[i] != PickEndMarker; ++i) {
+        if (Stack.MoveScore[i] > best) {
+            best = Stack.MoveScore[i];
             chosen = i;
         }
     }
-    MoveScore[chosen] = PickedScore;
+    Stack.MoveScore[chosen] = PickedScore;
     return chosen;
 }
 
@@ -162,7 +169,7 @@ void MovePicker::Sort() {
 }
 
 int MovePicker::Next() {
-    const int base = Ply * PlySlots;
+    const int base = Stack.Ply * PlySlots;
     if (!sorted_) {
         if (last_ < base) return -1;
         if (next_ == 0) {
@@ -178,13 +185,13 @@ int MovePicker::Next() {
     }
     if (next_ == count_) return -1;
     const int slot = base + 255 - static_cast<int>(keys_[next_++] & 255);
-    MoveScore[slot] = PickedScore;
-    MoveScore[last_ + 1] = PickEndMarker;
+    Stack.MoveScore[slot] = PickedScore;
+    Stack.MoveScore[last_ + 1] = PickEndMarker;
     return slot;
 }
 
 void UpdatePV(int from, int to) {
-    const int p = Ply;
+    const int p = Stack.Ply;
     PVTable[p][0] = Move{from, to};
     if (p + 1 >= MaxPly) return;  // no row below the deepest one
     const int span = std::min(PVRowLimit - p, PVColumns - 1);
@@ -192,16 +199,17 @@ void UpdatePV(int from, int to) {
 }
 
 void CreditQuietMove(int from, int to) {
-    KillerMove[Ply] = Move{from, to};
+    KillerMove[Stack.Ply] = Move{from, to};
     // A castling code is not a square of the history table.
     if (from > OffBoard) return;
-    const int rem = std::clamp(NominalDepth - Ply, 0, MaxPly - 1);
-    HistoryTable[from][to] = (HistoryTable[from][to] + HistoryBonus[rem]) & HistoryMask;
+    const int rem = std::clamp(NominalDepth - Stack.Ply, 0, MaxPly - 1);
+    Stack.HistoryTable[from][to] = (Stack.HistoryTable[from][to] + HistoryBonus[rem]) & HistoryMask;
 }
 
 void AgeHistory() {
     for (int from = 0; from < HistoryAgedSquares; ++from)
-        for (int to = 0; to < HistoryAgedSquares; ++to) HistoryTable[from][to] /= HistoryAgeDivisor;
+        for (int to = 0; to < HistoryAgedSquares; ++to)
+            Stack.HistoryTable[from][to] /= HistoryAgeDivisor;
 }
 
 void ResetSearchState() {

@@ -10,6 +10,8 @@
 
 #include "board/board.hpp"
 #include "board/movegen.hpp"
+#include "board/position.hpp"
+#include "eval/evaluate.hpp"
 
 namespace tess {
 
@@ -25,6 +27,12 @@ inline int OwnKingLost(int ply) { return MatePlyStep * ply + OwnKingLostBase; }
 inline int OppKingLost(int ply) { return OppKingLostBase - MatePlyStep * ply; }
 
 inline namespace search_state {
+// The search's working position, its move stack, and its evaluation state
+// (piece values, endgame flag, caches). The front ends set the position up
+// here before a search.
+inline Position Pos;
+inline MoveStack Stack;
+inline EvalState Evals;
 // The ply at which the full-width search stops; rem = NominalDepth - Ply.
 inline int NominalDepth = 0;
 // Iteration depth + 1; bounds the copying in UpdatePV.
@@ -45,6 +53,8 @@ inline std::array<Move, MaxPly> KillerMove{};
 inline std::array<int, MaxPly> HistoryBonus{};
 }  // namespace search_state
 
+// Empties both evaluation caches.
+void ClearEvalCaches();
 // Fills HistoryBonus.
 void FillHistoryBonus();
 
@@ -99,7 +109,7 @@ class MovePicker {
     // handed out, in the same order among themselves.
     template <typename Keep>
     void Filter(Keep keep) {
-        const int base = Ply * PlySlots;
+        const int base = Stack.Ply * PlySlots;
         for (int i = base; i <= last_; ++i)
             if (keep(i)) keys_[count_++] = Key(i, base);
         Sort();
@@ -111,7 +121,7 @@ class MovePicker {
     // score * 256 + (255 - slot offset): the larger key is the move that
     // PickBestMove prefers; the offset is read back from the low byte.
     static std::int64_t Key(int slot, int base) {
-        return std::int64_t{MoveScore[slot]} * 256 + (255 - (slot - base));
+        return std::int64_t{Stack.MoveScore[slot]} * 256 + (255 - (slot - base));
     }
     void Sort();
     int last_;

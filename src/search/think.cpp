@@ -58,41 +58,42 @@ char PVText[MaxPVMoves * PVMoveRoom + 1];
 // True when square touches the opponent's king.
 bool NextToOppKing(int square) {
     for (int d : KingNeighbourSteps)
-        if (square - OppKingSquare == d) return true;
+        if (square - Pos.OppKingSquare == d) return true;
     return false;
 }
 
 // Root list of Think: the legal moves of the engine (castling appended),
 // sorted, in slots 128 .. the returned last slot.
 int BuildRootList(int rootMaterial) {
-    GenOwnMoves();
-    int last = OwnMoveIndex;
+    GenOwnMoves(Pos, Stack);
+    int last = Stack.OwnMoveIndex;
     for (int i = RootFirst; i <= last; ++i) {
         MoveUndo undo;
-        MakeOwnMove(MoveFrom[i], MoveTo[i], rootMaterial, undo);
-        const bool illegal =
-            (undo.mover == OwnKing && NextToOppKing(undo.to)) || IsAttackedByOpp(OwnKingSquare);
-        if (illegal || ActiveSearchControl().IsRootMoveExcluded(Move{MoveFrom[i], MoveTo[i]}))
-            MoveScore[i] = IllegalRootScore;
+        MakeOwnMove(Stack.MoveFrom[i], Stack.MoveTo[i], rootMaterial, undo);
+        const bool illegal = (undo.mover == OwnKing && NextToOppKing(undo.to)) ||
+                             IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare);
+        if (illegal ||
+            ActiveSearchControl().IsRootMoveExcluded(Move{Stack.MoveFrom[i], Stack.MoveTo[i]}))
+            Stack.MoveScore[i] = IllegalRootScore;
         MoveMaterial[i] = rootMaterial;
         UnmakeOwnMove(undo);
     }
-    if (EngineMayCastle == 1) {
+    if (Pos.EngineMayCastle == 1) {
         for (const bool kingSide : {true, false}) {
-            const int code = EngineCastling(EngineColor, kingSide);
+            const int code = EngineCastling(Pos.EngineColor, kingSide);
             // A full list has no slot left for castling.
-            if (last >= RootLastSlot || !CanEngineCastle(code)) continue;
+            if (last >= RootLastSlot || !CanEngineCastle(Pos, Stack, code)) continue;
             if (ActiveSearchControl().IsRootMoveExcluded(Move{code, code})) continue;
             ++last;
-            MoveFrom[last] = code;
-            MoveTo[last] = code;
-            MoveScore[last] = rootMaterial;
+            Stack.MoveFrom[last] = code;
+            Stack.MoveTo[last] = code;
+            Stack.MoveScore[last] = rootMaterial;
             MoveMaterial[last] = rootMaterial;
         }
     }
     SortMoves(RootFirst, last);
     for (int i = RootFirst; i <= last; ++i) {
-        if (MoveScore[i] == IllegalRootScore) {
+        if (Stack.MoveScore[i] == IllegalRootScore) {
             last = i - 1;
             break;
         }
@@ -124,8 +125,8 @@ const char* PrincipalVariationText() {
     PVText[0] = '\0';
     for (int k = 0; k < MaxPVMoves && PVTable[RootPly][k].from != 0; ++k) {
         const Move m = PVTable[RootPly][k];
-        const int n =
-            std::snprintf(PVText + used, sizeof PVText - used, "%s ", MoveToText(m.from, m.to));
+        const int n = std::snprintf(PVText + used, sizeof PVText - used, "%s ",
+                                    MoveToText(Pos, m.from, m.to).c_str());
         if (n < 0 || used + n >= sizeof PVText) break;
         used += n;
     }
@@ -140,12 +141,12 @@ int PrepareRoot() {
     ElapsedSeconds = 0;
 
     // Step 2: root preparation.
-    const int rootMaterial = PrepareMaterialValues();
-    Ply = RootPly;
-    BuildPieceLists();
-    ComputeHashKeys();
+    const int rootMaterial = PrepareMaterialValues(Pos, Evals.PieceValue);
+    Stack.Ply = RootPly;
+    BuildPieceLists(Pos);
+    ComputeHashKeys(Pos);
     InCheckAtPly[RootPly] = 0;
-    SetEndgameFlag();
+    Evals.EndgameFlag = EndgameFlagOf(Pos);
     NullMoveAtPly.fill(0);
 
     // Steps 3 to 5: the legal root moves.
@@ -163,7 +164,7 @@ void Think() {
             TimeBank += TimePerMove - OnlyMoveCharge;
             TimeBank += Increment;
         }
-        ChosenMove = Move{MoveFrom[RootFirst], MoveTo[RootFirst]};
+        ChosenMove = Move{Stack.MoveFrom[RootFirst], Stack.MoveTo[RootFirst]};
         return;
     }
 
@@ -172,11 +173,11 @@ void Think() {
 
     // Step 8: book. The credit is given even when the book move is not legal.
     // Like an only move, a book move never lowers the bank.
-    if (Pondering == 0 && BookLife != 0 && ProbeBook(ChosenMove) == 1) {
+    if (Pondering == 0 && BookLife != 0 && ProbeBook(Pos, ChosenMove) == 1) {
         if (KeepTimeBank && TimePerMove + Increment - BookMoveCharge > 0)
             TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
         for (int i = RootFirst; i <= last; ++i)
-            if (Move{MoveFrom[i], MoveTo[i]} == ChosenMove) return;
+            if (Move{Stack.MoveFrom[i], Stack.MoveTo[i]} == ChosenMove) return;
     }
 
     // Step 9: the clock starts again for the iterations.
@@ -193,7 +194,7 @@ void Think() {
         NominalDepth = j;
         PVRowLimit = j + 1;
         ClearPVForIteration();
-        OwnMoveIndex = last;
+        Stack.OwnMoveIndex = last;
 
         const int score = j == FirstIteration ? RootSearchStatic(-Infinity) : RootSearch(low, high);
 
@@ -213,7 +214,7 @@ void Think() {
             }
         }
 
-        Ply = RootPly;
+        Stack.Ply = RootPly;
 
         // Interrupted iteration: nothing is printed for it.
         if (SearchState != SearchRunning) {

@@ -26,7 +26,7 @@ TTBucket& BucketOf(std::uint32_t low) {
 }
 
 // Remaining depth of the current node.
-int RemainingDepth() { return NominalDepth - Ply; }
+int RemainingDepth() { return NominalDepth - Stack.Ply; }
 
 void CopySlot(TTBucket& b, int from, int to) {
     b.keyLow[to] = b.keyLow[from];

@@ -77,20 +77,20 @@ constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
 
 int Keys() {
-    std::printf("%u %u %u %u\n", KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey),
-                KeyHigh(PawnHashKey));
+    std::printf("%u %u %u %u\n", KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), KeyLow(Pos.PawnHashKey),
+                KeyHigh(Pos.PawnHashKey));
     return 0;
 }
 
 int Eval() {
-    const int balance = PrepareMaterialValues();
-    Ply = 1;
-    BuildPieceLists();
-    ComputeHashKeys();
-    SetEndgameFlag();
-    const int score =
-        Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
-    std::printf("%d %d %d\n", balance, score, EndgameFlag);
+    const int balance = PrepareMaterialValues(Pos, Evals.PieceValue);
+    Stack.Ply = 1;
+    BuildPieceLists(Pos);
+    ComputeHashKeys(Pos);
+    Evals.EndgameFlag = EndgameFlagOf(Pos);
+    const int score = Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey),
+                               KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey));
+    std::printf("%d %d %d\n", balance, score, Evals.EndgameFlag);
     return 0;
 }
 
@@ -98,7 +98,7 @@ int Moves() {
     const int last = PrepareRoot();
     std::string line;
     for (int i = PlySlots; i <= last; ++i) {
-        line += MoveToText(MoveFrom[i], MoveTo[i]);
+        line += MoveToText(Pos, Stack.MoveFrom[i], Stack.MoveTo[i]).c_str();
         line += ' ';
     }
     std::printf("%s\n", line.c_str());
@@ -108,7 +108,7 @@ int Moves() {
 int Search(int depth) {
     std::string last;
     RunSearch(depth, false, last);
-    std::printf("bestmove %s\n", MoveToText(ChosenMove.from, ChosenMove.to));
+    std::printf("bestmove %s\n", MoveToText(Pos, ChosenMove.from, ChosenMove.to).c_str());
     return 0;
 }
 

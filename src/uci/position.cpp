@@ -7,6 +7,7 @@
 
 #include "board/fen.hpp"
 #include "board/movegen.hpp"
+#include "search/state.hpp"
 #include "search/think.hpp"
 
 namespace tess::uci {
@@ -163,7 +164,7 @@ bool KingAttacked(const Placement& b, bool white) {
 // PrepareRoot) include move.
 bool RootListHolds(int last, Move move) {
     for (int i = PlySlots; i <= last; ++i)
-        if (MoveFrom[i] == move.from && MoveTo[i] == move.to) return true;
+        if (Stack.MoveFrom[i] == move.from && Stack.MoveTo[i] == move.to) return true;
     return false;
 }
 
@@ -260,7 +261,7 @@ std::string ReadFen(const std::string& fen, Position& out) {
     // The engine's own set-up checks what a legal position needs (one king
     // each, no pawn on the first or last rank, the side not to move not in
     // check).
-    const std::string error = SetUpFromFen(FenOf(p));
+    const std::string error = SetUpFromFen(Pos, FenOf(p));
     if (!error.empty()) return error;
     out = p;
     return "";
@@ -294,7 +295,7 @@ std::string FenOf(const Position& p) {
     return fen;
 }
 
-bool SetUpForEngine(const Position& position) { return SetUpFromFen(FenOf(position)).empty(); }
+bool SetUpForEngine(const Position& position) { return SetUpFromFen(Pos, FenOf(position)).empty(); }
 
 bool PlayMoveText(Position& p, const std::string& text) {
     if (text.size() != 4 && text.size() != 5) return false;
@@ -390,7 +391,7 @@ EnginePlacement EnginePlacementOf(const Placement& board, bool engineWhite) {
 
 bool BoardEquals(const EnginePlacement& placement, bool engineWhite) {
     for (int sq = 0; sq < BoardSquares; ++sq)
-        if (Board[EngineCell(sq, engineWhite)] != placement[sq]) return false;
+        if (Pos.Board[EngineCell(sq, engineWhite)] != placement[sq]) return false;
     return true;
 }
 

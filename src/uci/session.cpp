@@ -172,13 +172,13 @@ void PlaceBookFiles() {
 
 void CompileBooks(bool afresh) {
     PlaceBookFiles();
-    const int savedColor = EngineColor;
+    const int savedColor = Pos.EngineColor;
     for (int color : {1, 2}) {
-        EngineColor = color;
-        if (afresh && !S.options.bookFile.empty()) std::remove(CompiledBookName());
-        CompileBook();
+        Pos.EngineColor = color;
+        if (afresh && !S.options.bookFile.empty()) std::remove(CompiledBookName(Pos.EngineColor));
+        CompileBook(Pos.EngineColor);
     }
-    EngineColor = savedColor;
+    Pos.EngineColor = savedColor;
 }
 
 // ---- the search control ----
@@ -562,7 +562,7 @@ void Go(const std::string& line) {
     if (bestText.empty() && SetUpForEngine(Control.root)) {
         const int last = PrepareRoot();
         if (last >= PlySlots) {
-            best = Move{MoveFrom[PlySlots], MoveTo[PlySlots]};
+            best = Move{Stack.MoveFrom[PlySlots], Stack.MoveTo[PlySlots]};
             bestText = MoveTextOf(Control.root, best);
         }
     }

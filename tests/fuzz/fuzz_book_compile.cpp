@@ -3,20 +3,21 @@
 #include "book/compiler.hpp"
 #include "book/probe.hpp"
 #include "fuzz_support.hpp"
+#include "search/state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tess;
     fuzz::Prepare();
     if (size == 0) return 0;
-    EngineColor = (data[0] & 1) ? 2 : 1;
+    Pos.EngineColor = (data[0] & 1) ? 2 : 1;
     fuzz::WriteFile("book.txt", data + 1, size - 1);
     std::remove("book.w");
     std::remove("book.b");
-    SetUpBoard();
-    CompileBook();
-    BuildPieceLists();
+    SetUpBoard(Pos);
+    CompileBook(Pos.EngineColor);
+    BuildPieceLists(Pos);
     BookLife = 2;
     Move move{};
-    ProbeBook(move);
+    ProbeBook(Pos, move);
     return 0;
 }

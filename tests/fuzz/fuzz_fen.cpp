@@ -10,6 +10,7 @@
 #include "board/movegen.hpp"
 #include "eval/evaluate.hpp"
 #include "search/engine.hpp"
+#include "search/state.hpp"
 
 namespace {
 
@@ -24,13 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Prepared = true;
     }
     const std::string fen(reinterpret_cast<const char*>(data), size);
-    if (!SetUpFromFen(fen).empty()) return 0;
-    Ply = 1;
-    GenOwnMoves();
-    GenOppMoves();
-    GenOwnCaptures();
-    GenOppCaptures();
-    GenOppQuiets();
-    Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
+    if (!SetUpFromFen(Pos, fen).empty()) return 0;
+    Stack.Ply = 1;
+    GenOwnMoves(Pos, Stack);
+    GenOppMoves(Pos, Stack);
+    GenOwnCaptures(Pos, Stack);
+    GenOppCaptures(Pos, Stack);
+    GenOppQuiets(Pos, Stack);
+    Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), KeyLow(Pos.PawnHashKey),
+             KeyHigh(Pos.PawnHashKey));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "driver/takeback.hpp"
 #include "fuzz_support.hpp"
 #include "search/limits.hpp"
+#include "search/state.hpp"
 
 namespace {
 
@@ -16,30 +17,30 @@ using namespace tess;
 // The engine's side of the game: the first generated move that does not
 // leave its king attacked, played on the board as the game loop plays it.
 void PlayEngineMove() {
-    BuildPieceLists();
-    Ply = 1;
+    BuildPieceLists(Pos);
+    Stack.Ply = 1;
     NominalDepth = 2;
-    GenOwnMoves();
-    const int last = OwnMoveIndex;
+    GenOwnMoves(Pos, Stack);
+    const int last = Stack.OwnMoveIndex;
     for (int i = PlySlots; i <= last; ++i) {
-        const int from = MoveFrom[i], to = MoveTo[i];
-        const int mover = Board[from], captured = Board[to];
-        Board[to] = mover;
-        Board[from] = Empty;
-        BuildPieceLists();
-        const bool legal = !IsAttackedByOpp(OwnKingSquare);
-        Board[from] = mover;
-        Board[to] = captured;
-        BuildPieceLists();
+        const int from = Stack.MoveFrom[i], to = Stack.MoveTo[i];
+        const int mover = Pos.Board[from], captured = Pos.Board[to];
+        Pos.Board[to] = mover;
+        Pos.Board[from] = Empty;
+        BuildPieceLists(Pos);
+        const bool legal = !IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare);
+        Pos.Board[from] = mover;
+        Pos.Board[to] = captured;
+        BuildPieceLists(Pos);
         if (!legal) continue;
-        Board[to] = (mover == OwnPawn && to > 90) ? OwnQueen : mover;
-        Board[from] = Empty;
+        Pos.Board[to] = (mover == OwnPawn && to > 90) ? OwnQueen : mover;
+        Pos.Board[from] = Empty;
         ++EngineMoveCount;
         break;
     }
-    BuildPieceLists();
+    BuildPieceLists(Pos);
     AppendSignature();
-    BuildOppMoveList();
+    BuildOppMoveList(Pos, Stack);
 }
 
 }  // namespace
@@ -47,16 +48,16 @@ void PlayEngineMove() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Prepare();
     if (size == 0) return 0;
-    EngineColor = (data[0] & 1) ? 2 : 1;
-    SetUpBoard();
-    EngineMayCastle = 1;
+    Pos.EngineColor = (data[0] & 1) ? 2 : 1;
+    SetUpBoard(Pos);
+    Pos.EngineMayCastle = 1;
     SignatureCount = 0;
     EngineMoveCount = 0;
     SearchState = 0;
     HardMode = 1;
-    BuildPieceLists();
-    if (EngineColor == 2) {
-        BuildOppMoveList();
+    BuildPieceLists(Pos);
+    if (Pos.EngineColor == 2) {
+        BuildOppMoveList(Pos, Stack);
         AppendSignature();
     } else {
         PlayEngineMove();
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             ParseMoveText(line, UserMove.from, UserMove.to);
             if (!IsUserMoveLegal()) continue;
-            ApplyUserMove(UserMove.from, UserMove.to);
+            ApplyUserMove(Pos, UserMove.from, UserMove.to);
             PlayEngineMove();
         }
     } catch (const tess::ProgramEnd&) {

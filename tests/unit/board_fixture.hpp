@@ -16,6 +16,7 @@
 #include "board/movegen.hpp"
 #include "eval/tables.hpp"
 #include "search/engine.hpp"
+#include "search/state.hpp"
 
 namespace tess::testing {
 
@@ -24,7 +25,7 @@ inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ
 // A fresh engine, then the FEN position (fails the test on a bad FEN).
 inline void SetUp(const std::string& fen) {
     ResetEngineState();
-    const std::string error = SetUpFromFen(fen);
+    const std::string error = SetUpFromFen(Pos, fen);
     ASSERT_EQ(error, "") << fen;
 }
 
@@ -33,7 +34,8 @@ using MoveSet = std::multiset<std::pair<int, int>>;
 // The moves of the current ply's list from its base to last, inclusive.
 inline std::vector<std::pair<int, int>> ListedMoves(int last) {
     std::vector<std::pair<int, int>> moves;
-    for (int i = Ply * PlySlots; i <= last; ++i) moves.emplace_back(MoveFrom[i], MoveTo[i]);
+    for (int i = Stack.Ply * PlySlots; i <= last; ++i)
+        moves.emplace_back(Stack.MoveFrom[i], Stack.MoveTo[i]);
     return moves;
 }
 
@@ -55,14 +57,14 @@ class RandomPositions {
     void Next() {
         if (first_) {
             SetUp(kingsFen_);
-            ownKing_ = OwnKingSquare;
-            oppKing_ = OppKingSquare;
+            ownKing_ = Pos.OwnKingSquare;
+            oppKing_ = Pos.OppKingSquare;
             first_ = false;
         } else {
             for (int sq = 21; sq <= 98; ++sq)
-                if (Board[sq] != OffBoard) Board[sq] = Empty;
-            Board[ownKing_] = OwnKing;
-            Board[oppKing_] = OppKing;
+                if (Pos.Board[sq] != OffBoard) Pos.Board[sq] = Empty;
+            Pos.Board[ownKing_] = OwnKing;
+            Pos.Board[oppKing_] = OppKing;
         }
         const auto cell = [&] {
             const int r = static_cast<int>(random_() % 8), f = static_cast<int>(random_() % 8);
@@ -75,16 +77,16 @@ class RandomPositions {
             for (int k = 0; k < n; ++k) {
                 const int code = kinds[random_() % 7];
                 int sq = cell();
-                while (Board[sq] != Empty ||
+                while (Pos.Board[sq] != Empty ||
                        ((code == OwnPawn || code == OppPawn) && (sq < 31 || sq > 88)))
                     sq = cell();
-                Board[sq] = code;
+                Pos.Board[sq] = code;
             }
         }
-        BuildPieceLists();
-        for (auto* side : {&OwnPieceList, &OppPieceList}) {
+        BuildPieceLists(Pos);
+        for (auto* side : {&Pos.OwnPieceList, &Pos.OppPieceList}) {
             auto& list = *side;
-            int& end = side == &OwnPieceList ? OwnListEnd : OppListEnd;
+            int& end = side == &Pos.OwnPieceList ? Pos.OwnListEnd : Pos.OppListEnd;
             if (end < 16 && random_() % 2) list[end++] = cell();  // stale or a second listing
             if (end < 16 && end > 0 && random_() % 2) {
                 const int again = list[random_() % end];

@@ -18,6 +18,7 @@
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
 #include "search/engine.hpp"
+#include "search/state.hpp"
 
 namespace tess::evaltest {
 
@@ -27,17 +28,18 @@ inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ
 // Returns the FEN error ("" on success).
 inline std::string SetUpPosition(const std::string& fen) {
     ResetEngineState();
-    const std::string error = SetUpFromFen(fen);
-    Ply = 1;
+    const std::string error = SetUpFromFen(Pos, fen);
+    Stack.Ply = 1;
     return error;
 }
 
 // Evaluate without either cache.
-inline int EvaluateUncached() { return Evaluate(0, 0, 0, 0); }
+inline int EvaluateUncached() { return Evaluate(Pos, Stack, Evals, 0, 0, 0, 0); }
 
 // Evaluate with the live keys.
 inline int EvaluateLive() {
-    return Evaluate(KeyLow(HashKey), KeyHigh(HashKey), KeyLow(PawnHashKey), KeyHigh(PawnHashKey));
+    return Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey),
+                    KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey));
 }
 
 // One "> command ARGS" block of the shared tool vectors with its output lines.

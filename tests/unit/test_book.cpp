@@ -19,6 +19,7 @@
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -49,8 +50,8 @@ class BookTest : public ::testing::Test {
     }
 
     static void UseColour(int colour) {
-        EngineColor = colour;
-        SetUpBoard();
+        Pos.EngineColor = colour;
+        SetUpBoard(Pos);
     }
     static void Write(const char* name, const std::string& text) {
         std::ofstream(name, std::ios::binary) << text;
@@ -64,9 +65,9 @@ class BookTest : public ::testing::Test {
     // Low key half (signed) of a position given as FEN; leaves the
     // engine's colour as the FEN's side to move.
     static long FenKey(const std::string& fen) {
-        EXPECT_EQ(SetUpFromFen(fen), "") << fen;
-        ComputeHashKeys();
-        return static_cast<std::int32_t>(KeyLow(HashKey));
+        EXPECT_EQ(SetUpFromFen(Pos, fen), "") << fen;
+        ComputeHashKeys(Pos);
+        return static_cast<std::int32_t>(KeyLow(Pos.HashKey));
     }
     // Compiles text as "book.txt" for colour and returns the compiled book.
     static std::string Compile(const std::string& source, int colour) {
@@ -74,7 +75,7 @@ class BookTest : public ::testing::Test {
         std::filesystem::remove("book.b");
         Write("book.txt", source);
         UseColour(colour);
-        CompileBook();
+        CompileBook(Pos.EngineColor);
         return Read(colour == 1 ? "book.w" : "book.b");
     }
     static std::string Record(long key, const std::string& move) {
@@ -121,10 +122,10 @@ TEST_F(BookTest, BangLineRestartsFromTheInitialPosition) {
 TEST_F(BookTest, CastlingIsStoredAsWrittenAndReplayedForBothSides) {
     const long whiteCastled = FenKey(WhiteCastled);
     // The replay must have put the engine's king on 27 and its rook on 26.
-    EXPECT_EQ(Board[27], OwnKing);
-    EXPECT_EQ(Board[26], OwnRook);
-    EXPECT_EQ(Board[25], Empty);
-    EXPECT_EQ(Board[28], Empty);
+    EXPECT_EQ(Pos.Board[27], OwnKing);
+    EXPECT_EQ(Pos.Board[26], OwnRook);
+    EXPECT_EQ(Pos.Board[25], Empty);
+    EXPECT_EQ(Pos.Board[28], Empty);
     const long bothCastled = FenKey(BothCastled);
     const long whiteCastledThenD3 = FenKey(WhiteCastledThenD3);
     const long bothCastledThenC3 = FenKey(BothCastledThenC3);
@@ -142,20 +143,20 @@ TEST_F(BookTest, CastlingIsStoredAsWrittenAndReplayedForBothSides) {
 TEST_F(BookTest, CompilingLeavesTheInitialPositionAndKeepsAnExistingBook) {
     for (int colour : {1, 2}) {
         UseColour(colour);
-        const auto initial = Board;
+        const auto initial = Pos.Board;
         Compile(CastlingGame, colour);
-        EXPECT_EQ(Board, initial) << "colour " << colour;
+        EXPECT_EQ(Pos.Board, initial) << "colour " << colour;
     }
     Write("book.w", "1\nd2d4\n");
     Write("book.txt", "e2e4 e7e5\n");
     UseColour(1);
-    CompileBook();
+    CompileBook(Pos.EngineColor);
     EXPECT_EQ(Read("book.w"), "1\nd2d4\n");
     // No source: no compiled book.
     std::filesystem::remove("book.txt");
     std::filesystem::remove("book.b");
     UseColour(2);
-    CompileBook();
+    CompileBook(Pos.EngineColor);
     EXPECT_FALSE(std::filesystem::exists("book.b"));
 }
 
@@ -213,11 +214,11 @@ TEST_F(BookTest, HostileSourcesNeverBreakTheCompiler) {
     for (const std::string& source : {bytes, longPair, manyCastles, std::string()}) {
         for (int colour : {1, 2}) {
             UseColour(colour);
-            const auto initial = Board;
+            const auto initial = Pos.Board;
             Compile(source, colour);
-            EXPECT_EQ(Board, initial);
+            EXPECT_EQ(Pos.Board, initial);
             EXPECT_EQ(HardMode, 1);
-            ProbeBookSeeded(1, BookMove);  // whatever came out, probing it is safe
+            ProbeBookSeeded(Pos, 1, BookMove);  // whatever came out, probing it is safe
         }
     }
     // A line longer than the limit keeps its first characters.
@@ -231,7 +232,7 @@ TEST_F(BookTest, ProbePicksByWeight) {
     int d4 = 0;
     constexpr int Probes = 6000;
     for (unsigned seed = 0; seed < Probes; ++seed) {
-        ASSERT_EQ(ProbeBookSeeded(seed * 5, BookMove), 1);
+        ASSERT_EQ(ProbeBookSeeded(Pos, seed * 5, BookMove), 1);
         if (BookMove == Move{35, 55}) ++e4;
         if (BookMove == Move{34, 54}) ++d4;
     }
@@ -240,7 +241,7 @@ TEST_F(BookTest, ProbePicksByWeight) {
     EXPECT_EQ(BookLife, 2);
     EXPECT_EQ(BookCandidateCount, 3);
     // The clock-seeded probe answers from the same records.
-    ASSERT_EQ(ProbeBook(BookMove), 1);
+    ASSERT_EQ(ProbeBook(Pos, BookMove), 1);
     EXPECT_TRUE(BookMove == (Move{35, 55}) || BookMove == (Move{34, 54}));
 }
 
@@ -248,15 +249,15 @@ TEST_F(BookTest, FewerThanThreeRecordsIsAMissAndTwoMissesEndTheBook) {
     Write("book.w", Record(InitialKeyWhite, "e2e4") + Record(InitialKeyWhite, "d2d4") +
                         Record(1, "c2c4") + Record(1, "c2c4") + Record(1, "c2c4"));
     BookMove = Move{1, 2};
-    EXPECT_EQ(ProbeBookSeeded(3, BookMove), 0);
+    EXPECT_EQ(ProbeBookSeeded(Pos, 3, BookMove), 0);
     EXPECT_EQ(BookLife, 1);
-    EXPECT_EQ(ProbeBookSeeded(3, BookMove), 0);
+    EXPECT_EQ(ProbeBookSeeded(Pos, 3, BookMove), 0);
     EXPECT_EQ(BookLife, 0);
     EXPECT_EQ(BookMove, (Move{1, 2}));
     // A missing compiled book switches the book off at once.
     std::filesystem::remove("book.w");
     ResetBookState();
-    EXPECT_EQ(ProbeBook(BookMove), 0);
+    EXPECT_EQ(ProbeBook(Pos, BookMove), 0);
     EXPECT_EQ(BookLife, 0);
     EXPECT_EQ(BookMove, (Move{1, 2}));
 }
@@ -277,7 +278,7 @@ TEST_F(BookTest, CastlingRecordsGiveTheEngineCodes) {
         UseColour(c.colour);
         const std::string record = Record(c.key, c.move);
         Write(c.colour == 1 ? "book.w" : "book.b", record + record + record);
-        ASSERT_EQ(ProbeBookSeeded(0, BookMove), 1) << c.move;
+        ASSERT_EQ(ProbeBookSeeded(Pos, 0, BookMove), 1) << c.move;
         EXPECT_EQ(BookMove, c.expected) << c.move << " colour " << c.colour;
     }
 }
@@ -312,7 +313,7 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
         ResetBookState();
         Write("book.w", c.book);
         BookMove = Move{};
-        EXPECT_EQ(ProbeBookSeeded(9, BookMove), c.result) << c.book.substr(0, 60);
+        EXPECT_EQ(ProbeBookSeeded(Pos, 9, BookMove), c.result) << c.book.substr(0, 60);
         if (c.candidates >= 0) {
             EXPECT_EQ(BookCandidateCount, c.candidates) << c.book.substr(0, 60);
         }
@@ -327,8 +328,8 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
     std::filesystem::create_directory("book.w");
     Write("book.txt", "e2e4 e7e5\n");
     ResetBookState();
-    CompileBook();
-    EXPECT_EQ(ProbeBookSeeded(1, BookMove), 0);
+    CompileBook(Pos.EngineColor);
+    EXPECT_EQ(ProbeBookSeeded(Pos, 1, BookMove), 0);
     EXPECT_EQ(BookLife, 1);
 }
 
@@ -338,7 +339,7 @@ TEST_F(BookTest, CandidateListDoesNotOverflow) {
     book.reserve(record.size() * (MaxBookCandidates + 100));
     for (int i = 0; i < MaxBookCandidates + 100; ++i) book += record;
     Write("book.w", book);
-    ASSERT_EQ(ProbeBookSeeded(5, BookMove), 1);
+    ASSERT_EQ(ProbeBookSeeded(Pos, 5, BookMove), 1);
     EXPECT_EQ(BookCandidateCount, MaxBookCandidates);
     EXPECT_EQ(BookMove, (Move{35, 55}));
 }

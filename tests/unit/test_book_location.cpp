@@ -17,6 +17,7 @@
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -39,12 +40,10 @@ class BookLocationTest : public ::testing::Test {
         WriteInstalled("d2d4 d7d5\n!\nd2d4 d7d5\n!\nd2d4 g8f6\n");
         previous_ = fs::current_path();
         fs::current_path(root_ / "work");
-        ResetZobristState();
-        InitZobristTable();
         ResetBookState();
-        OppPromotionPiece = OppQueen;
-        EngineColor = 1;
-        SetUpBoard();
+        Pos.OppPromotionPiece = OppQueen;
+        Pos.EngineColor = 1;
+        SetUpBoard(Pos);
     }
     void TearDown() override {
         ResetBookFiles();
@@ -59,10 +58,10 @@ class BookLocationTest : public ::testing::Test {
     // text, or "" when the book gives none.
     static std::string FirstBookMove() {
         ResetBookState();
-        CompileBook();
+        CompileBook(Pos.EngineColor);
         Move move{};
-        if (ProbeBookSeeded(1, move) == 0) return "";
-        return MoveToText(move.from, move.to);
+        if (ProbeBookSeeded(Pos, 1, move) == 0) return "";
+        return MoveToText(Pos, move.from, move.to).c_str();
     }
     static mode_t Mode(const fs::path& path) {
         struct stat st;

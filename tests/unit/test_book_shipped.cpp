@@ -26,6 +26,7 @@
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -254,15 +255,15 @@ int CellOf(int square, int colour) {
 
 // Puts the referee's position on Board, seen from the engine of colour.
 void LoadBoard(const Referee& r, int colour) {
-    EngineColor = colour;
-    SetUpBoard();
+    Pos.EngineColor = colour;
+    SetUpBoard(Pos);
     for (int s = 0; s < 64; ++s)
-        Board[CellOf(s, colour)] = r.board[s] == '.' ? Empty : EngineCode(r.board[s], colour);
+        Pos.Board[CellOf(s, colour)] = r.board[s] == '.' ? Empty : EngineCode(r.board[s], colour);
 }
 
 long BoardKey() {
-    ComputeHashKeys();
-    return static_cast<std::int32_t>(KeyLow(HashKey));
+    ComputeHashKeys(Pos);
+    return static_cast<std::int32_t>(KeyLow(Pos.HashKey));
 }
 
 // The book text of an engine move.
@@ -326,9 +327,9 @@ class ShippedBookTest : public ::testing::Test {
         lines_ = ReadShippedBook();
         ASSERT_FALSE(lines_.empty());
         for (int colour : {1, 2}) {
-            EngineColor = colour;
-            SetUpBoard();
-            CompileBook();
+            Pos.EngineColor = colour;
+            SetUpBoard(Pos);
+            CompileBook(Pos.EngineColor);
         }
     }
     void TearDown() override {
@@ -372,7 +373,7 @@ class ShippedBookTest : public ::testing::Test {
         for (;;) {
             LoadBoard(position, colour);
             const auto seed = static_cast<unsigned>(random() % BookSeedModulus);
-            if (ProbeBookSeeded(seed, BookMove) == 0) break;
+            if (ProbeBookSeeded(Pos, seed, BookMove) == 0) break;
             const std::string text = EngineMoveText(BookMove, colour);
             const std::string fault = PlayText(position, text);
             EXPECT_EQ(fault, "") << "engine book move after " << bookMoves << " moves";
@@ -427,7 +428,7 @@ TEST_F(ShippedBookTest, EngineStaysInBookForBothColours) {
         Referee position = InitialReferee();
         ASSERT_EQ(PlayText(position, first), "");
         LoadBoard(position, 2);
-        ASSERT_EQ(ProbeBookSeeded(0, BookMove), 1) << first;
+        ASSERT_EQ(ProbeBookSeeded(Pos, 0, BookMove), 1) << first;
         EXPECT_EQ(PlayText(position, EngineMoveText(BookMove, 2)), "") << first;
     }
 

@@ -11,6 +11,7 @@
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "search/limits.hpp"
+#include "search/state.hpp"
 #include "test_control.hpp"
 
 namespace tess {
@@ -168,7 +169,7 @@ TEST_F(HandshakeTest, ColourCommandsDecideTheEnginesSide) {
     for (const ColourCase& c : cases) {
         PipeInput input(std::string(c.lines) + "e2e4\n");
         RunHandshake();
-        EXPECT_EQ(EngineColor, c.engineColor) << c.lines;
+        EXPECT_EQ(Pos.EngineColor, c.engineColor) << c.lines;
         char line[LineChars + 1];
         ASSERT_TRUE(ReadInputLine(line));
         EXPECT_STREQ(line, "e2e4") << "the handshake stops at its last line: " << c.lines;
@@ -207,7 +208,7 @@ TEST_F(HandshakeTest, ProtocolVersionTwoIsAnsweredWithTheFeatures) {
         RunHandshake();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, c.answered ? FeatureReply : "") << c.lines;
-        EXPECT_EQ(EngineColor, 2) << c.lines;
+        EXPECT_EQ(Pos.EngineColor, 2) << c.lines;
     }
 }
 
@@ -221,7 +222,7 @@ TEST_F(HandshakeTest, TheFrontEndsAnswersToTheFeaturesAreIgnored) {
     RunHandshake();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, std::string(FeatureReply) + "hmmm. standard clock? ok..\n");
-    EXPECT_EQ(EngineColor, 1) << "\"black\", then \"time\" ends the start-up, as in version 1";
+    EXPECT_EQ(Pos.EngineColor, 1) << "\"black\", then \"time\" ends the start-up, as in version 1";
     EXPECT_EQ(TimePerMove, 1);
     EXPECT_EQ(HardMode, 0);
 }
@@ -252,7 +253,7 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
         EXPECT_EQ(TimePerMove, c.timePerMove) << c.lines;
         EXPECT_EQ(KeepTimeBank, c.keepTimeBank) << c.lines;
         EXPECT_EQ(MaxIterationDepth, c.maxIterationDepth) << c.lines;
-        EXPECT_EQ(EngineColor, 1) << c.lines;
+        EXPECT_EQ(Pos.EngineColor, 1) << c.lines;
     }
     SetUp();
 }

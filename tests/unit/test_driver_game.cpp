@@ -64,8 +64,7 @@ class TempDirectory {
 
 void ResetGame() {
     ResetConsoleState();
-    SetUpBoard();
-    BuildAttackTables();  // reads the board's frame
+    SetUpBoard(Pos);  // reads the board's frame
     BookLife = 0;
 }
 
@@ -88,7 +87,7 @@ const char* const BlackEngineTags =
 
 TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
     TempDirectory dir;
-    EngineColor = 2;
+    Pos.EngineColor = 2;
     int from = 0;
     int to = 0;
     EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("exit", from, to); }),
@@ -98,7 +97,7 @@ TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
 
 TEST_F(GameTest, RecordShowsPairsInColourOrder) {
     TempDirectory dir;
-    EngineColor = 1;
+    Pos.EngineColor = 1;
     SetText(EngineMoveHistory[1], "e2e4");
     SetText(UserMoveHistory[1], "e7e5");
     SetText(EngineMoveHistory[2], "g1f3");
@@ -117,7 +116,7 @@ TEST_F(GameTest, RecordShowsPairsInColourOrder) {
                 "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
 
-    EngineColor = 2;
+    Pos.EngineColor = 2;
     PonderCountRaise = 0;
     EngineMoveCount = 1;
     SetText(UserMoveHistory[1], "d2d4");
@@ -135,89 +134,89 @@ TEST_F(GameTest, UnwritableRecordReportsOnStandardError) {
 }
 
 TEST_F(GameTest, TakeBackRestoresThePositionBeforeTheUsersMove) {
-    EngineColor = 2;
-    SetUpBoard();
-    BuildPieceLists();
-    const auto initial = Board;
+    Pos.EngineColor = 2;
+    SetUpBoard(Pos);
+    BuildPieceLists(Pos);
+    const auto initial = Pos.Board;
     AppendSignature();
-    ApplyUserMove(84, 64);  // e2e4
-    ApplyUserMove(34, 54);  // engine e7e5
+    ApplyUserMove(Pos, 84, 64);  // e2e4
+    ApplyUserMove(Pos, 34, 54);  // engine e7e5
     EngineMoveCount = 1;
     AppendSignature();
     TimeBank = 4.5;
 
     TakeBack();
-    EXPECT_EQ(Board, initial);
+    EXPECT_EQ(Pos.Board, initial);
     EXPECT_EQ(EngineMoveCount, 0);
     EXPECT_EQ(SignatureCount, 1);
     EXPECT_EQ(TimeBank, 0.0);
-    EXPECT_EQ(OppMoveCount, 20) << "the user's moves of the restored position";
-    EXPECT_EQ(OppKingSquare, 94);
+    EXPECT_EQ(Pos.OppMoveCount, 20) << "the user's moves of the restored position";
+    EXPECT_EQ(Pos.OppKingSquare, 94);
 
     testing::internal::CaptureStdout();
     TakeBack();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
-    EXPECT_EQ(Board, initial);
+    EXPECT_EQ(Pos.Board, initial);
     EXPECT_EQ(SignatureCount, 1);
     EXPECT_EQ(EngineMoveCount, 0);
 }
 
 TEST_F(GameTest, EngineAsWhiteCannotTakeBackItsFirstMove) {
-    EngineColor = 1;
-    SetUpBoard();
-    ApplyUserMove(35, 55);  // engine e2e4
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    ApplyUserMove(Pos, 35, 55);  // engine e2e4
     EngineMoveCount = 1;
     SetText(EngineMoveHistory[1], "e2e4");
     AppendSignature();
-    const auto afterFirst = Board;
+    const auto afterFirst = Pos.Board;
     testing::internal::CaptureStdout();
     TakeBack();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
     EXPECT_EQ(EngineMoveCount, 1);
 
-    ApplyUserMove(85, 65);  // user e7e5
+    ApplyUserMove(Pos, 85, 65);  // user e7e5
     SetText(UserMoveHistory[1], "e7e5");
-    ApplyUserMove(27, 46);  // engine g1f3
+    ApplyUserMove(Pos, 27, 46);  // engine g1f3
     EngineMoveCount = 2;
     AppendSignature();
     TakeBack();
-    EXPECT_EQ(Board, afterFirst);
+    EXPECT_EQ(Pos.Board, afterFirst);
     EXPECT_EQ(EngineMoveCount, 1);
     EXPECT_STREQ(UserMoveHistory[1].data(), "") << "the user's move was taken back too";
     EXPECT_STREQ(EngineMoveHistory[1].data(), "e2e4");
 }
 
 TEST_F(GameTest, TakeBackKeepsPromotedPieces) {
-    EngineColor = 1;
-    Board.fill(OffBoard);
+    Pos.EngineColor = 1;
+    Pos.Board.fill(OffBoard);
     for (int rank = 20; rank <= 90; rank += 10) {
-        for (int file = 1; file <= 8; ++file) Board[rank + file] = Empty;
+        for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
     }
-    Board[21] = OwnKing;
-    Board[98] = OppKing;
-    Board[97] = OwnQueen;   // a promoted engine pawn
-    Board[22] = OppKnight;  // a user pawn promoted to a knight
-    Board[55] = OwnPawn;
-    const auto stored = Board;
+    Pos.Board[21] = OwnKing;
+    Pos.Board[98] = OppKing;
+    Pos.Board[97] = OwnQueen;   // a promoted engine pawn
+    Pos.Board[22] = OppKnight;  // a user pawn promoted to a knight
+    Pos.Board[55] = OwnPawn;
+    const auto stored = Pos.Board;
     AppendSignature();
-    Board[55] = Empty;
-    Board[65] = OwnPawn;
-    Board[97] = Empty;
+    Pos.Board[55] = Empty;
+    Pos.Board[65] = OwnPawn;
+    Pos.Board[97] = Empty;
     EngineMoveCount = 2;
     AppendSignature();
     TakeBack();
-    EXPECT_EQ(Board, stored);
+    EXPECT_EQ(Pos.Board, stored);
 }
 
 // The board with one opponent piece moved from one cell to another.
 void ExpectGuessPlaced(const std::array<int, BoardCells>& before, int from, int to, int piece) {
     for (int cell = 0; cell < BoardCells; ++cell) {
         if (cell == from) {
-            EXPECT_EQ(Board[cell], Empty);
+            EXPECT_EQ(Pos.Board[cell], Empty);
         } else if (cell == to) {
-            EXPECT_EQ(Board[cell], piece);
+            EXPECT_EQ(Pos.Board[cell], piece);
         } else {
-            EXPECT_EQ(Board[cell], before[cell]) << "cell " << cell;
+            EXPECT_EQ(Pos.Board[cell], before[cell]) << "cell " << cell;
         }
     }
 }
@@ -228,28 +227,28 @@ class PredictTest : public GameTest {
         GameTest::SetUp();
         for (auto& row : PVTable) row.fill(Move{});
         NominalDepth = 4;
-        Ply = 1;
+        Stack.Ply = 1;
         Pondering = 1;
     }
     // An empty board with the two kings.
     static void KingsOnly(int ownKing, int oppKing) {
-        Board.fill(OffBoard);
+        Pos.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
-            for (int file = 1; file <= 8; ++file) Board[rank + file] = Empty;
+            for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
         }
-        Board[129] = Empty;
-        Board[131] = Empty;
-        Board[ownKing] = OwnKing;
-        Board[oppKing] = OppKing;
+        Pos.Board[129] = Empty;
+        Pos.Board[131] = Empty;
+        Pos.Board[ownKing] = OwnKing;
+        Pos.Board[oppKing] = OppKing;
     }
 };
 
 TEST_F(PredictTest, ReplyFromThePrincipalVariationIsPlacedAndRemoved) {
-    EngineColor = 1;
-    SetUpBoard();
-    ApplyUserMove(35, 55);
-    BuildPieceLists();
-    const auto before = Board;
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    ApplyUserMove(Pos, 35, 55);
+    BuildPieceLists(Pos);
+    const auto before = Pos.Board;
     PVTable[1][0] = Move{35, 55};
     PVTable[1][1] = Move{85, 65};
     testing::internal::CaptureStdout();
@@ -260,15 +259,15 @@ TEST_F(PredictTest, ReplyFromThePrincipalVariationIsPlacedAndRemoved) {
     EXPECT_EQ(Pondering, 1);
     ExpectGuessPlaced(before, 85, 65, OppPawn);
     RemovePrediction();
-    EXPECT_EQ(Board, before);
+    EXPECT_EQ(Pos.Board, before);
     EXPECT_EQ(PredictedReply, (Move{85, 65})) << "kept until the next guess";
 }
 
 TEST_F(PredictTest, NoGuessWhileTheBookIsInUse) {
-    EngineColor = 1;
-    SetUpBoard();
-    BuildPieceLists();
-    const auto before = Board;
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    BuildPieceLists(Pos);
+    const auto before = Pos.Board;
     PVTable[1][1] = Move{85, 65};
     BookLife = 1;
     testing::internal::CaptureStdout();
@@ -276,34 +275,34 @@ TEST_F(PredictTest, NoGuessWhileTheBookIsInUse) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nPlease enter your move (or just enter to play ?)\n");
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
-    EXPECT_EQ(Board, before);
+    EXPECT_EQ(Pos.Board, before);
 }
 
 TEST_F(PredictTest, GuessedKingMoveCarriesTheKingSquare) {
-    EngineColor = 1;
+    Pos.EngineColor = 1;
     KingsOnly(21, 95);
-    Board[31] = OwnPawn;
-    BuildPieceLists();
-    const auto before = Board;
+    Pos.Board[31] = OwnPawn;
+    BuildPieceLists(Pos);
+    const auto before = Pos.Board;
     PVTable[1][1] = Move{95, 94};
     testing::internal::CaptureStdout();
     PredictReply();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(OppKingSquare, 94);
+    EXPECT_EQ(Pos.OppKingSquare, 94);
     ExpectGuessPlaced(before, 95, 94, OppKing);
     RemovePrediction();
-    EXPECT_EQ(OppKingSquare, 95);
-    EXPECT_EQ(Board, before);
+    EXPECT_EQ(Pos.OppKingSquare, 95);
+    EXPECT_EQ(Pos.Board, before);
 }
 
 TEST_F(PredictTest, GuessedPromotionBecomesAQueenAndIsUndone) {
-    EngineColor = 1;
+    Pos.EngineColor = 1;
     KingsOnly(28, 95);
-    Board[32] = OppPawn;
-    Board[21] = OwnRook;
-    BuildPieceLists();
-    const auto before = Board;
-    OppPromotionPiece = OppKnight;  // left from an earlier user move
+    Pos.Board[32] = OppPawn;
+    Pos.Board[21] = OwnRook;
+    BuildPieceLists(Pos);
+    const auto before = Pos.Board;
+    Pos.OppPromotionPiece = OppKnight;  // left from an earlier user move
     PVTable[1][1] = Move{32, 21};
     testing::internal::CaptureStdout();
     PredictReply();
@@ -311,36 +310,35 @@ TEST_F(PredictTest, GuessedPromotionBecomesAQueenAndIsUndone) {
               "Assumed b2a1\n\nPlease enter your move (or just enter to play b2a1)\n");
     ExpectGuessPlaced(before, 32, 21, OppQueen);
     RemovePrediction();
-    EXPECT_EQ(Board, before);
+    EXPECT_EQ(Pos.Board, before);
 }
 
 TEST_F(PredictTest, GuessLeavingTheUsersKingAttackedIsTakenBack) {
-    EngineColor = 1;
+    Pos.EngineColor = 1;
     KingsOnly(21, 95);
-    Board[26] = OwnRook;
-    BuildPieceLists();
-    const auto before = Board;
+    Pos.Board[26] = OwnRook;
+    BuildPieceLists(Pos);
+    const auto before = Pos.Board;
     PVTable[1][1] = Move{95, 96};  // king steps onto the rook's file
     testing::internal::CaptureStdout();
     PredictReply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nPlease enter your move (or just enter to play ?)\n");
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
-    EXPECT_EQ(Board, before);
-    EXPECT_EQ(OppKingSquare, 95);
+    EXPECT_EQ(Pos.Board, before);
+    EXPECT_EQ(Pos.OppKingSquare, 95);
 }
 
 std::int32_t FrozenClock() { return 0; }
 
 TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
-    EngineColor = 1;
-    SetUpBoard();
-    BuildAttackTables();
-    ApplyUserMove(35, 55);
-    BuildPieceLists();
-    ComputeHashKeys();
-    PrepareMaterialValues();
-    const auto before = Board;
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    ApplyUserMove(Pos, 35, 55);
+    BuildPieceLists(Pos);
+    ComputeHashKeys(Pos);
+    PrepareMaterialValues(Pos, Evals.PieceValue);
+    const auto before = Pos.Board;
     testcontrol::SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
     SearchClockMark = 0;
     ElapsedSeconds = 0;
@@ -351,13 +349,13 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
     testcontrol::SetTestClock(nullptr);
 
     ASSERT_NE(PredictedReply.from, 0);
-    const std::string text = MoveToText(PredictedReply.from, PredictedReply.to);
+    const std::string text = MoveToText(Pos, PredictedReply.from, PredictedReply.to).c_str();
     EXPECT_EQ(out, "Assumed " + text + "\n\nPlease enter your move (or just enter to play " + text +
                        ")\n");
     EXPECT_EQ(Pondering, 1);
     EXPECT_EQ(NominalDepth, 4) << "restored after the search";
     EXPECT_EQ(NullMoveAtPly[1], 0);
-    EXPECT_EQ(Ply, 1);
+    EXPECT_EQ(Stack.Ply, 1);
     ExpectGuessPlaced(before, PredictedReply.from, PredictedReply.to, before[PredictedReply.from]);
 }
 

@@ -12,6 +12,7 @@
 #include "book/compiler.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -22,18 +23,18 @@ class InputTest : public ::testing::Test {
     void TearDown() override { ResetConsoleState(); }
 
     static void ListCastling(std::vector<int> codes) {
-        OppMoveCount = 0;
-        for (int code : codes) OppMoveList[OppMoveCount++] = Move{code, code};
+        Pos.OppMoveCount = 0;
+        for (int code : codes) Pos.OppMoveList[Pos.OppMoveCount++] = Move{code, code};
     }
 
     // A board with only the playing cells empty.
     static void ClearPlayingCells() {
-        Board.fill(OffBoard);
+        Pos.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
-            for (int file = 1; file <= 8; ++file) Board[rank + file] = Empty;
+            for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
         }
-        Board[129] = Empty;
-        Board[131] = Empty;
+        Pos.Board[129] = Empty;
+        Pos.Board[131] = Empty;
     }
 };
 
@@ -94,23 +95,23 @@ TEST_F(InputTest, ParsesMovesCastlingAndPromotionLetters) {
         {1, {}, "", 0, 0, OppQueen},
     };
     for (const ParseCase& c : cases) {
-        EngineColor = c.color;
+        Pos.EngineColor = c.color;
         ListCastling(c.listedCastling);
-        OppPromotionPiece = OppBishop;  // every coordinate parse resets it
+        Pos.OppPromotionPiece = OppBishop;  // every coordinate parse resets it
         int from = -1;
         int to = -1;
         ParseMoveText(c.line, from, to);
         EXPECT_EQ(from, c.from) << "\"" << c.line << "\" colour " << c.color;
         EXPECT_EQ(to, c.to) << "\"" << c.line << "\" colour " << c.color;
         if (c.from != c.to) {
-            EXPECT_EQ(OppPromotionPiece, c.promotion) << "\"" << c.line << "\"";
+            EXPECT_EQ(Pos.OppPromotionPiece, c.promotion) << "\"" << c.line << "\"";
         }
     }
 }
 
 TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
-    OppMoveList[0] = Move{0, 0};  // even a (0, 0) entry never accepts it
-    OppMoveCount = 1;
+    Pos.OppMoveList[0] = Move{0, 0};  // even a (0, 0) entry never accepts it
+    Pos.OppMoveCount = 1;
     testing::internal::CaptureStdout();
     ParseMoveText(" help me", UserMove.from, UserMove.to);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -125,9 +126,9 @@ TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
 }
 
 TEST_F(InputTest, EasyAndHardSwitchModeAndGiveNoLegalMove) {
-    EngineColor = 1;
-    SetUpBoard();
-    BuildOppMoveList();
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    BuildOppMoveList(Pos, Stack);
     ParseMoveText("easy", UserMove.from, UserMove.to);
     EXPECT_EQ(HardMode, 0);
     EXPECT_EQ(IsUserMoveLegal(), 0);
@@ -143,15 +144,15 @@ TEST_F(InputTest, MoveTextAloneObeysNoCommandWords) {
     for (const char* word : {"exit", "quit", "help", "easy", "hard", "  easy"}) {
         int from = -1;
         int to = -1;
-        ReadMoveText(word, from, to);
+        ReadMoveText(Pos, word, from, to);
         EXPECT_EQ(HardMode, 1) << word;
         Move move{};
-        EXPECT_FALSE(ParseBookMove(word, move)) << word;
+        EXPECT_FALSE(ParseBookMove(Pos, word, move)) << word;
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     int from = 0;
     int to = 0;
-    ReadMoveText("O-O", from, to);
+    ReadMoveText(Pos, "O-O", from, to);
     EXPECT_EQ(from, 1);
 }
 
@@ -165,14 +166,14 @@ TEST_F(InputTest, TakeBackCommandsAreExactWholeLines) {
 }
 
 TEST_F(InputTest, OnlyListedMovesOfTheCurrentPositionAreLegal) {
-    EngineColor = 1;
-    SetUpBoard();
-    BuildOppMoveList();
-    EXPECT_EQ(OppMoveCount, 20);
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    BuildOppMoveList(Pos, Stack);
+    EXPECT_EQ(Pos.OppMoveCount, 20);
     ParseMoveText("e7e5", UserMove.from, UserMove.to);
     EXPECT_EQ(IsUserMoveLegal(), 1);
-    ApplyUserMove(UserMove.from, UserMove.to);
-    BuildOppMoveList();
+    ApplyUserMove(Pos, UserMove.from, UserMove.to);
+    BuildOppMoveList(Pos, Stack);
     EXPECT_EQ(IsUserMoveLegal(), 0) << "the pawn has left e7";
     ParseMoveText("e5e4", UserMove.from, UserMove.to);
     EXPECT_EQ(IsUserMoveLegal(), 1);
@@ -181,53 +182,53 @@ TEST_F(InputTest, OnlyListedMovesOfTheCurrentPositionAreLegal) {
 }
 
 TEST_F(InputTest, CastlingEntriesNeedOnlyHomeSquaresAndEmptyCells) {
-    EngineColor = 1;
-    SetUpBoard();
-    BuildOppMoveList();
-    EXPECT_EQ(OppMoveCount, 20) << "no castling with pieces in between";
-    for (int cell : {92, 93, 94, 96, 97}) Board[cell] = Empty;
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
+    BuildOppMoveList(Pos, Stack);
+    EXPECT_EQ(Pos.OppMoveCount, 20) << "no castling with pieces in between";
+    for (int cell : {92, 93, 94, 96, 97}) Pos.Board[cell] = Empty;
     // An engine rook attacking the king's path changes nothing.
-    Board[86] = Empty;
-    Board[36] = OwnRook;
-    BuildOppMoveList();
-    ASSERT_GE(OppMoveCount, 2);
-    EXPECT_EQ(OppMoveList[OppMoveCount - 2], (Move{1, 1}));
-    EXPECT_EQ(OppMoveList[OppMoveCount - 1], (Move{2, 2}));
+    Pos.Board[86] = Empty;
+    Pos.Board[36] = OwnRook;
+    BuildOppMoveList(Pos, Stack);
+    ASSERT_GE(Pos.OppMoveCount, 2);
+    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 2], (Move{1, 1}));
+    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 1], (Move{2, 2}));
 
-    EngineColor = 2;
-    SetUpBoard();
-    for (int cell : {92, 93, 95, 96, 97}) Board[cell] = Empty;
-    BuildOppMoveList();
-    ASSERT_GE(OppMoveCount, 2);
-    EXPECT_EQ(OppMoveList[OppMoveCount - 2], (Move{4, 4}));
-    EXPECT_EQ(OppMoveList[OppMoveCount - 1], (Move{3, 3}));
-    Board[91] = Empty;  // no rook, no castling on that wing
-    BuildOppMoveList();
-    EXPECT_EQ(OppMoveList[OppMoveCount - 1], (Move{4, 4}));
+    Pos.EngineColor = 2;
+    SetUpBoard(Pos);
+    for (int cell : {92, 93, 95, 96, 97}) Pos.Board[cell] = Empty;
+    BuildOppMoveList(Pos, Stack);
+    ASSERT_GE(Pos.OppMoveCount, 2);
+    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 2], (Move{4, 4}));
+    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 1], (Move{3, 3}));
+    Pos.Board[91] = Empty;  // no rook, no castling on that wing
+    BuildOppMoveList(Pos, Stack);
+    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 1], (Move{4, 4}));
 }
 
 TEST_F(InputTest, UserPromotionUsesTheParsedLetter) {
-    EngineColor = 1;
+    Pos.EngineColor = 1;
     ClearPlayingCells();
-    Board[35] = OppPawn;
-    Board[26] = OwnBishop;
+    Pos.Board[35] = OppPawn;
+    Pos.Board[26] = OwnBishop;
     ParseMoveText("e2f1n", UserMove.from, UserMove.to);
-    ApplyUserMove(UserMove.from, UserMove.to);
-    EXPECT_EQ(Board[26], OppKnight);
-    EXPECT_EQ(Board[35], Empty);
+    ApplyUserMove(Pos, UserMove.from, UserMove.to);
+    EXPECT_EQ(Pos.Board[26], OppKnight);
+    EXPECT_EQ(Pos.Board[35], Empty);
 
-    Board[33] = OppPawn;
+    Pos.Board[33] = OppPawn;
     ParseMoveText("c2c1", UserMove.from, UserMove.to);
-    ApplyUserMove(UserMove.from, UserMove.to);
-    EXPECT_EQ(Board[23], OppQueen);
+    ApplyUserMove(Pos, UserMove.from, UserMove.to);
+    EXPECT_EQ(Pos.Board[23], OppQueen);
 }
 
 TEST_F(InputTest, BookReplayPromotesEnginePawnsToQueens) {
     ClearPlayingCells();
-    Board[84] = OwnPawn;
-    ApplyUserMove(84, 94);
-    EXPECT_EQ(Board[94], OwnQueen);
-    EXPECT_EQ(Board[84], Empty);
+    Pos.Board[84] = OwnPawn;
+    ApplyUserMove(Pos, 84, 94);
+    EXPECT_EQ(Pos.Board[94], OwnQueen);
+    EXPECT_EQ(Pos.Board[84], Empty);
 }
 
 struct CastlingCase {
@@ -240,37 +241,37 @@ TEST_F(InputTest, CastlingMovesKingAndRook) {
         {1, 95, 98, 97, 96}, {2, 95, 91, 93, 94}, {3, 94, 91, 92, 93}, {4, 94, 98, 96, 95}};
     for (const CastlingCase& c : opp) {
         ClearPlayingCells();
-        Board[c.kingFrom] = OppKing;
-        Board[c.rookFrom] = OppRook;
-        ApplyUserMove(c.code, c.code);
-        EXPECT_EQ(Board[c.kingFrom], Empty) << c.code;
-        EXPECT_EQ(Board[c.rookFrom], Empty) << c.code;
-        EXPECT_EQ(Board[c.kingTo], OppKing) << c.code;
-        EXPECT_EQ(Board[c.rookTo], OppRook) << c.code;
-        EXPECT_EQ(Board[129], Empty);
+        Pos.Board[c.kingFrom] = OppKing;
+        Pos.Board[c.rookFrom] = OppRook;
+        ApplyUserMove(Pos, c.code, c.code);
+        EXPECT_EQ(Pos.Board[c.kingFrom], Empty) << c.code;
+        EXPECT_EQ(Pos.Board[c.rookFrom], Empty) << c.code;
+        EXPECT_EQ(Pos.Board[c.kingTo], OppKing) << c.code;
+        EXPECT_EQ(Pos.Board[c.rookTo], OppRook) << c.code;
+        EXPECT_EQ(Pos.Board[129], Empty);
     }
     const CastlingCase own[] = {
         {129, 25, 28, 27, 26}, {130, 25, 21, 23, 24}, {131, 24, 21, 22, 23}, {132, 24, 28, 26, 25}};
     for (const CastlingCase& c : own) {
         ClearPlayingCells();
-        EngineMayCastle = 1;
-        Board[c.kingFrom] = OwnKing;
-        Board[c.rookFrom] = OwnRook;
-        ApplyUserMove(c.code, c.code);
-        EXPECT_EQ(Board[c.kingFrom], Empty) << c.code;
-        EXPECT_EQ(Board[c.rookFrom], Empty) << c.code;
-        EXPECT_EQ(Board[c.kingTo], OwnKing) << c.code;
-        EXPECT_EQ(Board[c.rookTo], OwnRook) << c.code;
-        EXPECT_EQ(EngineMayCastle, 0) << c.code;
+        Pos.EngineMayCastle = 1;
+        Pos.Board[c.kingFrom] = OwnKing;
+        Pos.Board[c.rookFrom] = OwnRook;
+        ApplyUserMove(Pos, c.code, c.code);
+        EXPECT_EQ(Pos.Board[c.kingFrom], Empty) << c.code;
+        EXPECT_EQ(Pos.Board[c.rookFrom], Empty) << c.code;
+        EXPECT_EQ(Pos.Board[c.kingTo], OwnKing) << c.code;
+        EXPECT_EQ(Pos.Board[c.rookTo], OwnRook) << c.code;
+        EXPECT_EQ(Pos.EngineMayCastle, 0) << c.code;
     }
 }
 
 TEST_F(InputTest, UserMoveTextGoesToTheSlotOfItsPair) {
     for (auto& entry : UserMoveHistory) entry.fill('\0');
-    EngineColor = 1;
+    Pos.EngineColor = 1;
     StoreUserMoveText(3, "e7e5");
     EXPECT_STREQ(UserMoveHistory[3].data(), "e7e5");
-    EngineColor = 2;
+    Pos.EngineColor = 2;
     StoreUserMoveText(3, "d2d4");
     EXPECT_STREQ(UserMoveHistory[4].data(), "d2d4");
     StoreUserMoveText(MaxEngineMoves + 1, "a2a3");  // past the table: dropped

@@ -143,11 +143,10 @@ class PonderInputTest : public ClockTest {
   protected:
     void SetUp() override {
         ClockTest::SetUp();
-        EngineColor = 1;
-        SetUpBoard();
-        BuildAttackTables();
-        ApplyUserMove(35, 55);
-        BuildOppMoveList();
+        Pos.EngineColor = 1;
+        SetUpBoard(Pos);
+        ApplyUserMove(Pos, 35, 55);
+        BuildOppMoveList(Pos, Stack);
         PVTable[1][1] = Move{92, 73};
         Pondering = 1;
         EngineMoveCount = 2;  // raised by one for the search on the user's time

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "eval_fixture.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -18,13 +19,13 @@ using evaltest::SetUpPosition;
 TEST(Evaluate, InitialPositionScoresZeroForBothColours) {
     for (int colour = 1; colour <= 2; ++colour) {
         ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
-        EngineColor = colour;
-        SetUpBoard();
-        BuildPieceLists();
-        ComputeHashKeys();
+        Pos.EngineColor = colour;
+        SetUpBoard(Pos);
+        BuildPieceLists(Pos);
+        ComputeHashKeys(Pos);
         EXPECT_EQ(EvaluateUncached(), 0) << "EngineColor " << colour;
         EXPECT_EQ(EvaluateLive(), 0) << "EngineColor " << colour;
-        EXPECT_EQ(EvaluatePawns(0, 0), 0) << "EngineColor " << colour;
+        EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), 0) << "EngineColor " << colour;
     }
 }
 
@@ -99,16 +100,19 @@ TEST(EvaluatePawns, StructureTermsInTenths) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.fen), "") << c.fen;
-        EXPECT_EQ(EvaluatePawns(0, 0), c.expected) << c.fen;
+        EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), c.expected) << c.fen;
     }
 }
 
 TEST(EvalCaches, DirectMappedWithSixteenBitValues) {
-    using Probe = int (*)(std::uint32_t, std::uint32_t, int&);
-    using Store = void (*)(std::uint32_t, std::uint32_t, int);
-    const std::pair<Probe, Store> caches[] = {{ProbeEval, StoreEval}, {ProbePawns, StorePawns}};
-    for (const auto& [probe, store] : caches) {
-        ClearCaches();
+    for (CacheTable* cache : {&Evals.EvalCache, &Evals.PawnCache}) {
+        ClearEvalCaches();
+        auto probe = [&](std::uint32_t low, std::uint32_t high, int& value) {
+            return cache->Probe(low, high, value);
+        };
+        auto store = [&](std::uint32_t low, std::uint32_t high, int value) {
+            cache->Store(low, high, value);
+        };
         int value = 77;
         EXPECT_EQ(probe(0x12345u, 9u, value), 0);
         EXPECT_EQ(value, 77);
@@ -134,14 +138,14 @@ TEST(Evaluate, AllZeroKeysBypassBothCaches) {
     ASSERT_EQ(SetUpPosition("7k/8/8/8/3PP3/8/8/K7 w - - 0 1"), "");
     const int fresh = EvaluateUncached();
     // Entries that a zero key would match must not be used.
-    StoreEval(0, 0, 1234);
-    StorePawns(0, 0, 999);
+    Evals.EvalCache.Store(0, 0, 1234);
+    Evals.PawnCache.Store(0, 0, 999);
     EXPECT_EQ(EvaluateUncached(), fresh);
-    EXPECT_EQ(EvaluatePawns(0, 0), 1240);
+    EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), 1240);
     int value = 0;
-    ASSERT_EQ(ProbeEval(0, 0, value), 1);
+    ASSERT_EQ(Evals.EvalCache.Probe(0, 0, value), 1);
     EXPECT_EQ(value, 1234);
-    ASSERT_EQ(ProbePawns(0, 0, value), 1);
+    ASSERT_EQ(Evals.PawnCache.Probe(0, 0, value), 1);
     EXPECT_EQ(value, 999);
 }
 
@@ -150,48 +154,47 @@ TEST(Evaluate, LiveKeysUseTheCaches) {
     const int value = EvaluateLive();
     EXPECT_EQ(value, EvaluateUncached());
     int cached = 0;
-    ASSERT_EQ(ProbeEval(KeyLow(HashKey), KeyHigh(HashKey), cached), 1);
+    ASSERT_EQ(Evals.EvalCache.Probe(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), cached), 1);
     EXPECT_EQ(cached, value);
-    ASSERT_EQ(ProbePawns(KeyLow(PawnHashKey), KeyHigh(PawnHashKey), cached), 1);
+    ASSERT_EQ(Evals.PawnCache.Probe(KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey), cached), 1);
     EXPECT_EQ(cached, 1240);
 
     // A cached result is returned even though the board changed under the
     // same key, and a hit has no side effects.
-    Board[54] = Empty;
-    OwnKingCapturable = OppKingCapturable = 1;
+    Pos.Board[54] = Empty;
+    Stack.OwnKingCapturable = Stack.OppKingCapturable = 1;
     EXPECT_EQ(EvaluateLive(), value);
-    EXPECT_EQ(OwnKingCapturable, 1);
-    EXPECT_EQ(OppKingCapturable, 1);
+    EXPECT_EQ(Stack.OwnKingCapturable, 1);
+    EXPECT_EQ(Stack.OppKingCapturable, 1);
     EXPECT_NE(EvaluateUncached(), value);
 }
 
 TEST(Evaluate, SideEffectsOnPlyFlagsIndicesAndLastAttacker) {
     ASSERT_EQ(SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"),
               "");
-    Ply = 3;
-    OwnKingCapturable = OppKingCapturable = 1;
-    OwnMoveIndex = OppMoveIndex = -7;
-    LastAttacker[3] = 77;
-    LastAttacker[4] = 0;
-    const auto from = MoveFrom;
-    const auto to = MoveTo;
-    const auto score = MoveScore;
+    Stack.Ply = 3;
+    Stack.OwnKingCapturable = Stack.OppKingCapturable = 1;
+    Stack.OwnMoveIndex = Stack.OppMoveIndex = -7;
+    Stack.LastAttacker[3] = 77;
+    Stack.LastAttacker[4] = 0;
+    const auto from = Stack.MoveFrom;
+    const auto to = Stack.MoveTo;
+    const auto score = Stack.MoveScore;
 
     EvaluateUncached();
 
-    EXPECT_EQ(Ply, 3);
-    EXPECT_EQ(OwnKingCapturable, 0);
-    EXPECT_EQ(OppKingCapturable, 0);
+    EXPECT_EQ(Stack.Ply, 3);
+    EXPECT_EQ(Stack.OwnKingCapturable, 0);
+    EXPECT_EQ(Stack.OppKingCapturable, 0);
     // Counts formed at ply 4's base: the last engine slider scored is the
     // rook on a1 (no move), the opponent's the rook on h8 (g8 only).
-    EXPECT_EQ(OwnMoveIndex, 4 * PlySlots);
-    EXPECT_EQ(OppMoveIndex, 4 * PlySlots + 1);
+    EXPECT_EQ(Stack.OwnMoveIndex, 4 * PlySlots);
+    EXPECT_EQ(Stack.OppMoveIndex, 4 * PlySlots + 1);
     // The caller's attacker slot is untouched; the one above holds the last
     // attacker counted: the bishop on c4 (53) eyeing f7 next to the king.
-    EXPECT_EQ(LastAttacker[3], 77);
-    EXPECT_EQ(LastAttacker[4], 53);
-    EXPECT_TRUE(MoveFrom == from && MoveTo == to && MoveScore == score);
-    for (int sq = 0; sq < 144; ++sq) ASSERT_EQ(GenVisited[sq], 0) << sq;
+    EXPECT_EQ(Stack.LastAttacker[3], 77);
+    EXPECT_EQ(Stack.LastAttacker[4], 53);
+    EXPECT_TRUE(Stack.MoveFrom == from && Stack.MoveTo == to && Stack.MoveScore == score);
 }
 
 TEST(Evaluate, StaleAndRepeatedListEntriesScoreNothingExtra) {
@@ -199,16 +202,15 @@ TEST(Evaluate, StaleAndRepeatedListEntriesScoreNothingExtra) {
     const int clean = EvaluateUncached();
     // Engine list: the first piece listed again, and a stale entry naming a
     // square that holds an opponent piece. Opponent list: the same.
-    ASSERT_LE(OwnListEnd, 14);
-    OwnPieceList[OwnListEnd++] = OwnPieceList[0];
-    OwnPieceList[OwnListEnd++] = 73;  // opponent knight on c6
-    OwnPieceList[OwnListEnd] = -1;
-    ASSERT_LE(OppListEnd, 14);
-    OppPieceList[OppListEnd++] = OppPieceList[3];
-    OppPieceList[OppListEnd++] = 53;  // engine bishop on c4
-    OppPieceList[OppListEnd] = -1;
+    ASSERT_LE(Pos.OwnListEnd, 14);
+    Pos.OwnPieceList[Pos.OwnListEnd++] = Pos.OwnPieceList[0];
+    Pos.OwnPieceList[Pos.OwnListEnd++] = 73;  // opponent knight on c6
+    Pos.OwnPieceList[Pos.OwnListEnd] = -1;
+    ASSERT_LE(Pos.OppListEnd, 14);
+    Pos.OppPieceList[Pos.OppListEnd++] = Pos.OppPieceList[3];
+    Pos.OppPieceList[Pos.OppListEnd++] = 53;  // engine bishop on c4
+    Pos.OppPieceList[Pos.OppListEnd] = -1;
     EXPECT_EQ(EvaluateUncached(), clean);
-    for (int sq = 0; sq < 144; ++sq) ASSERT_EQ(GenVisited[sq], 0) << sq;
 }
 
 // Random FEN placement with both kings, some pieces and pawns per side.
@@ -287,12 +289,12 @@ TEST(Evaluate, MirrorsWhenTheEngineTakesTheOtherColour) {
     for (int tries = 0; tries < 20000 && compared < 400; ++tries) {
         const std::string placement = RandomPlacement(rng);
         if (QueenSharesFileWithOwnRook(placement)) continue;
-        if (SetUpFromFen(placement + " w - - 0 1") != "") continue;
+        if (SetUpFromFen(Pos, placement + " w - - 0 1") != "") continue;
         const int asWhite = EvaluateUncached();
-        const int pawnsAsWhite = EvaluatePawns(0, 0);
-        if (SetUpFromFen(placement + " b - - 0 1") != "") continue;
+        const int pawnsAsWhite = EvaluatePawns(Pos, Evals, 0, 0);
+        if (SetUpFromFen(Pos, placement + " b - - 0 1") != "") continue;
         EXPECT_EQ(EvaluateUncached(), -asWhite) << placement;
-        EXPECT_EQ(EvaluatePawns(0, 0), -pawnsAsWhite) << placement;
+        EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), -pawnsAsWhite) << placement;
         ++compared;
     }
     EXPECT_EQ(compared, 400);
@@ -311,14 +313,14 @@ TEST(Evaluate, MatchesTheSharedEvalVectors) {
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.args), "") << c.args;
         ASSERT_FALSE(c.output.empty());
-        const int balance = PrepareMaterialValues();
-        Ply = 1;
-        BuildPieceLists();
-        ComputeHashKeys();
-        SetEndgameFlag();
+        const int balance = PrepareMaterialValues(Pos, Evals.PieceValue);
+        Stack.Ply = 1;
+        BuildPieceLists(Pos);
+        ComputeHashKeys(Pos);
+        Evals.EndgameFlag = EndgameFlagOf(Pos);
         const int value = EvaluateLive();
         const std::string got = std::to_string(balance) + ' ' + std::to_string(value) + ' ' +
-                                std::to_string(EndgameFlag);
+                                std::to_string(Evals.EndgameFlag);
         EXPECT_EQ(got, c.output[0]) << c.args;
     }
 }

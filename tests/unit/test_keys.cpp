@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "eval_fixture.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -10,26 +11,23 @@ namespace {
 using evaltest::SetUpPosition;
 
 TEST(KeyGenerator, ProducesTheFixedWordsAndFillsTheTableInOrder) {
-    ResetZobristState();
-    EXPECT_EQ(NextKeyWord(), 60494271u);
-    EXPECT_EQ(NextKeyWord(), 1217451684u);
+    KeyGenerator first;
+    EXPECT_EQ(first.NextWord(), 60494271u);
+    EXPECT_EQ(first.NextWord(), 1217451684u);
 
-    // A restart begins the same sequence; the table holds the first words.
-    ResetZobristState();
-    InitZobristTable();
+    // A fresh generator begins the same sequence; the table holds the first words.
     EXPECT_EQ(KeyLow(ZobristTable[OwnRook][21]), 60494271u);
     EXPECT_EQ(KeyHigh(ZobristTable[OwnRook][21]), 1217451684u);
     // 1,872 words were drawn; a restarted generator reaches the same next word
     // after the same number of draws.
-    const std::uint32_t afterTable = NextKeyWord();
-    ResetZobristState();
-    for (int i = 0; i < 1872; ++i) NextKeyWord();
-    EXPECT_EQ(NextKeyWord(), afterTable);
+    KeyGenerator again;
+    for (int i = 0; i < 1872; ++i) again.NextWord();
+    KeyGenerator pairs;
+    for (int i = 0; i < 936; ++i) pairs.NextPair();
+    EXPECT_EQ(pairs.NextWord(), again.NextWord());
 }
 
 TEST(KeyGenerator, FillsOnlyPieceRowsOnSquares21To98) {
-    ResetZobristState();
-    InitZobristTable();
     for (int code = 0; code < 24; ++code) {
         const bool piece =
             (code >= OwnRook && code <= OwnPawn) || (code >= OppPawn && code <= OppKing);
@@ -39,11 +37,9 @@ TEST(KeyGenerator, FillsOnlyPieceRowsOnSquares21To98) {
         }
     }
     // The last number drawn is the opponent king's on 98.
-    ResetZobristState();
+    KeyGenerator generator;
     std::uint64_t last = 0;
-    for (int i = 0; i < 936; ++i) last = NextKeyPair();
-    ResetZobristState();
-    InitZobristTable();
+    for (int i = 0; i < 936; ++i) last = generator.NextPair();
     EXPECT_EQ(ZobristTable[OppKing][98], last);
 }
 
@@ -52,11 +48,11 @@ TEST(ComputeHashKeys, InitialPositionKeysOfBothColours) {
     const std::uint32_t expectedLow[2] = {384677552u, 955566337u};
     for (int colour = 1; colour <= 2; ++colour) {
         ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
-        EngineColor = colour;
-        SetUpBoard();
-        ComputeHashKeys();
-        EXPECT_EQ(KeyLow(HashKey), expectedLow[colour - 1]) << "EngineColor " << colour;
-        pawnKeys[colour - 1] = PawnHashKey;
+        Pos.EngineColor = colour;
+        SetUpBoard(Pos);
+        ComputeHashKeys(Pos);
+        EXPECT_EQ(KeyLow(Pos.HashKey), expectedLow[colour - 1]) << "EngineColor " << colour;
+        pawnKeys[colour - 1] = Pos.PawnHashKey;
     }
     EXPECT_NE(pawnKeys[0], 0u);
     EXPECT_EQ(pawnKeys[0], pawnKeys[1]);
@@ -64,39 +60,39 @@ TEST(ComputeHashKeys, InitialPositionKeysOfBothColours) {
 
 TEST(ComputeHashKeys, EmptyBoardAndCastlingRightsAddNothing) {
     ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"), "");
-    const std::uint64_t withRights = HashKey;
+    const std::uint64_t withRights = Pos.HashKey;
     ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/R3K2R w - - 0 1"), "");
-    EXPECT_EQ(HashKey, withRights);
+    EXPECT_EQ(Pos.HashKey, withRights);
 
     for (int sq = 21; sq <= 98; ++sq)
-        if (Board[sq] != OffBoard) Board[sq] = Empty;
-    ComputeHashKeys();
-    EXPECT_EQ(HashKey, 0u);
-    EXPECT_EQ(PawnHashKey, 0u);
+        if (Pos.Board[sq] != OffBoard) Pos.Board[sq] = Empty;
+    ComputeHashKeys(Pos);
+    EXPECT_EQ(Pos.HashKey, 0u);
+    EXPECT_EQ(Pos.PawnHashKey, 0u);
 }
 
 TEST(ComputeHashKeys, IncrementalUpdateMatchesRecomputation) {
     ASSERT_EQ(SetUpPosition("r3k3/1p6/8/8/8/8/P7/R3K3 w - - 0 1"), "");
     // A quiet rook move, 21 to 24: the empty destination's entry is zero.
-    std::uint64_t key =
-        HashKey ^ ZobristTable[OwnRook][21] ^ ZobristTable[OwnRook][24] ^ ZobristTable[Empty][24];
-    Board[24] = OwnRook;
-    Board[21] = Empty;
-    ComputeHashKeys();
-    EXPECT_EQ(HashKey, key);
+    std::uint64_t key = Pos.HashKey ^ ZobristTable[OwnRook][21] ^ ZobristTable[OwnRook][24] ^
+                        ZobristTable[Empty][24];
+    Pos.Board[24] = OwnRook;
+    Pos.Board[21] = Empty;
+    ComputeHashKeys(Pos);
+    EXPECT_EQ(Pos.HashKey, key);
 
     // A pawn capture, 31 takes an opponent pawn on 42: both keys change.
-    Board[42] = OppPawn;
-    ComputeHashKeys();
-    key =
-        HashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^ ZobristTable[OppPawn][42];
-    std::uint64_t pawnKey = PawnHashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^
-                            ZobristTable[OppPawn][42];
-    Board[42] = OwnPawn;
-    Board[31] = Empty;
-    ComputeHashKeys();
-    EXPECT_EQ(HashKey, key);
-    EXPECT_EQ(PawnHashKey, pawnKey);
+    Pos.Board[42] = OppPawn;
+    ComputeHashKeys(Pos);
+    key = Pos.HashKey ^ ZobristTable[OwnPawn][31] ^ ZobristTable[OwnPawn][42] ^
+          ZobristTable[OppPawn][42];
+    std::uint64_t pawnKey = Pos.PawnHashKey ^ ZobristTable[OwnPawn][31] ^
+                            ZobristTable[OwnPawn][42] ^ ZobristTable[OppPawn][42];
+    Pos.Board[42] = OwnPawn;
+    Pos.Board[31] = Empty;
+    ComputeHashKeys(Pos);
+    EXPECT_EQ(Pos.HashKey, key);
+    EXPECT_EQ(Pos.PawnHashKey, pawnKey);
 }
 
 TEST(ComputeHashKeys, MatchesTheSharedKeyVectors) {
@@ -106,8 +102,8 @@ TEST(ComputeHashKeys, MatchesTheSharedKeyVectors) {
         ASSERT_EQ(SetUpPosition(c.args), "") << c.args;
         ASSERT_FALSE(c.output.empty());
         std::ostringstream got;
-        got << KeyLow(HashKey) << ' ' << KeyHigh(HashKey) << ' ' << KeyLow(PawnHashKey) << ' '
-            << KeyHigh(PawnHashKey);
+        got << KeyLow(Pos.HashKey) << ' ' << KeyHigh(Pos.HashKey) << ' ' << KeyLow(Pos.PawnHashKey)
+            << ' ' << KeyHigh(Pos.PawnHashKey);
         EXPECT_EQ(got.str(), c.output[0]) << c.args;
     }
 }

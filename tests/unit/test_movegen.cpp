@@ -14,107 +14,107 @@ using testing::MoveSet;
 
 TEST(GenOwnMoves, InitialPositionFillsSlots128To147InGeneratorOrder) {
     testing::SetUp(testing::StartFen);
-    Ply = 1;
-    GenOwnMoves();
-    EXPECT_EQ(OwnMoveIndex, 147);
+    Stack.Ply = 1;
+    GenOwnMoves(Pos, Stack);
+    EXPECT_EQ(Stack.OwnMoveIndex, 147);
     std::vector<std::pair<int, int>> expected;
     for (int s = 38; s >= 31; --s) {
         expected.emplace_back(s, s + 10);
         expected.emplace_back(s, s + 20);
     }
     for (auto m : {std::pair{27, 46}, {27, 48}, {22, 41}, {22, 43}}) expected.push_back(m);
-    EXPECT_EQ(ListedMoves(OwnMoveIndex), expected);
-    for (int v : GenVisited) EXPECT_EQ(v, 0);
+    EXPECT_EQ(ListedMoves(Stack.OwnMoveIndex), expected);
 }
 
 TEST(PawnMoves, EngineRefusesADoubleStepBesideAnOpponentPawn) {
     // Engine pawn d2 (34), opponent pawn c4 (53).
     testing::SetUp("4k3/8/8/8/2p5/8/3P4/4K3 w - - 0 1");
-    Ply = 1;
-    GenOwnMoves();
+    Stack.Ply = 1;
+    GenOwnMoves(Pos, Stack);
     MoveSet pawn;
-    for (auto m : ListedMoves(OwnMoveIndex))
+    for (auto m : ListedMoves(Stack.OwnMoveIndex))
         if (m.first == 34) pawn.insert(m);
     EXPECT_EQ(pawn, (MoveSet{{34, 44}}));
     // Opponent pawn d7 (84) beside an engine pawn on c5 (63): both steps.
     testing::SetUp("4k3/3p4/8/2P5/8/8/8/4K3 w - - 0 1");
-    GenOppMoves();
+    GenOppMoves(Pos, Stack);
     pawn.clear();
-    for (auto m : ListedMoves(OppMoveIndex))
+    for (auto m : ListedMoves(Stack.OppMoveIndex))
         if (m.first == 84) pawn.insert(m);
     EXPECT_EQ(pawn, (MoveSet{{84, 74}, {84, 64}}));
 }
 
 TEST(GenOwnMoves, KingCaptureRaisesTheFlagAndStopsTheWalk) {
     testing::SetUp("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
-    Board[28] = Empty;
-    Board[98] = OwnRook;  // attacks the king on e8
-    BuildPieceLists();
-    Ply = 1;
-    GenOwnMoves();
-    EXPECT_EQ(OppKingCapturable, 1);
-    const auto moves = ListedMoves(OwnMoveIndex);
+    Pos.Board[28] = Empty;
+    Pos.Board[98] = OwnRook;  // attacks the king on e8
+    BuildPieceLists(Pos);
+    Stack.Ply = 1;
+    GenOwnMoves(Pos, Stack);
+    EXPECT_EQ(Stack.OppKingCapturable, 1);
+    const auto moves = ListedMoves(Stack.OwnMoveIndex);
     EXPECT_EQ(moves.size(), 9u);  // 97, 96 and the file down to 28
     for (auto m : moves) {
         EXPECT_EQ(m.first, 98);  // the king on 25 was never visited
         EXPECT_NE(m.second, 95);
     }
-    EXPECT_EQ(IsOwnMove(98, 95), 0);
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 98, 95), 0);
 }
 
 TEST(GenOwnMoves, ASquareListedTwiceYieldsItsMovesOnce) {
     testing::SetUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    Ply = 1;
-    GenOwnMoves();
-    const auto once = ListedMoves(OwnMoveIndex);
-    OwnPieceList = {25, 25, -1};
-    OwnListEnd = 2;
-    GenOwnMoves();
-    EXPECT_EQ(ListedMoves(OwnMoveIndex), once);
+    Stack.Ply = 1;
+    GenOwnMoves(Pos, Stack);
+    const auto once = ListedMoves(Stack.OwnMoveIndex);
+    Pos.OwnPieceList = {25, 25, -1};
+    Pos.OwnListEnd = 2;
+    GenOwnMoves(Pos, Stack);
+    EXPECT_EQ(ListedMoves(Stack.OwnMoveIndex), once);
 }
 
 TEST(IsOwnMove, AcceptsOnlyMovesThePieceGeneratesNow) {
     testing::SetUp("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
-    Ply = 1;
-    EXPECT_EQ(IsOwnMove(21, 91), 1);
-    EXPECT_EQ(IsOwnMove(35, 55), 1);
-    EXPECT_EQ(IsOwnMove(25, 35), 0);  // own piece on the target
-    EXPECT_EQ(IsOwnMove(44, 54), 0);  // empty from cell
-    EXPECT_EQ(IsOwnMove(21, 32), 0);  // not a rook move
-    EXPECT_EQ(IsOwnMove(129, 129), 0);
-    EXPECT_EQ(IsOppMove(95, 85), 1);
-    EXPECT_EQ(IsOppMove(95, 75), 0);
+    Stack.Ply = 1;
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 21, 91), 1);
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 35, 55), 1);
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 25, 35), 0);  // own piece on the target
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 44, 54), 0);  // empty from cell
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 21, 32), 0);  // not a rook move
+    EXPECT_EQ(IsOwnMove(Pos, Stack, 129, 129), 0);
+    EXPECT_EQ(IsOppMove(Pos, Stack, 95, 85), 1);
+    EXPECT_EQ(IsOppMove(Pos, Stack, 95, 75), 0);
     // Among captures only, the quiet rook move is not found; the pawn's
     // capture-free push is not one either.
-    EXPECT_EQ(IsOwnCapture(21, 91), 0);
-    EXPECT_EQ(IsOwnCapture(35, 55), 0);
+    EXPECT_EQ(IsOwnCapture(Pos, Stack, 21, 91), 0);
+    EXPECT_EQ(IsOwnCapture(Pos, Stack, 35, 55), 0);
 }
 
 TEST(PromotionPushes, GoWithTheCapturesScoredAt26900) {
     // Engine pawn b7 (82) with b8 free; engine pawn g7 (87) blocked by the
     // knight on g8, able to take the rook on h8.
     testing::SetUp("6nr/1P4P1/7k/8/8/8/8/4K3 w - - 0 1");
-    Ply = 1;
-    HistoryTable[82][92] = 7;
-    GenOwnMoves();
+    Stack.Ply = 1;
+    Stack.HistoryTable[82][92] = 7;
+    GenOwnMoves(Pos, Stack);
     int fullScore = -1;
-    for (int i = 128; i <= OwnMoveIndex; ++i)
-        if (MoveFrom[i] == 82 && MoveTo[i] == 92) fullScore = MoveScore[i];
+    for (int i = 128; i <= Stack.OwnMoveIndex; ++i)
+        if (Stack.MoveFrom[i] == 82 && Stack.MoveTo[i] == 92) fullScore = Stack.MoveScore[i];
     EXPECT_EQ(fullScore, 7);  // the full generator scores it from history
-    GenOwnCaptures();
+    GenOwnCaptures(Pos, Stack);
     MoveSet captures;
-    for (int i = 128; i <= OwnMoveIndex; ++i) captures.insert({MoveFrom[i], MoveScore[i]});
+    for (int i = 128; i <= Stack.OwnMoveIndex; ++i)
+        captures.insert({Stack.MoveFrom[i], Stack.MoveScore[i]});
     EXPECT_EQ(captures, (MoveSet{{82, PromotionPushScore}, {87, 26600}}));
-    GenOwnQuiets();
-    for (auto m : ListedMoves(OwnMoveIndex)) {
+    GenOwnQuiets(Pos, Stack);
+    for (auto m : ListedMoves(Stack.OwnMoveIndex)) {
         EXPECT_NE(m.first, 82);
         EXPECT_NE(m.first, 87);
     }
-    EXPECT_EQ(IsOwnQuiet(82, 92), 0);  // a promotion push is not quiet
-    EXPECT_EQ(IsOwnQuiet(25, 35), 1);
-    EXPECT_EQ(IsOwnQuiet(87, 98), 0);  // a capture is not quiet
-    EXPECT_EQ(IsOwnQuiet(55, 65), 0);  // nothing stands on e4
-    HistoryTable[82][92] = 0;
+    EXPECT_EQ(IsOwnQuiet(Pos, Stack, 82, 92), 0);  // a promotion push is not quiet
+    EXPECT_EQ(IsOwnQuiet(Pos, Stack, 25, 35), 1);
+    EXPECT_EQ(IsOwnQuiet(Pos, Stack, 87, 98), 0);  // a capture is not quiet
+    EXPECT_EQ(IsOwnQuiet(Pos, Stack, 55, 65), 0);  // nothing stands on e4
+    Stack.HistoryTable[82][92] = 0;
 }
 
 TEST(CanEngineCastle, NeverOutOfThroughOrIntoCheck) {
@@ -139,13 +139,13 @@ TEST(CanEngineCastle, NeverOutOfThroughOrIntoCheck) {
     };
     for (const Case& c : cases) {
         testing::SetUp(c.fen);
-        Ply = 1;
-        const auto board = Board;
-        const int king = OwnKingSquare;
-        EXPECT_EQ(CanEngineCastle(c.code), c.expected) << c.fen << " code " << c.code;
-        EXPECT_EQ(Board, board);
-        EXPECT_EQ(OwnKingSquare, king);
-        EXPECT_EQ(Ply, 1);
+        Stack.Ply = 1;
+        const auto board = Pos.Board;
+        const int king = Pos.OwnKingSquare;
+        EXPECT_EQ(CanEngineCastle(Pos, Stack, c.code), c.expected) << c.fen << " code " << c.code;
+        EXPECT_EQ(Pos.Board, board);
+        EXPECT_EQ(Pos.OwnKingSquare, king);
+        EXPECT_EQ(Stack.Ply, 1);
     }
 }
 
@@ -153,48 +153,50 @@ TEST(CanEngineCastle, NeverOutOfThroughOrIntoCheck) {
 // checks at every position that captures plus quiets are the full generation.
 void CheckSplitGenerators(std::mt19937& rng, const char* fen, int plies) {
     testing::SetUp(fen);
-    Ply = 2;
+    Stack.Ply = 2;
     bool engineToMove = true;
     for (int n = 0; n < plies; ++n) {
-        BuildPieceLists();
+        BuildPieceLists(Pos);
         for (bool own : {true, false}) {
             if (own)
-                GenOwnMoves();
+                GenOwnMoves(Pos, Stack);
             else
-                GenOppMoves();
-            const int fullLast = own ? OwnMoveIndex : OppMoveIndex;
-            const bool kingHit = own ? OppKingCapturable : OwnKingCapturable;
+                GenOppMoves(Pos, Stack);
+            const int fullLast = own ? Stack.OwnMoveIndex : Stack.OppMoveIndex;
+            const bool kingHit = own ? Stack.OppKingCapturable : Stack.OwnKingCapturable;
             auto fullList = ListedMoves(fullLast);
             if (own)
-                GenOwnCaptures();
+                GenOwnCaptures(Pos, Stack);
             else
-                GenOppCaptures();
-            auto split = ListedMoves(own ? OwnMoveIndex : OppMoveIndex);
-            EXPECT_EQ(own ? OppKingCapturable : OwnKingCapturable, kingHit);
+                GenOppCaptures(Pos, Stack);
+            auto split = ListedMoves(own ? Stack.OwnMoveIndex : Stack.OppMoveIndex);
+            EXPECT_EQ(own ? Stack.OppKingCapturable : Stack.OwnKingCapturable, kingHit);
             if (own)
-                GenOwnQuiets();
+                GenOwnQuiets(Pos, Stack);
             else
-                GenOppQuiets();
-            for (auto m : ListedMoves(own ? OwnMoveIndex : OppMoveIndex)) split.push_back(m);
+                GenOppQuiets(Pos, Stack);
+            for (auto m : ListedMoves(own ? Stack.OwnMoveIndex : Stack.OppMoveIndex))
+                split.push_back(m);
             if (kingHit) continue;
             EXPECT_EQ(MoveSet(split.begin(), split.end()),
                       MoveSet(fullList.begin(), fullList.end()))
                 << fen << " after " << n << " plies, " << (own ? "engine" : "opponent");
         }
         if (engineToMove)
-            GenOwnMoves();
+            GenOwnMoves(Pos, Stack);
         else
-            GenOppMoves();
-        const int last = engineToMove ? OwnMoveIndex : OppMoveIndex;
-        if (last < Ply * PlySlots) return;
-        const int pick = Ply * PlySlots + static_cast<int>(rng() % (last - Ply * PlySlots + 1));
-        const int from = MoveFrom[pick], to = MoveTo[pick];
-        if (Board[to] == OwnKing || Board[to] == OppKing) return;
-        int piece = Board[from];
+            GenOppMoves(Pos, Stack);
+        const int last = engineToMove ? Stack.OwnMoveIndex : Stack.OppMoveIndex;
+        if (last < Stack.Ply * PlySlots) return;
+        const int pick =
+            Stack.Ply * PlySlots + static_cast<int>(rng() % (last - Stack.Ply * PlySlots + 1));
+        const int from = Stack.MoveFrom[pick], to = Stack.MoveTo[pick];
+        if (Pos.Board[to] == OwnKing || Pos.Board[to] == OppKing) return;
+        int piece = Pos.Board[from];
         if (piece == OwnPawn && to > 90) piece = OwnQueen;
         if (piece == OppPawn && to < 29) piece = OppQueen;
-        Board[to] = piece;
-        Board[from] = Empty;
+        Pos.Board[to] = piece;
+        Pos.Board[from] = Empty;
         engineToMove = !engineToMove;
     }
 }
@@ -207,23 +209,23 @@ TEST(CanEngineCastle, MatchesProbingWithTheOpponentsCaptures) {
         const int king = code == CastleWhiteShort || code == CastleWhiteLong ? 25 : 24;
         const int rook = code == CastleWhiteShort || code == CastleBlackLong ? 28 : 21;
         const int step = rook > king ? 1 : -1;
-        if (Board[king] != OwnKing || Board[rook] != OwnRook) return 0;
+        if (Pos.Board[king] != OwnKing || Pos.Board[rook] != OwnRook) return 0;
         for (int c = king + step; c != rook; c += step)
-            if (Board[c] != Empty) return 0;
+            if (Pos.Board[c] != Empty) return 0;
         for (int cell = king; cell != king + 3 * step; cell += step) {
             const bool placed = cell != king;
             if (placed) {
-                Board[cell] = OwnKing;
-                OwnKingSquare = cell;
+                Pos.Board[cell] = OwnKing;
+                Pos.OwnKingSquare = cell;
             }
-            ++Ply;
-            GenOppCaptures();
-            --Ply;
+            ++Stack.Ply;
+            GenOppCaptures(Pos, Stack);
+            --Stack.Ply;
             if (placed) {
-                Board[cell] = Empty;
-                OwnKingSquare = king;
+                Pos.Board[cell] = Empty;
+                Pos.OwnKingSquare = king;
             }
-            if (OwnKingCapturable) return 0;
+            if (Stack.OwnKingCapturable) return 0;
         }
         return 1;
     };
@@ -237,18 +239,18 @@ TEST(CanEngineCastle, MatchesProbingWithTheOpponentsCaptures) {
             positions.Next();
             // Rooks in both corners and, mostly, an empty back rank between.
             for (int c = 22; c <= 27; ++c)
-                if (Board[c] != OwnKing && random() % 4 != 0) Board[c] = Empty;
-            Board[21] = Board[28] = OwnRook;
-            BuildPieceLists();
-            Ply = 1;
+                if (Pos.Board[c] != OwnKing && random() % 4 != 0) Pos.Board[c] = Empty;
+            Pos.Board[21] = Pos.Board[28] = OwnRook;
+            BuildPieceLists(Pos);
+            Stack.Ply = 1;
             for (int code : white ? std::vector<int>{CastleWhiteShort, CastleWhiteLong}
                                   : std::vector<int>{CastleBlackShort, CastleBlackLong}) {
                 const int expected = plain(code);
-                const int expectedFlag = OwnKingCapturable;
+                const int expectedFlag = Stack.OwnKingCapturable;
                 ++(expected ? allowed : refused);
-                ASSERT_EQ(CanEngineCastle(code), expected) << trial << " " << code;
-                if (expected == 0 && Board[white ? 25 : 24] == OwnKing) {
-                    ASSERT_EQ(OwnKingCapturable, expectedFlag) << trial << " " << code;
+                ASSERT_EQ(CanEngineCastle(Pos, Stack, code), expected) << trial << " " << code;
+                if (expected == 0 && Pos.Board[white ? 25 : 24] == OwnKing) {
+                    ASSERT_EQ(Stack.OwnKingCapturable, expectedFlag) << trial << " " << code;
                 }
             }
         }
@@ -262,16 +264,16 @@ TEST(CanEngineCastle, MatchesProbingWithTheOpponentsCaptures) {
 // round, the marks are cleared and each square is still visited once.
 TEST(GenOwnMoves, TheVisitStampWrapsRound) {
     testing::SetUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    Ply = 1;
-    GenOwnMoves();
-    const auto expected = testing::ListedMoves(OwnMoveIndex);
-    VisitStamp = 0xFFFFFFFFu;
-    VisitMark.fill(1);  // a stamp the wrapped counter would give again
-    GenOwnMoves();
-    EXPECT_EQ(testing::ListedMoves(OwnMoveIndex), expected);
-    EXPECT_EQ(VisitStamp, 1u);
-    GenOwnMoves();
-    EXPECT_EQ(testing::ListedMoves(OwnMoveIndex), expected);
+    Stack.Ply = 1;
+    GenOwnMoves(Pos, Stack);
+    const auto expected = testing::ListedMoves(Stack.OwnMoveIndex);
+    Stack.VisitStamp = 0xFFFFFFFFu;
+    Stack.VisitMark.fill(1);  // a stamp the wrapped counter would give again
+    GenOwnMoves(Pos, Stack);
+    EXPECT_EQ(testing::ListedMoves(Stack.OwnMoveIndex), expected);
+    EXPECT_EQ(Stack.VisitStamp, 1u);
+    GenOwnMoves(Pos, Stack);
+    EXPECT_EQ(testing::ListedMoves(Stack.OwnMoveIndex), expected);
 }
 
 TEST(SplitGenerators, CapturesAndQuietsMakeTheFullGeneration) {
@@ -296,14 +298,14 @@ namespace {
 TEST(GenOwnMoves, AListLongerThanAPlyStopsAtThePlysLastSlot) {
     // A position with 218 moves for the side to move.
     testing::SetUp("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
-    Ply = 2;
-    MoveFrom[3 * PlySlots] = 777;  // first slot of the next ply
-    GenOwnMoves();
-    EXPECT_EQ(OwnMoveIndex, 3 * PlySlots - 1);
-    EXPECT_EQ(MoveFrom[3 * PlySlots], 777);
-    GenOwnQuiets();
-    EXPECT_EQ(OwnMoveIndex, 3 * PlySlots - 1);
-    EXPECT_EQ(MoveFrom[3 * PlySlots], 777);
+    Stack.Ply = 2;
+    Stack.MoveFrom[3 * PlySlots] = 777;  // first slot of the next ply
+    GenOwnMoves(Pos, Stack);
+    EXPECT_EQ(Stack.OwnMoveIndex, 3 * PlySlots - 1);
+    EXPECT_EQ(Stack.MoveFrom[3 * PlySlots], 777);
+    GenOwnQuiets(Pos, Stack);
+    EXPECT_EQ(Stack.OwnMoveIndex, 3 * PlySlots - 1);
+    EXPECT_EQ(Stack.MoveFrom[3 * PlySlots], 777);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "board/board.hpp"
 #include "board/movetext.hpp"
 #include "driver/history.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -28,53 +29,53 @@ TEST(MoveToText, ConvertsByColourAndCastlingCode) {
         {2, 131, 131, "e8g8"}, {2, 132, 132, "e8c8"},
     };
     for (const MoveTextCase& c : cases) {
-        EngineColor = c.color;
-        EXPECT_STREQ(MoveToText(c.from, c.to), c.text)
+        Pos.EngineColor = c.color;
+        EXPECT_STREQ(MoveToText(Pos, c.from, c.to).c_str(), c.text)
             << "colour " << c.color << " move " << c.from << "-" << c.to;
     }
-    EngineColor = 1;
+    Pos.EngineColor = 1;
 }
 
 class SignatureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetBoardState();
+        Pos = Position{};
         SignatureCount = 0;
         for (auto& entry : SignatureHistory) entry.fill('\0');
     }
-    void TearDown() override { ResetBoardState(); }
+    void TearDown() override { Pos = Position{}; }
 
     // An empty board with the two kings and one rook on a chosen cell, so
     // each cell gives a different signature.
     static void PlaceRookBoard(int rookCell) {
-        Board.fill(OffBoard);
+        Pos.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
-            for (int file = 1; file <= 8; ++file) Board[rank + file] = Empty;
+            for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
         }
-        Board[21] = OwnKing;
-        Board[98] = OppKing;
-        Board[rookCell] = OwnRook;
+        Pos.Board[21] = OwnKing;
+        Pos.Board[98] = OppKing;
+        Pos.Board[rookCell] = OwnRook;
     }
 
     static std::string Signature() {
         char text[SignatureSize];
-        PositionSignature(text);
+        PositionSignature(Pos, text);
         return text;
     }
 };
 
 TEST_F(SignatureTest, InitialPositionForBothColours) {
-    EngineColor = 1;
-    SetUpBoard();
+    Pos.EngineColor = 1;
+    SetUpBoard(Pos);
     EXPECT_EQ(Signature(), "%21I1J1K1L1M1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1U1V1T1S1R");
-    EngineColor = 2;
-    SetUpBoard();
+    Pos.EngineColor = 2;
+    SetUpBoard(Pos);
     EXPECT_EQ(Signature(), "%21I1J1K1M1L1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1V1U1T1S1R");
 }
 
 TEST_F(SignatureTest, TwoDigitDistancesAndPromotedPieces) {
     PlaceRookBoard(55);
-    Board[97] = OppQueen;
+    Pos.Board[97] = OppQueen;
     EXPECT_EQ(Signature(), "%21M34I42U1V");
 }
 

@@ -79,7 +79,7 @@ inline std::vector<Iteration> ThinkRecorded() {
     return RecordedIterations();
 }
 
-inline std::string Text(Move m) { return MoveToText(m.from, m.to); }
+inline std::string Text(Move m) { return MoveToText(Pos, m.from, m.to).c_str(); }
 
 // Board, piece lists (as multisets), king squares, keys and the search
 // counters that a search must restore.
@@ -96,14 +96,14 @@ struct PositionSnapshot {
         return v;
     }
     static PositionSnapshot Take() {
-        return {Board,
-                Sorted(OwnPieceList, OwnListEnd),
-                Sorted(OppPieceList, OppListEnd),
-                OwnKingSquare,
-                OppKingSquare,
-                HashKey,
-                PawnHashKey,
-                Ply,
+        return {Pos.Board,
+                Sorted(Pos.OwnPieceList, Pos.OwnListEnd),
+                Sorted(Pos.OppPieceList, Pos.OppListEnd),
+                Pos.OwnKingSquare,
+                Pos.OppKingSquare,
+                Pos.HashKey,
+                Pos.PawnHashKey,
+                Stack.Ply,
                 NominalDepth};
     }
     bool operator==(const PositionSnapshot&) const = default;

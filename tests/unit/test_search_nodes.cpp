@@ -4,6 +4,7 @@
 
 #include "search/alphabeta.hpp"
 #include "search/quiesce.hpp"
+#include "search/state.hpp"
 #include "test_search_fixture.hpp"
 
 namespace tess {
@@ -29,65 +30,66 @@ TEST(PlyGuard, EachGuardedNodeReturnsItsBoundWithoutEntering) {
         {"ExchangeOpp", [] { return ExchangeOpp(-5, 7, 0, 55); }, -5},
     };
     for (const Case& c : cases) {
-        Ply = 61;
+        Stack.Ply = 61;
         NodeCount = 0;
         EXPECT_EQ(c.call(), c.expected) << c.name;
-        EXPECT_EQ(Ply, 61) << c.name;
+        EXPECT_EQ(Stack.Ply, 61) << c.name;
         EXPECT_EQ(NodeCount, 0) << c.name;
     }
     // At ply 60 the nodes still enter (and reach at most ply 62 below).
-    Ply = 60;
+    Stack.Ply = 60;
     NominalDepth = 62;
     SearchOwn(-Infinity, Infinity, 0);
-    EXPECT_EQ(Ply, 60);
+    EXPECT_EQ(Stack.Ply, 60);
     EXPECT_GT(NodeCount, 0);
 }
 
 TEST(SearchOwn, RepetitionOnTheLineScoresZeroAndRemovesBothEntries) {
     SetUpSearch(Kiwi);
-    Ply = 4;  // the node will be at ply 5; ply 1 repeats it
+    Stack.Ply = 4;  // the node will be at ply 5; ply 1 repeats it
     NominalDepth = 8;
-    PathKeys[1] = HashKey;
-    PathKeys[4] = HashKey ^ 0x1234;
-    StoreOwnEntry(KeyLow(HashKey), KeyHigh(HashKey), 0, 0, -100, 100, 7);
+    PathKeys[1] = Pos.HashKey;
+    PathKeys[4] = Pos.HashKey ^ 0x1234;
+    StoreOwnEntry(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), 0, 0, -100, 100, 7);
     StoreOppEntry(KeyLow(PathKeys[4]), KeyHigh(PathKeys[4]), 0, 0, 100, -100, 7);
     int score, from, to;
     ASSERT_EQ(ProbeOppEntry(KeyLow(PathKeys[4]), KeyHigh(PathKeys[4]), score, from, to),
               BoundExact);
     EXPECT_EQ(SearchOwn(-100, 100, 0), 0);
-    Ply = 5;
-    EXPECT_EQ(ProbeOwnEntry(KeyLow(HashKey), KeyHigh(HashKey), score, from, to), 0);
-    Ply = 4;
+    Stack.Ply = 5;
+    EXPECT_EQ(ProbeOwnEntry(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), score, from, to), 0);
+    Stack.Ply = 4;
     EXPECT_EQ(ProbeOppEntry(KeyLow(PathKeys[4]), KeyHigh(PathKeys[4]), score, from, to), 0);
 }
 
 TEST(ProbeNodes, EmptyTableRepetitionAndIllegalLine) {
     SetUpSearch(Kiwi);
-    Ply = 2;
+    Stack.Ply = 2;
     NominalDepth = 8;
     EXPECT_EQ(ProbeOwnNode(-50, 50), 32000);
     EXPECT_EQ(ProbeOppNode(-50, 50), -32000);
-    Ply = 5;
-    PathKeys[2] = HashKey;  // four plies above the probe at ply 6
+    Stack.Ply = 5;
+    PathKeys[2] = Pos.HashKey;  // four plies above the probe at ply 6
     EXPECT_EQ(ProbeOwnNode(-50, 50), 0);
     EXPECT_EQ(ProbeOppNode(-50, 50), 0);
-    EXPECT_EQ(Ply, 5);
+    EXPECT_EQ(Stack.Ply, 5);
     EXPECT_EQ(NominalDepth, 8);
 
     // The engine was in check and its king is still attacked.
     SetUpSearch("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
-    Ply = 2;
+    Stack.Ply = 2;
     InCheckAtPly[2] = 1;
     EXPECT_EQ(ProbeOppNode(-50, 50), 7 * 3 - 20000);
 }
 
 TEST(ProbeOwnNode, ReturnsAStoredScoreThatDecidesTheWindow) {
     SetUpSearch(Kiwi);
-    Ply = 3;
+    Stack.Ply = 3;
     NominalDepth = 6;
-    Ply = 4;  // entries are stored with the child's remaining depth
-    StoreOwnEntry(KeyLow(HashKey), KeyHigh(HashKey), 0, 0, -100, 100, 150);  // lower bound 100
-    Ply = 3;
+    Stack.Ply = 4;  // entries are stored with the child's remaining depth
+    StoreOwnEntry(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), 0, 0, -100, 100,
+                  150);  // lower bound 100
+    Stack.Ply = 3;
     EXPECT_EQ(ProbeOwnNode(-50, 80), 100);     // at least 100 >= beta 80
     EXPECT_EQ(ProbeOwnNode(-50, 200), 32000);  // cannot decide
 }
@@ -95,14 +97,14 @@ TEST(ProbeOwnNode, ReturnsAStoredScoreThatDecidesTheWindow) {
 TEST(ExchangeOpp, AQueenTakingAPawnDefendedByAPawnLoses) {
     // Engine queen d1 takes the pawn on d5 (64), defended by the pawn on e6.
     SetUpSearch("4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1");
-    Ply = 1;
+    Stack.Ply = 1;
     MoveUndo undo;
     MakeOwnMove(24, 64, 0, undo);
     EXPECT_EQ(ExchangeOpp(-1, 1, 100, 64), -1);
     UnmakeOwnMove(undo);
     // Undefended: the engine keeps the pawn.
     SetUpSearch("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
-    Ply = 1;
+    Stack.Ply = 1;
     MakeOwnMove(24, 64, 0, undo);
     EXPECT_GE(ExchangeOpp(-1, 1, 100, 64), 1);
     UnmakeOwnMove(undo);
@@ -110,18 +112,18 @@ TEST(ExchangeOpp, AQueenTakingAPawnDefendedByAPawnLoses) {
 
 TEST(QuiesceOwn, MaterialBeyondBetaReturnsWithoutEvaluating) {
     SetUpSearch(Kiwi);
-    Ply = 1;
+    Stack.Ply = 1;
     NodeCount = 0;
     int cached;
     EXPECT_EQ(QuiesceOwn(-100, 100, 250), 250);
     EXPECT_EQ(NodeCount, 1);
-    EXPECT_EQ(ProbeEval(KeyLow(HashKey), KeyHigh(HashKey), cached), 0);
+    EXPECT_EQ(Evals.EvalCache.Probe(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), cached), 0);
     // Far below alpha and nothing to capture near the window: alpha, and the
     // evaluation is not asked either.
     SetUpSearch("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    Ply = 1;
+    Stack.Ply = 1;
     EXPECT_EQ(QuiesceOwn(0, 100, -1000), 0);
-    EXPECT_EQ(ProbeEval(KeyLow(HashKey), KeyHigh(HashKey), cached), 0);
+    EXPECT_EQ(Evals.EvalCache.Probe(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), cached), 0);
 }
 
 TEST(SearchNodes, MatedAndStalematedSides) {
@@ -129,14 +131,14 @@ TEST(SearchNodes, MatedAndStalematedSides) {
     // on f3 protects: every move loses the king one ply later.
     SetUpSearch("8/8/8/8/8/5k2/6q1/7K w - - 0 1");
     PrepareRoot();
-    Ply = 2;
+    Stack.Ply = 2;
     NominalDepth = 5;
     EXPECT_EQ(SearchOwn(-Infinity, Infinity, 0), 7 * 4 - 20000);
     // Engine king h1 not in check, every move into an attacked square:
     // stalemate scores 0.
     SetUpSearch("8/8/8/8/8/5k2/5q2/7K w - - 0 1");
     PrepareRoot();
-    Ply = 2;
+    Stack.Ply = 2;
     NominalDepth = 5;
     EXPECT_EQ(SearchOwn(-Infinity, Infinity, 0), 0);
     // The engine mates with Qg6-g7; the opponent's node finds no escape.
@@ -144,7 +146,7 @@ TEST(SearchNodes, MatedAndStalematedSides) {
     PrepareRoot();
     MoveUndo undo;
     MakeOwnMove(77, 87, 0, undo);
-    Ply = 2;
+    Stack.Ply = 2;
     NominalDepth = 5;
     EXPECT_EQ(SearchOpp(-Infinity, Infinity, 0), 10000 - 7 * 4);
     ClearTranspositionTable();
@@ -165,7 +167,7 @@ TEST(SearchNodes, GiveThePositionBackUnchanged) {
         SetUpSearch(fen);
         PrepareRoot();
         for (int depth : {2, 4, 6}) {
-            Ply = 1;
+            Stack.Ply = 1;
             NominalDepth = depth;
             PVRowLimit = depth + 1;
             const auto before = PositionSnapshot::Take();

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "search/root.hpp"
+#include "search/state.hpp"
 #include "test_search_fixture.hpp"
 
 namespace tess {
@@ -17,9 +18,9 @@ constexpr int Root = PlySlots;
 // Writes slots 128.. with (from, to, score, material) derived from the score.
 void FillRoot(const std::vector<int>& scores) {
     for (std::size_t k = 0; k < scores.size(); ++k) {
-        MoveFrom[Root + k] = 21 + static_cast<int>(k);
-        MoveTo[Root + k] = 41 + static_cast<int>(k);
-        MoveScore[Root + k] = scores[k];
+        Stack.MoveFrom[Root + k] = 21 + static_cast<int>(k);
+        Stack.MoveTo[Root + k] = 41 + static_cast<int>(k);
+        Stack.MoveScore[Root + k] = scores[k];
         MoveMaterial[Root + k] = 1000 + static_cast<int>(k);
     }
 }
@@ -35,17 +36,18 @@ TEST(SortMoves, DescendingWithAllFourFieldsTogether) {
         std::vector<int> sorted = scores;
         std::sort(sorted.rbegin(), sorted.rend());
         for (int i = Root; i <= last; ++i) {
-            EXPECT_EQ(MoveScore[i], sorted[i - Root]);
-            const int k = MoveFrom[i] - 21;  // the slot's original position
-            EXPECT_EQ(MoveTo[i], 41 + k);
+            EXPECT_EQ(Stack.MoveScore[i], sorted[i - Root]);
+            const int k = Stack.MoveFrom[i] - 21;  // the slot's original position
+            EXPECT_EQ(Stack.MoveTo[i], 41 + k);
             EXPECT_EQ(MoveMaterial[i], 1000 + k);
-            EXPECT_EQ(MoveScore[i], scores[k]);
+            EXPECT_EQ(Stack.MoveScore[i], scores[k]);
         }
     }
     // Equal scores end in the order the partition steps give them.
     FillRoot({4, 4, 4});
     SortMoves(Root, Root + 2);
-    EXPECT_EQ((std::vector<int>{MoveFrom[Root], MoveFrom[Root + 1], MoveFrom[Root + 2]}),
+    EXPECT_EQ((std::vector<int>{Stack.MoveFrom[Root], Stack.MoveFrom[Root + 1],
+                                Stack.MoveFrom[Root + 2]}),
               (std::vector<int>{22, 21, 23}));
 }
 
@@ -53,11 +55,12 @@ TEST(BestMoveToFront, SwapsTheBestIntoSlot128WithScore1000) {
     FillRoot({50, 40, 30, 20});
     KillerMove[1] = Move{23, 43};
     BestMoveToFront(Root + 3);
-    EXPECT_EQ((std::tuple{MoveFrom[Root], MoveScore[Root], MoveMaterial[Root]}),
+    EXPECT_EQ((std::tuple{Stack.MoveFrom[Root], Stack.MoveScore[Root], MoveMaterial[Root]}),
               (std::tuple{23, 1000, 1002}));
-    EXPECT_EQ((std::tuple{MoveFrom[Root + 2], MoveScore[Root + 2], MoveMaterial[Root + 2]}),
-              (std::tuple{21, 50, 1000}));
-    EXPECT_EQ(MoveFrom[Root + 1], 22);
+    EXPECT_EQ(
+        (std::tuple{Stack.MoveFrom[Root + 2], Stack.MoveScore[Root + 2], MoveMaterial[Root + 2]}),
+        (std::tuple{21, 50, 1000}));
+    EXPECT_EQ(Stack.MoveFrom[Root + 1], 22);
 }
 
 TEST(RootSearchStatic, ScoresEvaluationPlusCaptureWithoutTheBalance) {
@@ -67,10 +70,10 @@ TEST(RootSearchStatic, ScoresEvaluationPlusCaptureWithoutTheBalance) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].depth, 1);
     EXPECT_EQ(lines[0].pv, "d1d5 ");
-    EXPECT_LT(lines[0].score, PieceValue[OppKnight] + 300);  // no rook in it
-    EXPECT_GT(lines[1].score, PieceValue[OwnRook]);          // the balance is in
+    EXPECT_LT(lines[0].score, Evals.PieceValue[OppKnight] + 300);  // no rook in it
+    EXPECT_GT(lines[1].score, Evals.PieceValue[OwnRook]);          // the balance is in
     // The best move leads the list with its score raised by 1000.
-    EXPECT_EQ(Text(Move{MoveFrom[Root], MoveTo[Root]}), "d1d5");
+    EXPECT_EQ(Text(Move{Stack.MoveFrom[Root], Stack.MoveTo[Root]}), "d1d5");
 }
 
 TEST(RootSearch, AMoveThatRepeatsAGamePositionScoresZero) {
@@ -78,7 +81,7 @@ TEST(RootSearch, AMoveThatRepeatsAGamePositionScoresZero) {
     // the game has seen, which scores 0 without a search.
     SetUpSearch("1qr1k3/8/8/8/8/8/8/7K w - - 0 1", 3);
     AppendSignature();
-    ASSERT_EQ(SetUpFromFen("1qr1k3/8/8/8/8/8/8/6K1 w - - 0 1"), "");
+    ASSERT_EQ(SetUpFromFen(Pos, "1qr1k3/8/8/8/8/8/8/6K1 w - - 0 1"), "");
     AppendSignature();  // the newest entry: the current position
     const auto lines = searchtest::ThinkRecorded();
     ASSERT_EQ(lines.size(), 3u);

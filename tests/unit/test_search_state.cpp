@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "search/state.hpp"
 #include "test_search_fixture.hpp"
 
 namespace tess {
@@ -12,28 +13,28 @@ using searchtest::PositionSnapshot;
 using searchtest::SetUpSearch;
 
 TEST(PickBestMove, TakesTheBestUnpickedSlotEarliestFirstAmongEquals) {
-    Ply = 2;
+    Stack.Ply = 2;
     const int base = 2 * PlySlots;
     const int scores[] = {5, 9, 9, 2};
-    for (int k = 0; k < 4; ++k) MoveScore[base + k] = scores[k];
+    for (int k = 0; k < 4; ++k) Stack.MoveScore[base + k] = scores[k];
     const int last = base + 3;
     std::vector<int> picked;
     for (int k = 0; k < 4; ++k) picked.push_back(PickBestMove(last) - base);
     EXPECT_EQ(picked, (std::vector<int>{1, 2, 0, 3}));
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(MoveScore[base + k], -32768);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Stack.MoveScore[base + k], -32768);
 }
 
 TEST(PickBestMove, AFullListPutsItsEndMarkerInTheNextPlysFirstSlot) {
-    Ply = 63;
+    Stack.Ply = 63;
     const int base = 63 * PlySlots;
-    for (int k = 0; k < PlySlots; ++k) MoveScore[base + k] = k;
+    for (int k = 0; k < PlySlots; ++k) Stack.MoveScore[base + k] = k;
     EXPECT_EQ(PickBestMove(base + PlySlots - 1), base + PlySlots - 1);
-    EXPECT_EQ(MoveScore[base + PlySlots], 2147483647);
+    EXPECT_EQ(Stack.MoveScore[base + PlySlots], 2147483647);
 }
 
 TEST(IsOwnSearchMove, AtTheHorizonOnlyCapturesCount) {
     SetUpSearch("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
-    Ply = 1;
+    Stack.Ply = 1;
     NominalDepth = 3;
     EXPECT_EQ(IsOwnSearchMove(21, 91), 1);
     EXPECT_EQ(IsOppSearchMove(95, 85), 1);
@@ -48,8 +49,8 @@ TEST(IsOwnSearchMove, AtTheHorizonOnlyCapturesCount) {
 TEST(MovePicker, FollowsPickBestMoveOnRandomLists) {
     std::mt19937 random(31);
     for (int trial = 0; trial < 2000; ++trial) {
-        Ply = 1 + trial % 60;
-        const int base = Ply * PlySlots;
+        Stack.Ply = 1 + trial % 60;
+        const int base = Stack.Ply * PlySlots;
         const int n = static_cast<int>(random() % (trial % 10 == 0 ? PlySlots + 1 : 40));
         std::vector<int> scores(n);
         for (int& v : scores)
@@ -57,18 +58,18 @@ TEST(MovePicker, FollowsPickBestMoveOnRandomLists) {
                                : static_cast<int>(random() % 30000);
         const int last = base + n - 1;
 
-        for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
+        for (int k = 0; k < n; ++k) Stack.MoveScore[base + k] = scores[k];
         std::vector<int> expected;
         for (int k = 0; k < n; ++k) expected.push_back(PickBestMove(last));
 
-        for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
+        for (int k = 0; k < n; ++k) Stack.MoveScore[base + k] = scores[k];
         MovePicker picker(last);
         std::vector<int> got;
         for (int i = picker.Next(); i >= 0; i = picker.Next()) got.push_back(i);
         ASSERT_EQ(got, expected) << trial;
-        for (int k = 0; k < n; ++k) ASSERT_EQ(MoveScore[base + k], -32768);
+        for (int k = 0; k < n; ++k) ASSERT_EQ(Stack.MoveScore[base + k], -32768);
 
-        for (int k = 0; k < n; ++k) MoveScore[base + k] = scores[k];
+        for (int k = 0; k < n; ++k) Stack.MoveScore[base + k] = scores[k];
         const auto keep = [&](int i) { return (i * 7 + trial) % 3 != 0; };
         MovePicker filtered(last);
         filtered.Filter(keep);
@@ -82,21 +83,21 @@ TEST(MovePicker, FollowsPickBestMoveOnRandomLists) {
 }
 
 TEST(HistoryTable, AgingDividesThePlayingAreaAndBonusesWrapAt30Bits) {
-    ResetMovegenState();
+    ResetMoveStack(Stack);
     FillHistoryBonus();
-    HistoryTable[34][44] = 15;
-    HistoryTable[98][98] = 7;
-    HistoryTable[10][120] = 64;  // outside the aged columns
+    Stack.HistoryTable[34][44] = 15;
+    Stack.HistoryTable[98][98] = 7;
+    Stack.HistoryTable[10][120] = 64;  // outside the aged columns
     AgeHistory();
-    EXPECT_EQ(HistoryTable[34][44], 1);
-    EXPECT_EQ(HistoryTable[98][98], 0);
-    EXPECT_EQ(HistoryTable[10][120], 64);
+    EXPECT_EQ(Stack.HistoryTable[34][44], 1);
+    EXPECT_EQ(Stack.HistoryTable[98][98], 0);
+    EXPECT_EQ(Stack.HistoryTable[10][120], 64);
 
-    Ply = 3;
+    Stack.Ply = 3;
     NominalDepth = 4;  // rem 1: bonus 1
-    HistoryTable[34][44] = (1 << 30) - 1;
+    Stack.HistoryTable[34][44] = (1 << 30) - 1;
     CreditQuietMove(34, 44);
-    EXPECT_EQ(HistoryTable[34][44], 0);
+    EXPECT_EQ(Stack.HistoryTable[34][44], 0);
     EXPECT_EQ(KillerMove[3], (Move{34, 44}));
 }
 
@@ -110,20 +111,20 @@ TEST(HistoryBonus, DoublesUpToDepth16ThenStaysFlat) {
 }
 
 TEST(CreditQuietMove, CastlingRecordsOnlyTheKiller) {
-    ResetMovegenState();
+    ResetMoveStack(Stack);
     FillHistoryBonus();
-    Ply = 3;
+    Stack.Ply = 3;
     NominalDepth = 8;
-    const auto before = HistoryTable;
+    const auto before = Stack.HistoryTable;
     CreditQuietMove(CastleWhiteShort, CastleWhiteShort);
     EXPECT_EQ(KillerMove[3], (Move{CastleWhiteShort, CastleWhiteShort}));
-    EXPECT_EQ(HistoryTable, before);
+    EXPECT_EQ(Stack.HistoryTable, before);
 }
 
 TEST(UpdatePV, CopiesTheChildRowUpToTheRowLimit) {
     for (auto& row : PVTable) row.fill(Move{});
     for (int k = 0; k < PVColumns; ++k) PVTable[4][k] = Move{50 + k, 60 + k};
-    Ply = 3;
+    Stack.Ply = 3;
     PVRowLimit = 5;
     UpdatePV(34, 44);
     EXPECT_EQ(PVTable[3][0], (Move{34, 44}));
@@ -135,17 +136,18 @@ TEST(UpdatePV, CopiesTheChildRowUpToTheRowLimit) {
 TEST(MakeOwnMove, PromotionWithCaptureAndItsTakeBack) {
     // Engine pawn g7 (87) takes the rook on h8 (98) and becomes a queen.
     SetUpSearch("4k2r/6P1/8/8/8/8/8/4K3 w - - 0 1");
-    Ply = 1;
+    Stack.Ply = 1;
     const auto before = PositionSnapshot::Take();
     MoveUndo undo;
     const int material = MakeOwnMove(87, 98, 0, undo);
-    EXPECT_EQ(Board[98], OwnQueen);
-    EXPECT_EQ(Board[87], Empty);
-    EXPECT_EQ(material, PieceValue[OwnQueen] - PieceValue[OwnPawn] + PieceValue[OppRook]);
-    const std::uint64_t incremental = HashKey, incrementalPawn = PawnHashKey;
-    ComputeHashKeys();
-    EXPECT_EQ(incremental, HashKey);
-    EXPECT_EQ(incrementalPawn, PawnHashKey);
+    EXPECT_EQ(Pos.Board[98], OwnQueen);
+    EXPECT_EQ(Pos.Board[87], Empty);
+    EXPECT_EQ(material,
+              Evals.PieceValue[OwnQueen] - Evals.PieceValue[OwnPawn] + Evals.PieceValue[OppRook]);
+    const std::uint64_t incremental = Pos.HashKey, incrementalPawn = Pos.PawnHashKey;
+    ComputeHashKeys(Pos);
+    EXPECT_EQ(incremental, Pos.HashKey);
+    EXPECT_EQ(incrementalPawn, Pos.PawnHashKey);
     UnmakeOwnMove(undo);
     EXPECT_EQ(PositionSnapshot::Take(), before);
 }
@@ -155,11 +157,11 @@ TEST(MakeOppMove, OpponentPromotionSubtractsItsGain) {
     SetUpSearch("4k3/8/8/8/8/8/1p6/4K3 w - - 0 1");
     MoveUndo undo;
     const int material = MakeOppMove(32, 22, 100, undo);
-    EXPECT_EQ(Board[22], OppQueen);
-    EXPECT_EQ(material, 100 - (PieceValue[OppQueen] - PieceValue[OppPawn]));
+    EXPECT_EQ(Pos.Board[22], OppQueen);
+    EXPECT_EQ(material, 100 - (Evals.PieceValue[OppQueen] - Evals.PieceValue[OppPawn]));
     UnmakeOppMove(undo);
-    EXPECT_EQ(Board[32], OppPawn);
-    EXPECT_EQ(Board[22], Empty);
+    EXPECT_EQ(Pos.Board[32], OppPawn);
+    EXPECT_EQ(Pos.Board[22], Empty);
 }
 
 TEST(MakeCastleMove, KeysFollowTheBoardAndComeBack) {
@@ -168,9 +170,9 @@ TEST(MakeCastleMove, KeysFollowTheBoardAndComeBack) {
     for (int code : {CastleBlackShort, CastleBlackLong}) {
         MoveUndo undo;
         MakeCastleMove(code, undo);
-        const std::uint64_t key = HashKey;
-        ComputeHashKeys();
-        EXPECT_EQ(key, HashKey);
+        const std::uint64_t key = Pos.HashKey;
+        ComputeHashKeys(Pos);
+        EXPECT_EQ(key, Pos.HashKey);
         EXPECT_NE(key, before.key);
         UnmakeCastleMove(undo);
         EXPECT_EQ(PositionSnapshot::Take(), before);
@@ -190,26 +192,27 @@ TEST(MakeMove, RandomLinesKeepKeysInStepAndRestoreExactly) {
     for (const char* fen : fens) {
         SetUpSearch(fen);
         for (int trial = 0; trial < 40; ++trial) {
-            Ply = 1;
+            Stack.Ply = 1;
             const auto start = PositionSnapshot::Take();
             MoveUndo undo[8];
             int made = 0;
             for (; made < 8; ++made) {
-                Ply = made + 1;
+                Stack.Ply = made + 1;
                 const bool own = made % 2 == 0;
-                own ? GenOwnMoves() : GenOppMoves();
-                if (OppKingCapturable || OwnKingCapturable) break;
-                const int last = own ? OwnMoveIndex : OppMoveIndex;
-                const int count = last - Ply * PlySlots + 1;
+                own ? GenOwnMoves(Pos, Stack) : GenOppMoves(Pos, Stack);
+                if (Stack.OppKingCapturable || Stack.OwnKingCapturable) break;
+                const int last = own ? Stack.OwnMoveIndex : Stack.OppMoveIndex;
+                const int count = last - Stack.Ply * PlySlots + 1;
                 if (count <= 0) break;
-                const int i = Ply * PlySlots + static_cast<int>(random() % count);
-                const int material = own ? MakeOwnMove(MoveFrom[i], MoveTo[i], 0, undo[made])
-                                         : MakeOppMove(MoveFrom[i], MoveTo[i], 0, undo[made]);
+                const int i = Stack.Ply * PlySlots + static_cast<int>(random() % count);
+                const int material =
+                    own ? MakeOwnMove(Stack.MoveFrom[i], Stack.MoveTo[i], 0, undo[made])
+                        : MakeOppMove(Stack.MoveFrom[i], Stack.MoveTo[i], 0, undo[made]);
                 (void)material;
-                const std::uint64_t key = HashKey, pawnKey = PawnHashKey;
-                ComputeHashKeys();
-                ASSERT_EQ(key, HashKey) << fen;
-                ASSERT_EQ(pawnKey, PawnHashKey) << fen;
+                const std::uint64_t key = Pos.HashKey, pawnKey = Pos.PawnHashKey;
+                ComputeHashKeys(Pos);
+                ASSERT_EQ(key, Pos.HashKey) << fen;
+                ASSERT_EQ(pawnKey, Pos.PawnHashKey) << fen;
             }
             while (made-- > 0) {
                 if (made % 2 == 0) {
@@ -218,7 +221,7 @@ TEST(MakeMove, RandomLinesKeepKeysInStepAndRestoreExactly) {
                     UnmakeOppMove(undo[made]);
                 }
             }
-            Ply = 1;
+            Stack.Ply = 1;
             ASSERT_EQ(PositionSnapshot::Take(), start) << fen;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "book/compiler.hpp"
 #include "driver/linereader.hpp"
+#include "search/state.hpp"
 #include "test_search_fixture.hpp"
 
 namespace tess {
@@ -119,7 +120,7 @@ class ThinkBook : public ::testing::Test {
     // The initial position, the engine White, the book compiled and alive.
     static void StartFromBook() {
         SetUpSearch("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4);
-        CompileBook();
+        CompileBook(Pos.EngineColor);
         ResetBookState();
     }
     // Six engine moves from the book, each from the initial position.
@@ -174,7 +175,7 @@ TEST(Think, SearchIsDeterministicAndKeepsThePositionIntact) {
     const auto before = searchtest::PositionSnapshot::Take();
     const auto first = ThinkRecorded();
     auto after = searchtest::PositionSnapshot::Take();
-    EXPECT_EQ(Ply, 1);
+    EXPECT_EQ(Stack.Ply, 1);
     after.nominalDepth = before.nominalDepth;  // left at the last iteration
     after.ply = before.ply;
     EXPECT_EQ(after, before);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "eval_fixture.hpp"
+#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -10,7 +11,6 @@ namespace {
 using evaltest::SetUpPosition;
 
 TEST(EvalTables, DistanceKnightAndOutpostEntries) {
-    InitDistanceTables();
     EXPECT_EQ(KingProximity[25][25], 60);
     EXPECT_EQ(KingProximity[21][98], -108);
     EXPECT_EQ(RankDistance[21][98], 7);
@@ -43,13 +43,13 @@ TEST(EvalTables, DistanceKnightAndOutpostEntries) {
 
 TEST(PrepareMaterialValues, InitialPositionKeepsStartUpValues) {
     ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
-    EXPECT_EQ(PrepareMaterialValues(), 0);
+    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), 0);
     const int expected[][2] = {{OwnRook, 685},   {OwnKnight, 425}, {OwnBishop, 435},
                                {OwnQueen, 1240}, {OwnKing, 20000}, {OwnPawn, 105},
                                {OppPawn, 105},   {OppRook, 685},   {OppKnight, 425},
                                {OppBishop, 435}, {OppQueen, 1240}, {OppKing, 10000}};
-    for (const auto& [code, value] : expected) EXPECT_EQ(PieceValue[code], value) << code;
-    EXPECT_EQ(PieceValue[Empty], 0);
+    for (const auto& [code, value] : expected) EXPECT_EQ(Evals.PieceValue[code], value) << code;
+    EXPECT_EQ(Evals.PieceValue[Empty], 0);
     EXPECT_EQ(ExchangeValue[OwnPawn], 100);
     EXPECT_EQ(ExchangeValue[OppQueen], 900);
     EXPECT_EQ(ExchangeValue[OppKing], 10000);
@@ -58,35 +58,35 @@ TEST(PrepareMaterialValues, InitialPositionKeepsStartUpValues) {
 TEST(PrepareMaterialValues, ScalesTheOpponentByTheMaterialRatio) {
     // Opponent's queen missing: ownM 5171, oppM 3931.
     ASSERT_EQ(SetUpPosition("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), "");
-    EXPECT_EQ(PrepareMaterialValues(), 1240);
-    EXPECT_EQ(PieceValue[OppRook], 739);
-    EXPECT_EQ(PieceValue[OppKnight], 458);
-    EXPECT_EQ(PieceValue[OppBishop], 469);
-    EXPECT_EQ(PieceValue[OppKing], 10788);
-    EXPECT_EQ(PieceValue[OppPawn], 105);
-    EXPECT_EQ(PieceValue[OwnRook], 685);
+    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), 1240);
+    EXPECT_EQ(Evals.PieceValue[OppRook], 739);
+    EXPECT_EQ(Evals.PieceValue[OppKnight], 458);
+    EXPECT_EQ(Evals.PieceValue[OppBishop], 469);
+    EXPECT_EQ(Evals.PieceValue[OppKing], 10788);
+    EXPECT_EQ(Evals.PieceValue[OppPawn], 105);
+    EXPECT_EQ(Evals.PieceValue[OwnRook], 685);
 
     // A second preparation starts again from the start-up values: engine
     // behind by a rook, so the opponent's pieces count for less.
     ASSERT_EQ(SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/1NBQKBNR w Kkq - 0 1"), "");
-    EXPECT_EQ(PrepareMaterialValues(), -685);
-    EXPECT_LT(PieceValue[OppRook], 685);
-    EXPECT_LT(PieceValue[OppKing], 10000);
+    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), -685);
+    EXPECT_LT(Evals.PieceValue[OppRook], 685);
+    EXPECT_LT(Evals.PieceValue[OppKing], 10000);
 
     // Only the kings: ownM = oppM = 1, nothing changes.
     ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1"), "");
-    EXPECT_EQ(PrepareMaterialValues(), 0);
-    EXPECT_EQ(PieceValue[OppQueen], 1240);
-    EXPECT_EQ(PieceValue[OppKing], 10000);
+    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), 0);
+    EXPECT_EQ(Evals.PieceValue[OppQueen], 1240);
+    EXPECT_EQ(Evals.PieceValue[OppKing], 10000);
 }
 
 TEST(PrepareMaterialValues, BoardWithoutOpponentKingKeepsStartUpValues) {
     ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1"), "");
-    Board[OppKingSquare] = Empty;
+    Pos.Board[Pos.OppKingSquare] = Empty;
     // oppM would be 1 - 10000: no scaling by a meaningless ratio.
-    EXPECT_EQ(PrepareMaterialValues(), (1240 + 1) - (0 - 9999));
-    EXPECT_EQ(PieceValue[OppRook], 685);
-    EXPECT_EQ(PieceValue[OppKing], 10000);
+    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), (1240 + 1) - (0 - 9999));
+    EXPECT_EQ(Evals.PieceValue[OppRook], 685);
+    EXPECT_EQ(Evals.PieceValue[OppKing], 10000);
 }
 
 TEST(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
@@ -111,9 +111,9 @@ TEST(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.fen), "") << c.fen;
-        EndgameFlag = 1 - c.flag;
-        SetEndgameFlag();
-        EXPECT_EQ(EndgameFlag, c.flag) << c.fen;
+        Evals.EndgameFlag = 1 - c.flag;
+        Evals.EndgameFlag = EndgameFlagOf(Pos);
+        EXPECT_EQ(Evals.EndgameFlag, c.flag) << c.fen;
     }
 }
 

@@ -17,12 +17,12 @@ class TTableTest : public ::testing::Test {
     void SetUp() override {
         ClearTranspositionTable();
         SearchState = SearchRunning;
-        Ply = 1;
+        Stack.Ply = 1;
         SetDepth(4);
     }
     void TearDown() override { SearchState = SearchRunning; }
     // Remaining depth of the next store or probe.
-    static void SetDepth(int remaining) { NominalDepth = Ply + remaining; }
+    static void SetDepth(int remaining) { NominalDepth = Stack.Ply + remaining; }
 
     struct Probe {
         int bound;
