@@ -33,10 +33,6 @@ struct SearchSide;
 template <>
 struct SearchSide<Side::Own> : SideTraits<Side::Own> {
     static constexpr int Sign = 1;
-    // The transposition table keeps this side's entries of a position in
-    // bucket (low key half + offset) and marks them with this side byte.
-    static constexpr std::uint32_t TTBucketOffset = 1;
-    static constexpr std::uint8_t TTSideByte = 1;
     // Score when this side may capture the enemy king at ply p.
     static int KingWon(int p) { return OppKingLost(p); }
     // Bound returned by the ply guard: the side's cut-off bound.
@@ -84,8 +80,6 @@ struct SearchSide<Side::Own> : SideTraits<Side::Own> {
 template <>
 struct SearchSide<Side::Opp> : SideTraits<Side::Opp> {
     static constexpr int Sign = -1;
-    static constexpr std::uint32_t TTBucketOffset = 2;
-    static constexpr std::uint8_t TTSideByte = 2;
     static int KingWon(int p) { return OwnKingLost(p); }
     static int GuardBound(int alpha, int) { return alpha; }
     static int InCheck() { return IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare); }

@@ -1,175 +1,215 @@
 // The transposition table.
-//
-// Bucket layout: 2^18 buckets of two slots. Slot 0 keeps the entry of
-// greater (or equal) remaining depth; a store of less depth goes to slot 1,
-// and a store of at least slot 0's depth pushes slot 0 down into slot 1.
-// HashKey has no side-to-move part, so the engine-to-move and opponent-to-move
-// entries of one position use neighbouring buckets (low + 1 and low + 2) and
-// carry a side byte that probes must match.
 #include "search/ttable.hpp"
 
-#include "board/movegen.hpp"
-#include "board/side.hpp"
+#include <new>
+
+#include "board/keys.hpp"
 #include "search/limits.hpp"
-#include "search/search_side.hpp"
 #include "search/state.hpp"
 
 namespace tess {
 
 namespace {
 
-constexpr std::uint32_t TTMask = TTSize - 1;
+// One slot's entry, unpacked.
+struct Entry {
+    int bound = BoundNone;
+    int score = 0;
+    int depth = 0;
+    int side = 0;
+    int from = 0;
+    int to = 0;
+};
 
-template <Side S>
-TTBucket& BucketOf(std::uint32_t low) {
-    return TranspositionTable[(low + SearchSide<S>::TTBucketOffset) & TTMask];
+// The packed word: bound in bits 0-7, score (16 bits) 8-23, depth (8 bits)
+// 24-31, side 32-39, from 40-47, to 48-55. Score and depth keep their low
+// bits, as 16-bit and 8-bit fields do.
+constexpr int ScoreShift = 8;
+constexpr int DepthShift = 24;
+constexpr int SideShift = 32;
+constexpr int FromShift = 40;
+constexpr int ToShift = 48;
+constexpr std::uint64_t ByteMask = 0xff;
+constexpr std::uint64_t WordMask = 0xffff;
+
+std::uint64_t Pack(const Entry& e) {
+    return (static_cast<std::uint64_t>(e.bound) & ByteMask) |
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.score)) << ScoreShift) |
+           (static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.depth)) << DepthShift) |
+           ((static_cast<std::uint64_t>(e.side) & ByteMask) << SideShift) |
+           ((static_cast<std::uint64_t>(e.from) & ByteMask) << FromShift) |
+           ((static_cast<std::uint64_t>(e.to) & ByteMask) << ToShift);
 }
 
-// Remaining depth of the current node.
-int RemainingDepth() { return NominalDepth - Stack.Ply; }
-
-void CopySlot(TTBucket& b, int from, int to) {
-    b.keyLow[to] = b.keyLow[from];
-    b.keyHigh[to] = b.keyHigh[from];
-    b.bound[to] = b.bound[from];
-    b.score[to] = b.score[from];
-    b.depth[to] = b.depth[from];
-    b.side[to] = b.side[from];
-    b.from[to] = b.from[from];
-    b.to[to] = b.to[from];
+Entry Unpack(std::uint64_t w) {
+    Entry e;
+    e.bound = static_cast<int>(w & ByteMask);
+    e.score = static_cast<std::int16_t>((w >> ScoreShift) & WordMask);
+    e.depth = static_cast<std::int8_t>((w >> DepthShift) & ByteMask);
+    e.side = static_cast<int>((w >> SideShift) & ByteMask);
+    e.from = static_cast<int>((w >> FromShift) & ByteMask);
+    e.to = static_cast<int>((w >> ToShift) & ByteMask);
+    return e;
 }
 
-void ClearSlot(TTBucket& b, int slot) {
-    b.keyLow[slot] = 0;
-    b.keyHigh[slot] = 0;
-    b.bound[slot] = BoundNone;
-    b.score[slot] = 0;
-    b.depth[slot] = 0;
-    b.side[slot] = 0;
-    b.from[slot] = 0;
-    b.to[slot] = 0;
+constexpr int SideByte(TranspositionTable::Mover m) {
+    return m == TranspositionTable::Mover::Engine ? 1 : 2;
 }
 
-bool HoldsKey(const TTBucket& b, int slot, std::uint32_t low, std::uint32_t high) {
-    return b.keyLow[slot] == low && b.keyHigh[slot] == high;
+constexpr auto Relaxed = std::memory_order_relaxed;
+
+}  // namespace
+
+TranspositionTable::TranspositionTable(std::size_t buckets)
+    : buckets_(new Bucket[buckets]), mask_(static_cast<std::uint32_t>(buckets - 1)) {}
+
+bool TranspositionTable::Resize(std::size_t buckets) {
+    Bucket* fresh = new (std::nothrow) Bucket[buckets];
+    if (fresh == nullptr) return false;
+    buckets_.reset(fresh);
+    mask_ = static_cast<std::uint32_t>(buckets - 1);
+    return true;
 }
 
-// Stores a node's result; the window is (alpha, beta) for both sides.
-template <Side S>
-void StoreEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
-                int score) {
-    if (SearchState != SearchRunning) return;
-    TTBucket& b = BucketOf<S>(low);
-    const int depth = RemainingDepth();
+void TranspositionTable::Clear() {
+    for (std::size_t i = 0; i <= mask_; ++i) {
+        for (Slot& s : buckets_[i].slot) {
+            s.check.store(0, Relaxed);
+            s.data.store(0, Relaxed);
+        }
+    }
+}
+
+void TranspositionTable::Store(Mover m, std::uint32_t low, std::uint32_t high, int depth, int from,
+                               int to, int alpha, int beta, int score) {
+    Bucket& b = buckets_[Index(m, low)];
+    const std::uint64_t key = MakeKey(low, high);
+    std::uint64_t data0 = b.slot[0].data.load(Relaxed);
     int slot = 1;
-    if (b.depth[0] <= depth) {
-        CopySlot(b, 0, 1);
+    if (Unpack(data0).depth <= depth) {
+        b.slot[1].check.store(b.slot[0].check.load(Relaxed), Relaxed);
+        b.slot[1].data.store(data0, Relaxed);
         slot = 0;
     }
-    b.keyLow[slot] = low;
-    b.keyHigh[slot] = high;
-    b.depth[slot] = static_cast<std::int8_t>(depth);
-    b.side[slot] = SearchSide<S>::TTSideByte;
-    // Without a best move the slot keeps the move it held.
+    Entry e = Unpack(b.slot[slot].data.load(Relaxed));
+    e.depth = depth;
+    e.side = SideByte(m);
     if (from != 0) {
-        b.from[slot] = static_cast<std::uint8_t>(from);
-        b.to[slot] = static_cast<std::uint8_t>(to);
+        e.from = from;
+        e.to = to;
     }
-    int bound = BoundExact;
-    int stored = score;
+    e.bound = BoundExact;
+    e.score = score;
     // Each side tests its own cutoff first, so that with an empty window
     // (alpha not below beta) the cutoff of the side to move wins.
-    if constexpr (S == Side::Own) {
+    if (m == Mover::Engine) {
         if (score >= beta) {
-            bound = BoundLower;
-            stored = beta;
+            e.bound = BoundLower;
+            e.score = beta;
         } else if (score <= alpha) {
-            bound = BoundUpper;
-            stored = alpha;
+            e.bound = BoundUpper;
+            e.score = alpha;
         }
     } else {
         if (score <= alpha) {
-            bound = BoundUpper;
-            stored = alpha;
+            e.bound = BoundUpper;
+            e.score = alpha;
         } else if (score >= beta) {
-            bound = BoundLower;
-            stored = beta;
+            e.bound = BoundLower;
+            e.score = beta;
         }
     }
-    b.bound[slot] = static_cast<std::uint8_t>(bound);
-    // A score beyond 16 bits keeps its low 16 bits, as the field does.
-    b.score[slot] = static_cast<std::int16_t>(stored);
+    const std::uint64_t data = Pack(e);
+    b.slot[slot].check.store(key ^ data, Relaxed);
+    b.slot[slot].data.store(data, Relaxed);
 }
 
-template <Side S>
-int ProbeEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to) {
-    const TTBucket& b = BucketOf<S>(low);
-    const int depth = RemainingDepth();
-    constexpr std::uint8_t side = SearchSide<S>::TTSideByte;
+int TranspositionTable::Probe(Mover m, std::uint32_t low, std::uint32_t high, int depth, int& score,
+                              int& from, int& to) const {
+    const Bucket& b = buckets_[Index(m, low)];
+    const std::uint64_t key = MakeKey(low, high);
+    const int side = SideByte(m);
+    Entry e[2];
+    bool holds[2];
     for (int slot = 0; slot < 2; ++slot) {
-        if (!HoldsKey(b, slot, low, high) || b.depth[slot] < depth || b.side[slot] != side)
-            continue;
-        from = b.from[slot];
-        to = b.to[slot];
-        const int bound = b.bound[slot];
+        const std::uint64_t data = b.slot[slot].data.load(Relaxed);
+        const std::uint64_t check = b.slot[slot].check.load(Relaxed);
+        e[slot] = Unpack(data);
+        holds[slot] = (check ^ data) == key;
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        if (!holds[slot] || e[slot].depth < depth || e[slot].side != side) continue;
+        from = e[slot].from;
+        to = e[slot].to;
+        const int bound = e[slot].bound;
         if (bound < BoundExact || bound > BoundLower) return BoundNone;
-        score = b.score[slot];
+        score = e[slot].score;
         return bound;
     }
     // Too shallow: no score, but the stored move still helps move ordering.
-    if (HoldsKey(b, 0, low, high) && b.side[0] == side) {
-        from = b.from[0];
-        to = b.to[0];
+    if (holds[0] && e[0].side == side) {
+        from = e[0].from;
+        to = e[0].to;
         if (from != 0) return BoundNone;
     }
-    if (HoldsKey(b, 1, low, high) && b.side[1] == side) {
-        from = b.from[1];
-        to = b.to[1];
+    if (holds[1] && e[1].side == side) {
+        from = e[1].from;
+        to = e[1].to;
     }
     return BoundNone;
 }
 
-// Empties both slots of the side's bucket that hold the key, whatever side
-// stored them.
-template <Side S>
-void RemoveEntry(std::uint32_t low, std::uint32_t high) {
-    TTBucket& b = BucketOf<S>(low);
-    if (HoldsKey(b, 1, low, high)) ClearSlot(b, 1);
-    if (HoldsKey(b, 0, low, high)) ClearSlot(b, 0);
+void TranspositionTable::Remove(Mover m, std::uint32_t low, std::uint32_t high) {
+    Bucket& b = buckets_[Index(m, low)];
+    const std::uint64_t key = MakeKey(low, high);
+    for (int slot : {1, 0}) {
+        Slot& s = b.slot[slot];
+        if ((s.check.load(Relaxed) ^ s.data.load(Relaxed)) != key) continue;
+        s.check.store(0, Relaxed);
+        s.data.store(0, Relaxed);
+    }
 }
+
+namespace {
+
+// Remaining depth of the current node.
+int RemainingDepth() { return NominalDepth - Stack.Ply; }
+
+using Mover = TranspositionTable::Mover;
 
 }  // namespace
 
 void StoreOwnEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
                    int score) {
-    StoreEntry<Side::Own>(low, high, from, to, alpha, beta, score);
+    if (SearchState != SearchRunning) return;
+    SharedTable.Store(Mover::Engine, low, high, RemainingDepth(), from, to, alpha, beta, score);
 }
 
 void StoreOppEntry(std::uint32_t low, std::uint32_t high, int from, int to, int beta, int alpha,
                    int score) {
-    StoreEntry<Side::Opp>(low, high, from, to, alpha, beta, score);
+    if (SearchState != SearchRunning) return;
+    SharedTable.Store(Mover::Opponent, low, high, RemainingDepth(), from, to, alpha, beta, score);
 }
 
 int ProbeOwnEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to) {
-    return ProbeEntry<Side::Own>(low, high, score, from, to);
+    return SharedTable.Probe(Mover::Engine, low, high, RemainingDepth(), score, from, to);
 }
 
 int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to) {
-    return ProbeEntry<Side::Opp>(low, high, score, from, to);
+    return SharedTable.Probe(Mover::Opponent, low, high, RemainingDepth(), score, from, to);
 }
 
-void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) { RemoveEntry<Side::Own>(low, high); }
-
-void RemoveOppEntry(std::uint32_t low, std::uint32_t high) { RemoveEntry<Side::Opp>(low, high); }
-
-void PrefetchOwnEntry(std::uint32_t low) { __builtin_prefetch(&BucketOf<Side::Own>(low)); }
-void PrefetchOppEntry(std::uint32_t low) { __builtin_prefetch(&BucketOf<Side::Opp>(low)); }
-
-void ClearTranspositionTable() {
-    for (TTBucket& b : TranspositionTable) {
-        ClearSlot(b, 0);
-        ClearSlot(b, 1);
-    }
+void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) {
+    SharedTable.Remove(Mover::Engine, low, high);
 }
+
+void RemoveOppEntry(std::uint32_t low, std::uint32_t high) {
+    SharedTable.Remove(Mover::Opponent, low, high);
+}
+
+void PrefetchOwnEntry(std::uint32_t low) { SharedTable.Prefetch(Mover::Engine, low); }
+void PrefetchOppEntry(std::uint32_t low) { SharedTable.Prefetch(Mover::Opponent, low); }
+
+void ClearTranspositionTable() { SharedTable.Clear(); }
 
 }  // namespace tess

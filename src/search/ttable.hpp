@@ -1,50 +1,95 @@
-// Transposition table: 2^18 buckets of two slots.
+// The transposition table: a power-of-two number of buckets of two slots,
+// sized at run time and shared by every search that is given it.
 #pragma once
 
-#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace tess {
 
 enum BoundKind : int { BoundNone = 0, BoundExact = 1, BoundUpper = 2, BoundLower = 3 };
 
+// The table a fresh engine starts with: 2^18 buckets.
 constexpr int TTBits = 18;
 constexpr std::uint32_t TTSize = 1u << TTBits;
 
-// One bucket. Slot 0 keeps the entry of greater remaining depth, slot 1 takes
-// whatever is stored last. Scores are from the engine's side and already
-// clamped to the window they were found in; depth is NominalDepth - Ply at
-// the store; side is 1 for an engine-to-move store, 2 for opponent-to-move.
-struct TTBucket {
-    std::array<std::uint32_t, 2> keyLow;
-    std::array<std::uint32_t, 2> keyHigh;
-    std::array<std::uint8_t, 2> bound;
-    std::array<std::int16_t, 2> score;
-    std::array<std::int8_t, 2> depth;
-    std::array<std::uint8_t, 2> side;
-    std::array<std::uint8_t, 2> from;
-    std::array<std::uint8_t, 2> to;
+// Bucket layout. Slot 0 keeps the entry of greater (or equal) remaining
+// depth; a store of less depth goes to slot 1, and a store of at least slot
+// 0's depth pushes slot 0 down into slot 1. HashKey has no side-to-move
+// part, so the engine-to-move and opponent-to-move entries of one position
+// use neighbouring buckets (low + 1 and low + 2) and carry a side byte
+// (1 engine, 2 opponent) that probes must match. Scores are from the
+// engine's side and already clamped to the window they were found in; depth
+// is the remaining depth at the store.
+//
+// A slot is two 64-bit words: the entry packed into one (bound, score,
+// depth, side, from, to), and the full key XOR that word in the other. Each
+// word is read and written whole, so a slot that another search is
+// rewriting at the same moment decodes to a key that matches nothing,
+// never to half of one entry and half of another.
+class TranspositionTable {
+  public:
+    // Which side is to move in the stored position.
+    enum class Mover { Engine, Opponent };
+
+    // An empty table of buckets (a power of two) buckets.
+    explicit TranspositionTable(std::size_t buckets = TTSize);
+    // A new empty table of buckets (a power of two) buckets; false, and the
+    // table as it was, when the memory cannot be had.
+    bool Resize(std::size_t buckets);
+    std::size_t Buckets() const { return mask_ + 1; }
+    void Clear();
+
+    // Stores a node's result found in the window (alpha, beta) with depth
+    // remaining. Without a move (from 0) the slot keeps the move it held.
+    void Store(Mover m, std::uint32_t low, std::uint32_t high, int depth, int from, int to,
+               int alpha, int beta, int score);
+    // 0 or the bound kind of an entry of at least depth, with its score; the
+    // stored move also when the entry is too shallow.
+    int Probe(Mover m, std::uint32_t low, std::uint32_t high, int depth, int& score, int& from,
+              int& to) const;
+    // Empties both slots of the mover's bucket that hold the key, whatever
+    // side stored them.
+    void Remove(Mover m, std::uint32_t low, std::uint32_t high);
+    // Asks the processor to start loading the bucket a probe will read.
+    void Prefetch(Mover m, std::uint32_t low) const {
+        __builtin_prefetch(&buckets_[Index(m, low)]);
+    }
+
+  private:
+    struct Slot {
+        std::atomic<std::uint64_t> check{0};
+        std::atomic<std::uint64_t> data{0};
+    };
+    struct Bucket {
+        Slot slot[2];
+    };
+    std::size_t Index(Mover m, std::uint32_t low) const {
+        return (low + (m == Mover::Engine ? 1u : 2u)) & mask_;
+    }
+
+    std::unique_ptr<Bucket[]> buckets_;
+    std::uint32_t mask_ = 0;
 };
 
-inline namespace ttable_state {
-inline std::array<TTBucket, TTSize> TranspositionTable{};
-}  // namespace ttable_state
+// The table the search stores to and probes.
+inline TranspositionTable SharedTable;
 
-// Engine to move: bucket (low + 1) mod 2^18, side 1.
+// The search's entries at the current node (remaining depth NominalDepth -
+// Ply); nothing is stored once the search has been told to stop.
+// Engine to move: bucket (low + 1), side 1.
 void StoreOwnEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
                    int score);
-// Opponent to move: bucket (low + 2) mod 2^18, side 2. Note the window order.
+// Opponent to move: bucket (low + 2), side 2. Note the window order.
 void StoreOppEntry(std::uint32_t low, std::uint32_t high, int from, int to, int beta, int alpha,
                    int score);
-// 0 or the bound kind; score only with a nonzero result; the stored move also
-// when the entry is too shallow.
 int ProbeOwnEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to);
 int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to);
 void RemoveOwnEntry(std::uint32_t low, std::uint32_t high);
 void RemoveOppEntry(std::uint32_t low, std::uint32_t high);
 void ClearTranspositionTable();
-// Asks the processor to start loading the bucket that a probe for the engine
-// (the opponent) to move will read; changes nothing.
 void PrefetchOwnEntry(std::uint32_t low);
 void PrefetchOppEntry(std::uint32_t low);
 
