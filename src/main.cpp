@@ -3,12 +3,10 @@
 // The first line of input chooses the front end: "uci" hands the process to
 // the UCI front end; any other line is the console game's first line, and
 // its start-up runs as it always has.
-#include <csignal>
-#include <string>
-
 #include <unistd.h>
 
-#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "driver/game.hpp"
 #include "driver/linereader.hpp"
@@ -16,31 +14,18 @@
 
 namespace {
 
-// Bytes of the first line kept to hand to the console: its reader keeps 63
-// characters and must see whether there were more (a "\r" after the 63rd is
-// not a line end there).
-constexpr std::size_t KeptFirstLineBytes = tess::LineChars + 1;
-
-// Reads the first line one byte at a time, so that nothing after its line
-// feed is taken from the descriptor. raw gets the line as read (at most
-// KeptFirstLineBytes bytes, then the "\n" if there was one); false when the
-// input ended before any byte.
-bool ReadFirstLine(std::string& raw, bool& sawLineFeed) {
-    raw.clear();
-    sawLineFeed = false;
-    bool any = false;
-    for (;;) {
-        char c = 0;
-        const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return any;
-        any = true;
-        if (c == '\n') {
-            sawLineFeed = true;
-            return true;
-        }
-        if (raw.size() < KeptFirstLineBytes) raw += c;
-    }
+// True when the first line held in the reader is "uci" (a "\r" before its
+// line feed, or the end of input after it, allowed); the line is then taken.
+bool TakeUciLine(tess::ByteReader& in) {
+    const int buffered = in.FillLine();
+    const char* bytes = in.Data();
+    const void* feed = std::memchr(bytes, '\n', buffered);
+    const int length = feed ? static_cast<int>(static_cast<const char*>(feed) - bytes) : buffered;
+    int text = length;
+    if (text > 0 && bytes[text - 1] == '\r') --text;
+    if (text != 3 || std::memcmp(bytes, "uci", 3) != 0) return false;
+    in.Consume(feed ? length + 1 : length);
+    return true;
 }
 
 }  // namespace
@@ -54,14 +39,9 @@ int main(int argc, char** argv) {
     // so the interrupt is ignored. At a terminal Ctrl-C keeps its effect.
     if (!isatty(STDIN_FILENO)) std::signal(SIGINT, SIG_IGN);
 
-    std::string raw;
-    bool sawLineFeed = false;
-    if (ReadFirstLine(raw, sawLineFeed)) {
-        std::string line = raw;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "uci") return tess::uci::RunUci();
-        if (sawLineFeed) raw += '\n';
-        tess::PreloadInput(raw.data(), static_cast<int>(raw.size()));
-    }
+    // The first line stays in the console's reader unless it is "uci"; the
+    // UCI front end then goes on reading from the same bytes.
+    tess::ByteReader& in = tess::ConsoleBytes();
+    if (TakeUciLine(in)) return tess::uci::RunUci(in);
     return tess::RunGame(argc, argv);
 }

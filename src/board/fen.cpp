@@ -5,6 +5,7 @@
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
+#include "board/gamemove.hpp"
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 
@@ -115,11 +116,113 @@ std::string SetUpFromFen(Position& pos, const std::string& fen) {
     pos.EngineMayCastle = castling.find(shortRight) != std::string::npos ||
                           castling.find(longRight) != std::string::npos;
     pos.OppPromotionPiece = OppQueen;
+    for (int right = 0; right < 4; ++right)
+        pos.CastlingRights[right] = castling.find("KQkq"[right]) != std::string::npos;
+    pos.EnPassantCell = 0;
+    if (fields.size() > 3 && fields[3] != "-")
+        pos.EnPassantCell =
+            CellOfSquare((fields[3][1] - '1') * 8 + (fields[3][0] - 'a'), pos.EngineColor);
+    pos.HalfmoveClock = fields.size() > 4 ? std::stoi(fields[4]) : 0;
+    pos.FullmoveNumber = fields.size() > 5 ? std::stoi(fields[5]) : 1;
 
     BuildPieceLists(pos);
     if (OwnCanCapture(pos, pos.OppKingSquare)) return "the side not to move is in check";
     ComputeHashKeys(pos);
     return "";
+}
+
+namespace {
+
+// The castling rights whose king and rook stand on their squares.
+void DropImpossibleRights(Position& pos) {
+    for (int right = 0; right < 4; ++right) {
+        const GameCastling c = GameCastlingOf(right);
+        const int kingCell = CellOfSquare(c.kingFrom, pos.EngineColor);
+        const int rookCell = CellOfSquare(c.rookFrom, pos.EngineColor);
+        const bool engines = c.color == pos.EngineColor;
+        if (pos.Board[kingCell] != (engines ? OwnKing : OppKing) ||
+            pos.Board[rookCell] != (engines ? OwnRook : OppRook))
+            pos.CastlingRights[right] = false;
+    }
+}
+
+// The en-passant cell only where an opponent pawn has just passed it by a
+// double step (the engine is to move: opponent pawns move down the board).
+void DropImpossibleEnPassant(Position& pos) {
+    const int cell = pos.EnPassantCell;
+    if (cell == 0) return;
+    const bool passedRank = cell / 10 == 7;  // the sixth rank seen from the mover
+    if (!passedRank || pos.Board[cell - 10] != OppPawn || pos.Board[cell] != Empty ||
+        pos.Board[cell + 10] != Empty)
+        pos.EnPassantCell = 0;
+}
+
+bool IsSquareText(const std::string& s) {
+    return s.size() == 2 && s[0] >= 'a' && s[0] <= 'h' && s[1] >= '1' && s[1] <= '8';
+}
+
+constexpr char FenLetter[32] = {0,   0,   0,   0,   0, 0, 0,   0,   0,   'R', 'N',
+                                'B', 'Q', 'K', 'P', 0, 0, 'P', 'R', 'N', 'B', 'Q',
+                                'K', 0,   0,   0,   0, 0, 0,   0,   0,   0};
+
+}  // namespace
+
+std::string SetUpGameFromFen(Position& out, const std::string& fen) {
+    std::istringstream in(fen);
+    std::vector<std::string> fields;
+    for (std::string f; in >> f;) fields.push_back(f);
+    // Any square is taken as the en-passant field; one no pawn can have
+    // passed is dropped below (the strict reader wants rank 3 or 6).
+    std::string enPassant = "-";
+    if (fields.size() > 3 && fields[3] != "-") {
+        if (!IsSquareText(fields[3])) return "bad en-passant field";
+        enPassant = fields[3];
+        if (fields[3][1] != '3' && fields[3][1] != '6') fields[3] = "-";
+    }
+    std::string text;
+    for (const std::string& f : fields) text += (text.empty() ? "" : " ") + f;
+    Position pos;
+    const std::string error = SetUpFromFen(pos, text);
+    if (!error.empty()) return error;
+    DropImpossibleRights(pos);
+    DropImpossibleEnPassant(pos);
+    const int color = pos.EngineColor;
+    pos.EngineMayCastle = pos.CastlingRights[color == 1 ? WhiteKingSide : BlackKingSide] ||
+                          pos.CastlingRights[color == 1 ? WhiteQueenSide : BlackQueenSide];
+    if (pos.FullmoveNumber < 1) pos.FullmoveNumber = 1;
+    out = pos;
+    return "";
+}
+
+std::string WriteFen(const Position& pos) {
+    const bool engineWhite = pos.EngineColor == 1;
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int code = pos.Board[CellOfSquare(rank * 8 + file, pos.EngineColor)];
+            if (code == Empty || code == OffBoard || code >= 32 || FenLetter[code] == 0) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            const bool white = IsOwn(code) == engineWhite;
+            fen += white ? FenLetter[code] : static_cast<char>(FenLetter[code] | 0x20);
+        }
+        if (empty > 0) fen += static_cast<char>('0' + empty);
+        if (rank > 0) fen += '/';
+    }
+    fen += engineWhite ? " w " : " b ";
+    std::string rights;
+    for (int right = 0; right < 4; ++right)
+        if (pos.CastlingRights[right]) rights += "KQkq"[right];
+    fen += rights.empty() ? "-" : rights;
+    fen += ' ';
+    fen +=
+        pos.EnPassantCell == 0 ? "-" : SquareText(SquareOfCell(pos.EnPassantCell, pos.EngineColor));
+    fen += ' ' + std::to_string(pos.HalfmoveClock) + ' ' + std::to_string(pos.FullmoveNumber);
+    return fen;
 }
 
 }  // namespace tess

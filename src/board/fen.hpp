@@ -17,6 +17,18 @@ namespace tess {
 // then unspecified). Checks: exactly one king
 // per side, at most 16 pieces per side, no pawn on rank 1 or 8, the side not
 // to move not in check.
+// Also fills the game's facts as written: CastlingRights from the letters,
+// EnPassantCell, HalfmoveClock and FullmoveNumber.
 std::string SetUpFromFen(Position& pos, const std::string& fen);
+
+// A game's start from FEN, as a GUI gives it: SetUpFromFen, except that any
+// square is taken in the en-passant field, castling rights whose king or
+// rook is not on its square and an en-passant square no pawn has just
+// passed are dropped, EngineMayCastle follows the rights kept, and a move
+// number below 1 counts as 1. out is changed only on success.
+std::string SetUpGameFromFen(Position& out, const std::string& fen);
+
+// The FEN of pos in real squares, its side to move the engine's colour.
+std::string WriteFen(const Position& pos);
 
 }  // namespace tess

@@ -19,6 +19,14 @@ namespace tess {
 
 constexpr int OppMoveListSize = 256;
 
+// Indices of Position::CastlingRights, in FEN's order "KQkq".
+enum CastlingRight : int {
+    WhiteKingSide = 0,
+    WhiteQueenSide = 1,
+    BlackKingSide = 2,
+    BlackQueenSide = 3
+};
+
 struct Position {
     // One piece code per cell.
     std::array<int, BoardCells> Board{};
@@ -45,6 +53,16 @@ struct Position {
     // (from BuildOppMoveList; every build replaces the whole list).
     std::array<Move, OppMoveListSize> OppMoveList{};
     int OppMoveCount = 0;
+
+    // The game's own facts, kept for a front end that follows a game by its
+    // moves (FEN, move text); the search never reads them.
+    // Each castling right, by CastlingRight (real colours and wings).
+    std::array<bool, 4> CastlingRights{};
+    // The engine cell a pawn passed over on the last move (0: none).
+    int EnPassantCell = 0;
+    // Half-moves since the last capture or pawn move, and the move number.
+    int HalfmoveClock = 0;
+    int FullmoveNumber = 1;
 
     // Board all OffBoard, lists empty, flags at their start values.
     Position();

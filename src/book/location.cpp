@@ -24,7 +24,6 @@ constexpr const char* CacheSubfolder = "/tessaline";
 constexpr mode_t CacheFolderMode = 0700;
 constexpr mode_t WritableByOthers = 0022;
 // FNV-1a, 64 bits.
-constexpr unsigned long long FingerprintBasis = 14695981039346656037ull;
 constexpr unsigned long long FingerprintPrime = 1099511628211ull;
 // Compiled books of an earlier layout must not be mistaken for current ones:
 // the layout's number is folded into the fingerprint first.
@@ -100,18 +99,20 @@ const char* BookCacheFolder(const char* xdgCacheHome, const char* home) {
     return PrivateFolder(CacheFolder.data()) ? CacheFolder.data() : nullptr;
 }
 
+unsigned long long Fnv1a(const void* bytes, std::size_t count, unsigned long long hash) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < count; ++i) hash = (hash ^ p[i]) * FingerprintPrime;
+    return hash;
+}
+
 bool FingerprintFile(const char* path, unsigned long long& fingerprint) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
-    fingerprint = (FingerprintBasis ^ CompiledLayout) * FingerprintPrime;
+    fingerprint = Fnv1a(&CompiledLayout, 1);
     unsigned char chunk[BookPathRoom];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        for (std::size_t i = 0; i < got; ++i) {
-            fingerprint ^= chunk[i];
-            fingerprint *= FingerprintPrime;
-        }
-    }
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        fingerprint = Fnv1a(chunk, got, fingerprint);
     const bool ok = std::ferror(file) == 0;
     std::fclose(file);
     return ok;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace tess {
 
@@ -47,6 +48,11 @@ const char* InstalledBookPath();
 // counts only when it is an absolute path, and so does $HOME; the folder
 // must be a real directory owned by this user that no one else may write.
 const char* BookCacheFolder(const char* xdgCacheHome, const char* home);
+
+// FNV-1a, 64 bits: hash continued over count bytes.
+constexpr unsigned long long Fnv1aBasis = 14695981039346656037ull;
+unsigned long long Fnv1a(const void* bytes, std::size_t count,
+                         unsigned long long hash = Fnv1aBasis);
 
 // A 64-bit fingerprint (FNV-1a) of a file's bytes; false when it cannot be
 // read.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "board/keys.hpp"
 #include "board/movetext.hpp"
@@ -15,7 +16,6 @@ namespace tess {
 
 namespace {
 
-constexpr int BookLifeAtStart = 2;
 // Moves parsed below this are castling codes of the opponent's numbering
 // (or no move); adding the lift gives the engine's codes 129-132.
 constexpr int LowestSquareValue = 10;
@@ -51,21 +51,18 @@ Move CandidateFromLine(Position& pos, const char* line) {
 
 }  // namespace
 
-void SeedBookRandom(unsigned seed) { BookRandomState = seed; }
-
-int NextBookRandom() {
-    BookRandomState = BookRandomState * RandomMultiplier + RandomIncrement;
-    return static_cast<int>((BookRandomState >> RandomShift) % RandomRange);
+int BookState::NextRandom() {
+    random_ = random_ * RandomMultiplier + RandomIncrement;
+    return static_cast<int>((random_ >> RandomShift) % RandomRange);
 }
 
-int ProbeBook(Position& pos, Move& move) {
+int BookState::Probe(Position& pos, Move& move) {
     const auto now = static_cast<unsigned long long>(std::time(nullptr));
-    return ProbeBookSeeded(pos, static_cast<unsigned>(now % BookSeedModulus), move);
+    return ProbeSeeded(pos, static_cast<unsigned>(now % BookSeedModulus), move);
 }
 
-int ProbeBookSeeded(Position& pos, unsigned seed, Move& move) {
-    SeedBookRandom(seed);
-    BookCandidateCount = 0;
+int BookState::ProbeSeeded(Position& pos, unsigned seed, Move& move) {
+    SeedRandom(seed);
     std::FILE* book = std::fopen(CompiledBookName(pos.EngineColor), "r");
     if (book == nullptr) {
         BookLife = 0;
@@ -73,39 +70,29 @@ int ProbeBookSeeded(Position& pos, unsigned seed, Move& move) {
     }
     ComputeHashKeys(pos);
     const long sought = static_cast<std::int32_t>(KeyLow(pos.HashKey));
-
     // Parsing the move lines must not leave a promotion choice behind.
     const int savedPromotion = pos.OppPromotionPiece;
     long long matches = 0;
-    // Static to keep two kilobytes off the stack; they carry nothing from one
-    // call to the next.
-    static char keyLine[BookLineBuffer];
-    static char moveLine[BookLineBuffer];
+    std::vector<Move> candidates;
+    char keyLine[BookLineBuffer];
+    char moveLine[BookLineBuffer];
     while (ReadBookLine(book, keyLine)) {
         // A key line without its move line is the cut-off end of a book.
         if (!ReadBookLine(book, moveLine)) break;
         if (!KeyLineMatches(keyLine, sought)) continue;
         ++matches;
         // Further matches still count as weight for the miss rule only.
-        if (BookCandidateCount < MaxBookCandidates) {
-            BookCandidates[BookCandidateCount++] = CandidateFromLine(pos, moveLine);
-        }
+        if (candidates.size() < static_cast<std::size_t>(MaxBookCandidates))
+            candidates.push_back(CandidateFromLine(pos, moveLine));
     }
     std::fclose(book);
     pos.OppPromotionPiece = savedPromotion;
-
     if (matches < MinBookMatches) {
         if (BookLife > 0) --BookLife;
         return 0;
     }
-    move = BookCandidates[NextBookRandom() % BookCandidateCount];
+    move = candidates[NextRandom() % candidates.size()];
     return 1;
-}
-
-void ResetBookState() {
-    BookLife = BookLifeAtStart;
-    BookCandidateCount = 0;
-    BookRandomState = 1;
 }
 
 }  // namespace tess

@@ -4,11 +4,9 @@
 #include <cstdio>
 
 #include "driver/game.hpp"
-#include "driver/history.hpp"
 #include "driver/ponder.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/think.hpp"
 
 namespace tess {
 
@@ -19,31 +17,33 @@ constexpr double HundredthsPerSecond = 100.0;
 
 }  // namespace
 
-void ConsoleSearchControl::Poll() {
-    if (Pondering == 0) {
-        CountSearchTime();
-    } else {
-        CheckUserInput();
-    }
+void ConsoleSearchControl::Poll(Worker& engine) {
+    if (engine.Pondering != 0) CheckUserInput(engine);
 }
 
-bool ConsoleSearchControl::IsGameRepetition() { return IsRepetition() != 0; }
-
-void ConsoleSearchControl::ReportIteration(int depth, int score) {
-    std::printf("%d %d %.0f %d %s\n", depth, score, ElapsedSeconds * HundredthsPerSecond, NodeCount,
-                PrincipalVariationText());
+void ConsoleSearchControl::ReportIteration(const Worker& engine, int depth, int score) {
+    std::printf("%d %d %.0f %lld %s\n", depth, score, Clock.ElapsedSeconds * HundredthsPerSecond,
+                static_cast<long long>(engine.NodeCount), engine.PrincipalVariationText());
     std::fflush(stdout);
 }
 
-void ConsoleSearchControl::ReportPonderLimit() {
+void ConsoleSearchControl::ReportPonderLimit(Worker&) {
     std::printf("Erk! Max search depth reached...\n");
     std::fflush(stdout);
     UserMove = Move{};
 }
 
-ConsoleSearchControl& ConsoleControl() {
-    static ConsoleSearchControl control;
-    return control;
+namespace {
+
+ConsoleSearchControl OwnControl;
+ConsoleSearchControl* Installed = &OwnControl;
+
+}  // namespace
+
+ConsoleSearchControl& ConsoleControl() { return *Installed; }
+
+void InstallConsoleControl(ConsoleSearchControl* control) {
+    Installed = control != nullptr ? control : &OwnControl;
 }
 
 }  // namespace tess

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "board/attack.hpp"
 #include "board/keys.hpp"
@@ -13,7 +14,6 @@
 #include "book/location.hpp"
 #include "driver/console_control.hpp"
 #include "driver/handshake.hpp"
-#include "driver/history.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "driver/predict.hpp"
@@ -23,7 +23,7 @@
 #include "search/control.hpp"
 #include "search/engine.hpp"
 #include "search/state.hpp"
-#include "search/think.hpp"
+#include "search/worker.hpp"
 
 namespace tess {
 
@@ -44,73 +44,73 @@ void StoreText(std::array<char, MoveTextSize>& entry, const char* text) {
 
 // Start-up after the handshake: tables, the initial position, the book.
 void PrepareGame() {
-    FillHistoryBonus();
-    SetUpBoard(Pos);
-    Evals.PieceValue = StartPieceValue;
+    SetUpBoard(GamePosition);
     LocateBookFiles();
-    CompileBook(Pos.EngineColor);
-    Pos.EngineMayCastle = 1;
-    ComputeHashKeys(Pos);
-    BaseMoveTime = TimePerMove + (Increment > 0 ? Increment : 0);
+    CompileBook(GamePosition.EngineColor);
+    GamePosition.EngineMayCastle = 1;
+    ComputeHashKeys(GamePosition);
+    Clock.BaseMoveTime = Clock.TimePerMove + (Clock.Increment > 0 ? Clock.Increment : 0);
 }
 
 // The user moves first (engine as Black): the initial position is stored so
 // that this move can be taken back, then lines are read until a legal move.
 void PlayUserFirstMove() {
-    BuildPieceLists(Pos);
-    BuildOppMoveList(Pos, Stack);
-    AppendSignature();
+    BuildPieceLists(GamePosition);
+    BuildOppMoveList(GamePosition, Engine().stack);
+    GameSignatures.Append(GamePosition);
     char line[LineChars + 1];
     do {
         ReadUserLine(line);
         ParseMoveText(line, UserMove.from, UserMove.to);
     } while (IsUserMoveLegal() == 0);
-    StoreUserMoveText(EngineMoveCount, MoveToText(Pos, UserMove.from, UserMove.to).c_str());
-    ApplyUserMove(Pos, UserMove.from, UserMove.to);
+    StoreUserMoveText(EngineMoveCount,
+                      MoveToText(GamePosition, UserMove.from, UserMove.to).c_str());
+    ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
 }
 
 // Plays ChosenMove on the board, prints it and updates everything the
 // user's next move is checked against.
 void PlayEngineMove() {
-    const Move move = ChosenMove;
+    const Move move = Engine().ChosenMove;
     if (move.from > EngineCastlingAbove) {
-        MakeEngineCastle(Pos, move.from);
-        Pos.EngineMayCastle = 0;
+        MakeEngineCastle(GamePosition, move.from);
+        GamePosition.EngineMayCastle = 0;
     } else if (move.from != 0) {
-        int piece = Pos.Board[move.from];
-        if (piece == OwnKing) Pos.EngineMayCastle = 0;
+        int piece = GamePosition.Board[move.from];
+        if (piece == OwnKing) GamePosition.EngineMayCastle = 0;
         if (piece == OwnPawn && move.to > OwnPromotionAbove) piece = OwnQueen;
-        Pos.Board[move.to] = piece;
-        Pos.Board[move.from] = Empty;
+        GamePosition.Board[move.to] = piece;
+        GamePosition.Board[move.from] = Empty;
     }
     if (move.from == 0) {
         std::printf("resign\n");
     } else {
-        std::printf("%d. ... %s\n", MoveNumber, MoveToText(Pos, move.from, move.to).c_str());
+        std::printf("%d. ... %s\n", MoveNumber,
+                    MoveToText(GamePosition, move.from, move.to).c_str());
     }
     ++MoveNumber;
-    BuildPieceLists(Pos);
-    StoreText(EngineMoveHistory[EngineMoveCount], MoveToText(Pos, move.from, move.to).c_str());
-    AgeHistory();
-    AppendSignature();
-    ComputeHashKeys(Pos);
-    BuildOppMoveList(Pos, Stack);
+    BuildPieceLists(GamePosition);
+    StoreText(EngineMoveHistory[EngineMoveCount],
+              MoveToText(GamePosition, move.from, move.to).c_str());
+    Engine().AgeHistory();
+    GameSignatures.Append(GamePosition);
+    ComputeHashKeys(GamePosition);
+    BuildOppMoveList(GamePosition, Engine().stack);
 }
 
 // Guesses the user's reply and searches on the user's time. True when the
 // user played the guess (a ponder hit): ChosenMove is then the answer.
 bool ThinkOnUsersTime() {
-    Pondering = 1;
     PredictReply();
     ++EngineMoveCount;
     PonderCountRaise = 1;
-    Think();
+    const SearchResult result = Engine().Think(GameRequest(true));
     PonderCountRaise = 0;
     --EngineMoveCount;
-    if (Pondering != 1) return true;
+    if (!result.pondering) return true;
     // The search ended on its own at a depth limit ("sd" can set one below
     // the pondering limit): no move of the user's came with it.
-    if (SearchState == SearchRunning) UserMove = Move{};
+    if (result.state == SearchRunning) UserMove = Move{};
     RemovePrediction();
     return false;
 }
@@ -120,26 +120,27 @@ bool ThinkOnUsersTime() {
 void PlayUserMove() {
     char line[LineChars + 1];
     for (;;) {
-        if (SearchState == SearchTakeBack) {
+        if (TakeBackPending != 0) {
             TakeBack();
             ReadUserLine(line);
             if (IsTakeBackCommand(line)) continue;
             ParseMoveText(line, UserMove.from, UserMove.to);
-            SearchState = SearchRunning;
+            TakeBackPending = 0;
             continue;
         }
         if (IsUserMoveLegal() != 0) break;
         ReadUserLine(line);
         if (IsTakeBackCommand(line)) {
-            SearchState = SearchTakeBack;
+            TakeBackPending = 1;
         } else {
             ParseMoveText(line, UserMove.from, UserMove.to);
         }
     }
-    StoreUserMoveText(EngineMoveCount, MoveToText(Pos, UserMove.from, UserMove.to).c_str());
-    ApplyUserMove(Pos, UserMove.from, UserMove.to);
-    AgeHistory();
-    ComputeHashKeys(Pos);
+    StoreUserMoveText(EngineMoveCount,
+                      MoveToText(GamePosition, UserMove.from, UserMove.to).c_str());
+    ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
+    Engine().AgeHistory();
+    ComputeHashKeys(GamePosition);
 }
 
 // The game loop: the engine's turn (with its thinking on the user's time)
@@ -148,8 +149,7 @@ void PlayUserMove() {
     for (;;) {
         ++EngineMoveCount;
         std::printf("g is %d\n", EngineMoveCount);
-        Pondering = 0;
-        Think();
+        Engine().Think(GameRequest(false));
         for (;;) {
             PlayEngineMove();
             if (!ThinkOnUsersTime()) break;
@@ -164,10 +164,32 @@ void PlayUserMove() {
 
 }  // namespace
 
+TranspositionTable& GameTable() {
+    static TranspositionTable table;
+    return table;
+}
+
+Worker& Engine() {
+    static const std::unique_ptr<Worker> worker = std::make_unique<Worker>(GameTable());
+    return *worker;
+}
+
+SearchRequest GameRequest(bool pondering) {
+    SearchRequest request;
+    request.position = GamePosition;
+    request.history = &GameSignatures;
+    request.maxDepth = DepthLimit;
+    request.pondering = pondering;
+    request.time = &Clock;
+    request.control = &ConsoleControl();
+    request.book = &GameBook;
+    return request;
+}
+
 void StoreUserMoveText(int engineMoveCount, const char* text) {
     // The user answers the engine's move of the same pair (engine White), or
     // opens the next pair (engine Black).
-    const int pair = Pos.EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
+    const int pair = GamePosition.EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
     if (pair < 1 || pair >= HistoryEntries) return;
     StoreText(UserMoveHistory[pair], text);
 }
@@ -181,8 +203,14 @@ void ResetConsoleState() {
     for (auto& entry : EngineMoveHistory) entry.fill('\0');
     for (auto& entry : UserMoveHistory) entry.fill('\0');
     HardMode = 1;
-    for (auto& entry : SignatureHistory) entry.fill('\0');
-    SignatureCount = 0;
+    GamePosition = Position{};
+    GameSignatures.Clear();
+    Clock = ConsoleClock{};
+    GameBook = BookState{};
+    DepthLimit = LastIteration;
+    TakeBackPending = 0;
+    GameTable().Clear();
+    Engine().Clear();
     ResetPrediction();
 }
 
@@ -198,9 +226,8 @@ int RunGame(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     try {
         RunHandshake();
-        InstallSearchControl(&ConsoleControl());
         PrepareGame();
-        if (Pos.EngineColor == 2) PlayUserFirstMove();
+        if (GamePosition.EngineColor == 2) PlayUserFirstMove();
         PlayGame();
     } catch (const ProgramEnd&) {
         std::fflush(stdout);

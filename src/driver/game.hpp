@@ -4,7 +4,13 @@
 #include <array>
 
 #include "board/board.hpp"
+#include "board/history.hpp"
+#include "board/position.hpp"
+#include "book/probe.hpp"
+#include "driver/clock.hpp"
 #include "search/limits.hpp"
+#include "search/ttable.hpp"
+#include "search/worker.hpp"
 
 namespace tess {
 
@@ -13,6 +19,18 @@ constexpr int MoveTextSize = 8;
 constexpr int HistoryEntries = MaxEngineMoves + 2;  // pairs 1..513, entry 0 unused
 
 inline namespace game_state {
+// The game's position, in the engine's orientation.
+inline Position GamePosition;
+// The game's positions with the user to move (after each engine move), for
+// take-back and for the repetitions the search must see.
+inline GameHistory GameSignatures;
+// The game's clock, book and depth limit ("sd"; the last iteration depth).
+inline ConsoleClock Clock;
+inline BookState GameBook;
+inline int DepthLimit = LastIteration;
+// 1 once the user asked for a take-back while the engine thought on the
+// user's time; the user's turn takes the move pair back.
+inline int TakeBackPending = 0;
 // Engine moves made in this game; also the number of the current move pair.
 inline int EngineMoveCount = 0;
 // Number printed before the engine's move; take-back does not lower it.
@@ -27,6 +45,13 @@ inline std::array<std::array<char, MoveTextSize>, HistoryEntries> EngineMoveHist
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> UserMoveHistory{};
 }  // namespace game_state
 
+// The game's transposition table and its search worker, made on first use.
+TranspositionTable& GameTable();
+Worker& Engine();
+// What the game asks of a search of the engine's (pondering: on the user's
+// time): the game's position, repetitions, clock, book and depth limit.
+SearchRequest GameRequest(bool pondering);
+
 // The whole program: command line, handshake, set-up, game loop.
 int RunGame(int argc, char** argv);
 // Stores text as the user's move of the current pair (slot rule by colour);
@@ -39,8 +64,8 @@ struct ProgramEnd {};
 [[noreturn]] void EndProgram();
 // The engine (ResetEngineState) and the console game as a freshly started
 // program: no moves played or stored, no positions in the history, no
-// prediction, hard mode. The line reader is left as it is; the search
-// control is the default one until the caller installs another.
+// prediction, hard mode, a fresh clock, book, table and worker. The line
+// reader is left as it is.
 void ResetConsoleState();
 
 }  // namespace tess

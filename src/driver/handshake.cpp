@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/board.hpp"
+#include "board/version.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
@@ -101,9 +102,10 @@ int FixedLimit(const char* line, const char* command) {
 // the clock, and a fresh process for every game.
 void AnswerProtover() {
     std::printf(
-        "feature myname=\"Tessaline 0.90\" reuse=0 sigint=0 sigterm=0 ping=0 setboard=0 "
+        "feature myname=\"%s %s\" reuse=0 sigint=0 sigterm=0 ping=0 setboard=0 "
         "usermove=0 playother=0 san=0 draw=0 analyze=0 colors=1 time=1 name=0 ics=0 pause=0 "
-        "nps=0 memory=0 smp=0 variants=\"normal\"\n");
+        "nps=0 memory=0 smp=0 variants=\"normal\"\n",
+        EngineName, EngineVersion);
     std::printf("feature done=1\n");
 }
 
@@ -118,34 +120,34 @@ void ApplyLevelLine(const char* line) {
     const bool haveMinutes = ReadField(line, length, minutesField, minutes);
     // Minutes may carry seconds ("0:30"); the clock is kept in seconds.
     const int seconds = haveMinutes ? ReadSecondsOfMinutes(line, length, minutesField) : 0;
-    KeepTimeBank = true;
+    Clock.KeepTimeBank = true;
     if (moves == 0) {
         moves = IncrementalLevelMoves;
         // A missing increment keeps the one set before.
-        ReadField(line, length, NextField(line, length, minutesField), Increment);
+        ReadField(line, length, NextField(line, length, minutesField), Clock.Increment);
     } else {
         std::printf("hmmm. standard clock? ok..\n");
     }
     // Without a minutes field the time per move stays as it was.
     if (!haveMinutes) return;
-    TimePerMove = (minutes * SecondsPerMinute + seconds) / moves;
-    if (TimePerMove > MarginAbove) TimePerMove -= 1;
+    Clock.TimePerMove = (minutes * SecondsPerMinute + seconds) / moves;
+    if (Clock.TimePerMove > MarginAbove) Clock.TimePerMove -= 1;
 }
 
 void ApplyFixedMoveTime(int seconds) {
-    TimePerMove = seconds;
-    Increment = 0;
-    TimeBank = 0;
-    KeepTimeBank = false;
+    Clock.TimePerMove = seconds;
+    Clock.Increment = 0;
+    Clock.TimeBank = 0;
+    Clock.KeepTimeBank = false;
 }
 
 void ApplyDepthLimit(int depth) {
     // Depth counts full-width plies, as the thinking line shows them.
-    MaxIterationDepth = std::min(depth + 1, LastIteration);
+    DepthLimit = std::min(depth + 1, LastIteration);
 }
 
 void RunHandshake() {
-    Pos.EngineColor = 2;
+    GamePosition.EngineColor = 2;
     char line[LineChars + 1];
     for (;;) {
         // The peer went away before the game started: leave quietly.
@@ -159,11 +161,11 @@ void RunHandshake() {
         if (StartsWith(line, "hard")) HardMode = 1;
         if (StartsWith(line, "time")) return;
         if (std::strcmp(line, "white") == 0) {
-            Pos.EngineColor = 2;
+            GamePosition.EngineColor = 2;
         } else if (std::strcmp(line, "black") == 0) {
-            Pos.EngineColor = 1;
+            GamePosition.EngineColor = 1;
         } else if (std::strcmp(line, "go") == 0) {
-            Pos.EngineColor = Pos.EngineColor == 1 ? 2 : 1;
+            GamePosition.EngineColor = GamePosition.EngineColor == 1 ? 2 : 1;
             return;
         }
     }

@@ -43,7 +43,7 @@ void ParseMoveText(const char* line, int& from, int& to) {
     }
     if (StartsWith(text, "easy")) HardMode = 0;
     if (StartsWith(text, "hard")) HardMode = 1;
-    ReadMoveText(Pos, line, from, to);
+    ReadMoveText(GamePosition, line, from, to);
 }
 
 bool IsTakeBackCommand(const char* line) {
@@ -53,7 +53,7 @@ bool IsTakeBackCommand(const char* line) {
 
 int IsUserMoveLegal() {
     if (UserMove.from == 0) return 0;  // "help" and short lines give no move
-    return IsListedOppMove(Pos, UserMove) ? 1 : 0;
+    return IsListedOppMove(GamePosition, UserMove) ? 1 : 0;
 }
 
 }  // namespace tess

@@ -1,6 +1,9 @@
-// Console line reader over file descriptor 0 with a buffer of its own, so the
-// non-blocking input test can see a line that is already buffered.
+// Console line reader: the console's line rules (63 characters, the rest of
+// a longer line cut) over the program's byte reader of standard input, so
+// the non-blocking input test can see a line that is already buffered.
 #pragma once
+
+#include "io/bytereader.hpp"
 
 namespace tess {
 
@@ -19,5 +22,9 @@ void ResetLineReader(int fd);
 void PreloadInput(const char* bytes, int count);
 // The descriptor being read.
 int LineReaderFd();
+// The byte reader under the console's lines (standard input unless reset);
+// main reads the program's first line through it, and hands it to the UCI
+// front end when that line is "uci".
+ByteReader& ConsoleBytes();
 
 }  // namespace tess

@@ -9,7 +9,6 @@
 #include "board/board.hpp"
 #include "board/movetext.hpp"
 #include "driver/game.hpp"
-#include "driver/history.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "driver/predict.hpp"
@@ -17,12 +16,11 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
+#include "search/worker.hpp"
 
 namespace tess {
 
 namespace {
-
-constexpr std::int32_t MillisecondsPerSecond = 1000;
 
 // Reads lines until one gives a legal move (true) or is a take-back command
 // (false). The end of input leaves the game like "quit".
@@ -32,7 +30,7 @@ bool ReadPonderLine() {
         if (!ReadInputLine(line)) WriteGameRecord();
         if (line[0] == '\0' && PredictedReply.from != 0) {
             std::snprintf(line, sizeof line, "%s",
-                          MoveToText(Pos, PredictedReply.from, PredictedReply.to).c_str());
+                          MoveToText(GamePosition, PredictedReply.from, PredictedReply.to).c_str());
             std::printf("You're playing %s? Ok..\n", line);
         }
         if (IsTakeBackCommand(line)) return false;
@@ -44,8 +42,8 @@ bool ReadPonderLine() {
 
 }  // namespace
 
-int InputWaiting() {
-    if (Pondering == 0) return 0;
+int InputWaiting(const Worker& engine) {
+    if (engine.Pondering == 0) return 0;
     // "easy": no thinking ahead, the user's line is read at once.
     if (HardMode == 0) return 1;
     if (InputLineBuffered()) return 1;
@@ -58,33 +56,29 @@ int InputWaiting() {
     return ready > 0 && (request.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void CheckUserInput() {
-    if (InputWaiting() == 0 || SearchState != SearchRunning) return;
+void CheckUserInput(Worker& engine) {
+    if (InputWaiting(engine) == 0 || engine.SearchState != SearchRunning) return;
     if (!ReadPonderLine()) {
-        SearchState = SearchTakeBack;
+        TakeBackPending = 1;
+        engine.Stop();
         return;
     }
     // The game loop has raised EngineMoveCount by one for this search.
     const int pairCount = EngineMoveCount - 1;
-    StoreUserMoveText(pairCount, MoveToText(Pos, UserMove.from, UserMove.to).c_str());
-    if (UserMove == PredictedReply && Pos.OppPromotionPiece == OppQueen) {
+    StoreUserMoveText(pairCount, MoveToText(GamePosition, UserMove.from, UserMove.to).c_str());
+    if (UserMove == PredictedReply && GamePosition.OppPromotionPiece == OppQueen) {
         // Ponder hit: the running search becomes the engine's real search.
         // The user's reply to the last engine move the game allows ends it.
         if (pairCount >= MaxEngineMoves) EndProgram();
-        Pondering = 0;
         EngineMoveCount += 1;
-        const std::int32_t now = ActiveSearchControl().Milliseconds();
-        if ((now - SearchClockMark) / MillisecondsPerSecond > TimePerMove && HardMode == 1) {
-            SearchState = SearchStop;  // the move's time is already spent
-        }
-        SearchClockMark = now;
-        NodeCount = 0;
+        // In easy mode the search has only just started: its time counts.
+        Clock.CountPonderedTime = HardMode == 1;
+        engine.PonderHit();
         std::printf("0 0 0 0 ?\n");
-        ElapsedSeconds = 0;
-        PredictedReply = PVTable[1][1];
+        PredictedReply = engine.PVTable[1][1];
         return;
     }
-    SearchState = SearchStop;  // another move: the game loop plays UserMove
+    engine.Stop();  // another move: the game loop plays UserMove
 }
 
 }  // namespace tess

@@ -10,10 +10,10 @@
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
-#include "search/alphabeta.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/ttable.hpp"
+#include "search/worker.hpp"
 
 namespace tess {
 
@@ -25,61 +25,51 @@ constexpr int PredictionDepth = 5;
 
 bool IsCell(int square) { return square >= 0 && square < BoardCells; }
 
-// The user's best move by a short search of the user's side; it starts as
-// under a null move, so no check extension applies at its first node.
-Move SearchReply() {
-    NullMoveAtPly[Stack.Ply] = 1;
-    SearchOpp(-Infinity, Infinity, 0);
-    NullMoveAtPly[Stack.Ply] = 0;
-    return PVTable[Stack.Ply + 1][0];
-}
-
 // Puts the two remembered cells back (the king square goes with the king).
 void RestoreGuessCells() {
-    Pos.Board[PredictedReply.from] = SavedFromCell;
-    Pos.Board[PredictedReply.to] = SavedToCell;
-    if (SavedFromCell == OppKing) Pos.OppKingSquare = PredictedReply.from;
+    GamePosition.Board[PredictedReply.from] = SavedFromCell;
+    GamePosition.Board[PredictedReply.to] = SavedToCell;
+    if (SavedFromCell == OppKing) GamePosition.OppKingSquare = PredictedReply.from;
 }
 
 }  // namespace
 
 void PredictReply() {
     PredictedReply = Move{};
-    Pos.OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
+    GamePosition.OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
 
-    const Move expected = PVTable[1][1];
+    Worker& engine = Engine();
+    const Move expected = engine.PVTable[1][1];
     if (expected.from != 0) PredictedReply = expected;
+    // The guess is checked and searched on the game's position.
+    engine.pos = GamePosition;
     const bool stillPossible = PredictedReply.from != 0 && IsCell(PredictedReply.from) &&
                                IsCell(PredictedReply.to) &&
-                               IsOppSearchMove(PredictedReply.from, PredictedReply.to) != 0;
+                               engine.IsOppSearchMove(PredictedReply.from, PredictedReply.to) != 0;
     if (!stillPossible) {
-        const int savedDepth = NominalDepth;
-        // The short search counts time like the engine's own search.
-        Pondering = 0;
-        SearchState = SearchRunning;
-        NominalDepth = PredictionDepth;
-        PredictedReply = SearchReply();
-        AgeHistory();
+        // The user's best move by a short search of the user's side, which
+        // counts time like the engine's own search; it starts as under a
+        // null move, so no check extension applies at its first node.
+        const SearchRequest request = GameRequest(false);
+        PredictedReply = engine.SearchReply(request, PredictionDepth);
+        engine.AgeHistory();
         if (PredictedReply.from == 0) {
-            ClearTranspositionTable();
-            SearchState = SearchRunning;
-            PredictedReply = SearchReply();
+            GameTable().Clear();
+            PredictedReply = engine.SearchReply(request, PredictionDepth);
         }
-        Pondering = 1;
-        NominalDepth = savedDepth;
     }
 
     if (PredictedReply.from != 0) {
-        SavedFromCell = Pos.Board[PredictedReply.from];
-        SavedToCell = Pos.Board[PredictedReply.to];
-        if (SavedFromCell == OppKing) Pos.OppKingSquare = PredictedReply.to;
-        ApplyUserMove(Pos, PredictedReply.from, PredictedReply.to);
+        SavedFromCell = GamePosition.Board[PredictedReply.from];
+        SavedToCell = GamePosition.Board[PredictedReply.to];
+        if (SavedFromCell == OppKing) GamePosition.OppKingSquare = PredictedReply.to;
+        ApplyUserMove(GamePosition, PredictedReply.from, PredictedReply.to);
     }
 
     char text[MoveTextSize];
-    if (BookLife == 0 && IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare) == 0) {
+    if (GameBook.BookLife == 0 && OwnCanCapture(GamePosition, GamePosition.OppKingSquare) == 0) {
         std::snprintf(text, sizeof text, "%s",
-                      MoveToText(Pos, PredictedReply.from, PredictedReply.to).c_str());
+                      MoveToText(GamePosition, PredictedReply.from, PredictedReply.to).c_str());
         std::printf("Assumed %s\n", text);
         std::printf("\nPlease enter your move (or just enter to play %s)\n", text);
         return;

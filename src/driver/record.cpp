@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/board.hpp"
+#include "board/version.hpp"
 #include "driver/game.hpp"
 #include "search/state.hpp"
 
@@ -12,7 +13,6 @@ namespace tess {
 namespace {
 
 constexpr const char* RecordFileName = "chess.txt";
-constexpr const char* EngineVersion = "0.90";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void WriteGameRecord() {
         std::fprintf(stderr, "Couldn't open file \"chess.txt\" for writing!\n");
         EndProgram();
     }
-    const bool engineWhite = Pos.EngineColor == 1;
+    const bool engineWhite = GamePosition.EngineColor == 1;
     std::fprintf(file, "[Event \"\"]\n");
     std::fprintf(file, "[Site  \"\"]\n");
     std::fprintf(file, "[Date \"\"]\n");

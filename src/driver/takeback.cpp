@@ -6,26 +6,25 @@
 #include "board/board.hpp"
 #include "board/movetext.hpp"
 #include "driver/game.hpp"
-#include "driver/history.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 
 namespace tess {
 
 void TakeBack() {
-    --SignatureCount;
-    if (SignatureCount < 1) {
-        ++SignatureCount;
+    if (GameSignatures.Count() < 2) {
         std::printf("couldn't undo a move - at start of game\n");
         return;
     }
-    TimeBank = 0;
-    SetUpFromSignature(Pos, SignatureHistory[SignatureCount].data());
+    GameSignatures.DropNewest(1);
+    Clock.TimeBank = 0;
+    SetUpFromSignature(GamePosition, GameSignatures.Entry(GameSignatures.Count()));
     --EngineMoveCount;
     // With the engine as White the user's move of the current pair was taken
     // back too; the record must show it as not yet made.
-    if (Pos.EngineColor == 1 && EngineMoveCount >= 1) UserMoveHistory[EngineMoveCount][0] = '\0';
-    BuildOppMoveList(Pos, Stack);
+    if (GamePosition.EngineColor == 1 && EngineMoveCount >= 1)
+        UserMoveHistory[EngineMoveCount][0] = '\0';
+    BuildOppMoveList(GamePosition, Engine().stack);
 }
 
 }  // namespace tess

@@ -19,7 +19,6 @@ constexpr int RookValue = 685;
 constexpr int KnightValue = 425;
 constexpr int BishopValue = 435;
 constexpr int QueenValue = 1240;
-constexpr int PawnValue = 105;
 constexpr int OwnKingValue = 20000;
 constexpr int OppKingValue = 10000;
 

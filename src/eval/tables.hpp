@@ -7,6 +7,9 @@
 
 namespace tess {
 
+// A pawn in the unit of the search's material balance and its scores.
+constexpr int PawnValue = 105;
+
 // Material values at start-up by piece code (a pawn is 105); a search
 // rescales its own copy of the opponent's entries (PrepareMaterialValues).
 extern const std::array<int, 32> StartPieceValue;

@@ -1,19 +1,14 @@
 #include "search/analysis.hpp"
 
 #include "board/fen.hpp"
-#include "book/probe.hpp"
 #include "search/engine.hpp"
-#include "search/limits.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 
-std::string SetUpAnalysis(const std::string& fen) {
+std::string SetUpAnalysis(Position& pos, const std::string& fen) {
     ResetEngineState();
-    BookLife = 0;
-    TimePerMove = UnlimitedSeconds;
-    BaseMoveTime = UnlimitedSeconds;
-    return SetUpFromFen(Pos, fen);
+    pos = Position{};
+    return SetUpFromFen(pos, fen);
 }
 
 }  // namespace tess

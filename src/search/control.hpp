@@ -1,63 +1,67 @@
-// The search-control seam: the running search's one door to the world.
+// The search's two doors to the world, each supplied by the front end that
+// runs a search (through its SearchRequest):
 //
-// The search never reads input, prints, or looks at the game it is part of.
-// The front end that runs it installs a SearchControl, and the search calls
-// it at three fixed points:
-//   - Poll(): once each time the engine's quiet moves are generated. While
-//     the engine searches for its own move the console counts time here;
-//     while it searches on the opponent's time the console reads the user's
-//     line here. Poll may set SearchState (and, on a ponder hit, Pondering).
-//   - IsGameRepetition(): at the root, after an engine move has been made,
-//     whether the position now on the board repeats one of the game.
-//   - ReportIteration(depth, score): after each completed iteration, with
-//     NodeCount, ElapsedSeconds and PVTable row 1 describing it;
-//     ReportPonderLimit() when a search on the opponent's time reaches its
-//     depth limit.
-//   - IsRootMoveExcluded(move): while the legal root moves are listed, whether
-//     the front end rules one out (moves the user did not allow, a castling
-//     whose right the game has lost).
-//   - StartNextIteration(): after each reported iteration, whether another
-//     may begin (a front end with a finer clock than the design's own rules).
-// Milliseconds() is the clock all time rules read.
+//   - SearchControl: input and output. The search never reads input or
+//     prints. It calls Poll once each time the engine's quiet moves are
+//     generated (where the console reads the user's line while it thinks on
+//     the user's time, and UCI reads "stop", "ponderhit" and "isready"),
+//     ReportIteration after each completed iteration, ReportPonderLimit when
+//     a search on the opponent's time reaches its depth limit, and
+//     StartNextIteration before another iteration begins.
+//   - TimePolicy: the clock rules. The console's whole seconds with the time
+//     bank, and UCI's milliseconds, are two policies; the search tells the
+//     policy what happened (the clock starts, a move was played from the book
+//     or was the only one, an iteration ended) and asks it whether the time
+//     is up.
 #pragma once
 
 #include <cstdint>
 
-#include "board/board.hpp"
-
 namespace tess {
+
+class Worker;
 
 class SearchControl {
   public:
     virtual ~SearchControl() = default;
-    // Default: the time check of the engine's own search (CountSearchTime);
-    // nothing while pondering.
-    virtual void Poll();
-    // Default: the game has no earlier positions.
-    virtual bool IsGameRepetition() { return false; }
-    // Default: nothing is reported.
-    virtual void ReportIteration(int depth, int score);
-    virtual void ReportPonderLimit() {}
-    // Default: every legal root move stays.
-    virtual bool IsRootMoveExcluded(Move) { return false; }
-    // Default: the iterations go on under the design's own rules.
-    virtual bool StartNextIteration() { return true; }
-    // Default: monotonic milliseconds since program start.
-    virtual std::int32_t Milliseconds();
+    // The front end's input; it may stop the search (Worker::Stop, or the
+    // console's take-back word) or turn it into the engine's own search
+    // (Worker::PonderHit).
+    virtual void Poll(Worker&) {}
+    // After each completed iteration: the worker's PV row 1 and node count
+    // describe it.
+    virtual void ReportIteration(const Worker&, int /*depth*/, int /*score*/) {}
+    virtual void ReportPonderLimit(Worker&) {}
+    // After each reported iteration, whether another may begin.
+    virtual bool StartNextIteration(const Worker&) { return true; }
 };
 
-// Installs the front end's control (nullptr: the default one above). The
-// control must outlive every search run under it.
-void InstallSearchControl(SearchControl* control);
-// The control now installed.
-SearchControl& ActiveSearchControl();
+class TimePolicy {
+  public:
+    virtual ~TimePolicy() = default;
+    // The clock every rule reads. Default: monotonic milliseconds since
+    // program start.
+    virtual std::int32_t Milliseconds();
+    // The clock starts again: at the start of a search, and again before
+    // its first iteration.
+    virtual void Start() {}
+    // Asked on every poll of the engine's own search (never while it
+    // searches on the opponent's time): true ends the search.
+    virtual bool Expired() { return false; }
+    // The move came at once: the only legal move, or one from the book.
+    virtual void OnlyMovePlayed() {}
+    virtual void BookMovePlayed() {}
+    // After an iteration whose score stayed inside its window: true ends
+    // the search with that iteration's move (and the iteration unreported).
+    virtual bool EndAfterIteration() { return false; }
+    // A stop ended the search inside an iteration after the second.
+    virtual void Interrupted() {}
+    // A search on the opponent's time becomes the engine's own search:
+    // true when the move's time is already spent.
+    virtual bool PonderHit() { return false; }
+};
 
-// The time check of the engine's own search: counts the elapsed time on one
-// call in sixteen (and only once more than 100 ms have passed since the
-// mark) and stops the search when the move's time with the bank is used up.
-void CountSearchTime();
-
-// Monotonic milliseconds since program start, whatever control is installed.
+// Monotonic milliseconds since program start.
 std::int32_t SteadyMilliseconds();
 
 }  // namespace tess

@@ -1,50 +1,65 @@
-// Limits and results of a search: the stop word, the clock settings and the
-// time bank, the depth limit, the pondering flag and the chosen move.
-//
-// The search owns these. A front end sets the limits before it calls Think
-// and reads the result afterwards; during a search it changes them only from
-// its SearchControl (control.hpp).
+// What a search is asked and what it answers: the request (position, game
+// history, limits, time policy, allowed root moves) and the result.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board/board.hpp"
+#include "board/history.hpp"
+#include "board/position.hpp"
 
 namespace tess {
 
-enum SearchStateValue : int { SearchRunning = 0, SearchStop = 1, SearchTakeBack = 2 };
+// 0 the search runs, 1 it has been told to stop.
+enum SearchStateValue : int { SearchRunning = 0, SearchStop = 1 };
 
 // The last iteration depth of a search (NominalDepth of its last iteration).
 constexpr int LastIteration = 50;
 
-inline namespace limits_state {
-// 0 the search runs, 1 stop, 2 stop and take back the last move pair.
-inline int SearchState = SearchRunning;
-// 1 while the engine searches on the opponent's time: no time rule applies
-// and the front end's poll watches for the opponent's move.
-inline int Pondering = 0;
-// Seconds per move and increment (whole seconds, from the clock settings).
-inline int TimePerMove = 0;
-inline int Increment = 0;
-// TimePerMove plus a positive Increment, in seconds.
-inline double BaseMoveTime = 0.0;
-// Seconds saved (or overspent) on earlier moves; may be negative.
-inline double TimeBank = 0.0;
-// False under a fixed time per move ("st"): the bank then stays as it is.
-inline bool KeepTimeBank = true;
-// Seconds counted for the current search (advanced by CountSearchTime).
-inline double ElapsedSeconds = 0.0;
-// Clock reading (ms) up to which time has been counted.
-inline std::int32_t SearchClockMark = 0;
-// Steps by 16 on every time check; the clock is read when it wraps to 0.
-inline std::uint8_t TimeCheckCounter = 0;
-// Last iteration depth Think may start; the analysis tool lowers it.
-inline int MaxIterationDepth = LastIteration;
-// The search's answer (from 0: no move found).
-inline Move ChosenMove{};
-}  // namespace limits_state
+class TimePolicy;
+class SearchControl;
+class BookState;
 
-// Back to the limits of a fresh program (no clock, not pondering, running).
-void ResetSearchLimits();
+struct SearchRequest {
+    // The position; the engine plays pos.EngineColor, the side to move.
+    Position position;
+    // The game's earlier positions with the opponent to move (nullptr: none);
+    // a root move that repeats one of them scores as a draw.
+    const GameHistory* history = nullptr;
+    // Last iteration depth Think may start.
+    int maxDepth = LastIteration;
+    // Nodes after which the search stops (0: no limit).
+    std::int64_t maxNodes = 0;
+    // The search runs on the opponent's time: no time rule, no book, no only
+    // move, until a ponder hit.
+    bool pondering = false;
+    // The clock rules (nullptr: none, the search ends at its depth or on stop).
+    TimePolicy* time = nullptr;
+    // Input, reports and the end of the iterations (nullptr: none).
+    SearchControl* control = nullptr;
+    // The book (nullptr: none).
+    BookState* book = nullptr;
+    // The root moves allowed (empty: every legal move).
+    std::vector<Move> rootMoves;
+};
+
+struct SearchResult {
+    // The move chosen (from 0: none) and the reply expected to it.
+    Move best{};
+    Move reply{};
+    // Score of the last completed iteration, from the engine's side, and its
+    // depth (0 when no iteration completed: book, only move, no move).
+    int score = 0;
+    int depth = 0;
+    std::int64_t nodes = 0;
+    // The principal variation of the last completed iteration.
+    std::vector<Move> line;
+    // SearchRunning when the search ended on its own (a depth limit, a mate,
+    // the time policy), SearchStop when it was told to stop.
+    int state = SearchRunning;
+    // The search was still on the opponent's time when it ended.
+    bool pondering = false;
+};
 
 }  // namespace tess

@@ -1,5 +1,5 @@
 // Root search over the legal root moves (ply 1, slots 128 .. last).
-#include "search/root.hpp"
+#include "search/worker.hpp"
 
 #include <utility>
 
@@ -8,7 +8,6 @@
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "eval/tables.hpp"
-#include "search/alphabeta.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/margins.hpp"
@@ -22,29 +21,31 @@ namespace {
 constexpr int RootPly = 1;
 constexpr int RootFirst = RootPly * PlySlots;  // slot of the first root move
 
-// Swaps two root slots with all four of their fields.
-void SwapSlots(int a, int b) {
-    std::swap(Stack.MoveFrom[a], Stack.MoveFrom[b]);
-    std::swap(Stack.MoveTo[a], Stack.MoveTo[b]);
-    std::swap(Stack.MoveScore[a], Stack.MoveScore[b]);
-    std::swap(MoveMaterial[a], MoveMaterial[b]);
-}
-
 // Any from above 128 is an engine castling code.
 bool IsCastleCode(int from) { return from > OffBoard; }
 
+}  // namespace
+
+// Swaps two root slots with all four of their fields.
+void Worker::SwapSlots(int a, int b) {
+    std::swap(stack.MoveFrom[a], stack.MoveFrom[b]);
+    std::swap(stack.MoveTo[a], stack.MoveTo[b]);
+    std::swap(stack.MoveScore[a], stack.MoveScore[b]);
+    std::swap(MoveMaterial[a], MoveMaterial[b]);
+}
+
 // Makes root slot i; returns the material balance after it.
-int MakeRootMove(int i, MoveUndo& undo) {
-    const int from = Stack.MoveFrom[i];
+int Worker::MakeRootMove(int i, MoveUndo& undo) {
+    const int from = stack.MoveFrom[i];
     if (IsCastleCode(from)) {
         MakeCastleMove(from, undo);
         return MoveMaterial[i];
     }
-    return MakeOwnMove(from, Stack.MoveTo[i], MoveMaterial[i], undo);
+    return MakeOwnMove(from, stack.MoveTo[i], MoveMaterial[i], undo);
 }
 
 // Takes back a root move made by MakeRootMove.
-void UnmakeRootMove(const MoveUndo& undo) {
+void Worker::UnmakeRootMove(const MoveUndo& undo) {
     if (IsCastleCode(undo.from)) {
         UnmakeCastleMove(undo);
     } else {
@@ -54,20 +55,18 @@ void UnmakeRootMove(const MoveUndo& undo) {
 
 // A root move that captured nothing and is not castling earns the history
 // bonus of the iteration's depth.
-void CreditRootMove(const MoveUndo& undo) {
+void Worker::CreditRootMove(const MoveUndo& undo) {
     if (undo.captured != Empty || IsCastleCode(undo.from)) return;
-    int& entry = Stack.HistoryTable[undo.from][undo.to];
+    int& entry = stack.HistoryTable[undo.from][undo.to];
     entry = (entry + HistoryBonus[NominalDepth - RootPly]) & HistoryMask;
 }
 
-}  // namespace
-
-int RootSearchStatic(int alpha) {
-    const std::uint64_t savedKey = Pos.HashKey, savedPawnKey = Pos.PawnHashKey;
-    const int last = Stack.OwnMoveIndex;
-    Stack.Ply = RootPly;
+int Worker::RootSearchStatic(int alpha) {
+    const std::uint64_t savedKey = pos.HashKey, savedPawnKey = pos.PawnHashKey;
+    const int last = stack.OwnMoveIndex;
+    stack.Ply = RootPly;
     bool noLegalMoveYet = true;
-    if (IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare)) {
+    if (IsAttackedByOpp(pos, stack, pos.OwnKingSquare)) {
         noLegalMoveYet = false;
         InCheckAtPly[RootPly] = 1;
     }
@@ -76,8 +75,8 @@ int RootSearchStatic(int alpha) {
         MakeRootMove(i, undo);
         // The positional score after the move plus the piece taken: neither
         // the root balance nor a promotion's gain is counted here.
-        int v = EvaluateHere() + Evals.PieceValue[undo.captured];
-        if (noLegalMoveYet && !IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare))
+        int v = EvaluateHere() + evals.PieceValue[undo.captured];
+        if (noLegalMoveYet && !IsAttackedByOpp(pos, stack, pos.OwnKingSquare))
             noLegalMoveYet = false;
         if (SearchState != SearchRunning) v = alpha;
         if (v > alpha) {
@@ -87,27 +86,27 @@ int RootSearchStatic(int alpha) {
             UpdatePV(undo.from, undo.to);
         }
         UnmakeRootMove(undo);
-        Stack.MoveScore[i] = v;
+        stack.MoveScore[i] = v;
         if (SearchState != SearchRunning) break;
     }
-    Pos.HashKey = savedKey;
-    Pos.PawnHashKey = savedPawnKey;
+    pos.HashKey = savedKey;
+    pos.PawnHashKey = savedPawnKey;
     if (noLegalMoveYet && !InCheckAtPly[RootPly]) alpha = DrawScore;
     for (int i = RootFirst; i <= last; ++i)
-        if (Move{Stack.MoveFrom[i], Stack.MoveTo[i]} == KillerMove[RootPly])
-            Stack.MoveScore[i] += BestMoveBonus;
+        if (Move{stack.MoveFrom[i], stack.MoveTo[i]} == KillerMove[RootPly])
+            stack.MoveScore[i] += BestMoveBonus;
     SortMoves(RootFirst, last);
     return alpha;
 }
 
-int RootSearch(int alpha, int beta) {
-    const std::uint64_t savedKey = Pos.HashKey, savedPawnKey = Pos.PawnHashKey;
-    Stack.Ply = RootPly;
-    const int last = Stack.OwnMoveIndex;
-    PathKeys[RootPly] = Pos.HashKey;
+int Worker::RootSearch(int alpha, int beta) {
+    const std::uint64_t savedKey = pos.HashKey, savedPawnKey = pos.PawnHashKey;
+    stack.Ply = RootPly;
+    const int last = stack.OwnMoveIndex;
+    PathKeys[RootPly] = pos.HashKey;
     int failHigh = 0, failLow = 0;
     bool noLegalMoveYet = true;
-    if (IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare)) {
+    if (IsAttackedByOpp(pos, stack, pos.OwnKingSquare)) {
         noLegalMoveYet = false;
         InCheckAtPly[RootPly] = 1;
     }
@@ -117,9 +116,10 @@ int RootSearch(int alpha, int beta) {
         if (failHigh == 0 && i != RootFirst) beta = alpha + 1;
         MoveUndo undo;
         const int after = MakeRootMove(i, undo);
-        int r =
-            ActiveSearchControl().IsGameRepetition() ? DrawScore : SearchOpp(alpha, beta, after);
-        if (noLegalMoveYet && !IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare))
+        int r = request_->history != nullptr && request_->history->Repeats(pos)
+                    ? DrawScore
+                    : Search<Side::Opp>(alpha, beta, after);
+        if (noLegalMoveYet && !IsAttackedByOpp(pos, stack, pos.OwnKingSquare))
             noLegalMoveYet = false;
         // A result obtained after the search was told to stop is ignored.
         if (SearchState != SearchRunning) r = alpha;
@@ -184,19 +184,19 @@ int RootSearch(int alpha, int beta) {
             ++i;
         }
     }
-    Pos.HashKey = savedKey;
-    Pos.PawnHashKey = savedPawnKey;
+    pos.HashKey = savedKey;
+    pos.PawnHashKey = savedPawnKey;
     if (noLegalMoveYet && !InCheckAtPly[RootPly]) alpha = DrawScore;
     BestMoveToFront(last);
     return alpha;
 }
 
-void SortMoves(int first, int last) {
+void Worker::SortMoves(int first, int last) {
     while (first < last) {
         SwapSlots(first, (first + last) / 2);
         int k = first;
         for (int j = first + 1; j <= last; ++j) {
-            if (Stack.MoveScore[first] < Stack.MoveScore[j]) {
+            if (stack.MoveScore[first] < stack.MoveScore[j]) {
                 ++k;
                 SwapSlots(k, j);
             }
@@ -207,10 +207,10 @@ void SortMoves(int first, int last) {
     }
 }
 
-void BestMoveToFront(int last) {
+void Worker::BestMoveToFront(int last) {
     for (int i = RootFirst; i <= last; ++i) {
-        if (Move{Stack.MoveFrom[i], Stack.MoveTo[i]} == KillerMove[RootPly]) {
-            Stack.MoveScore[i] = BestMoveBonus;
+        if (Move{stack.MoveFrom[i], stack.MoveTo[i]} == KillerMove[RootPly]) {
+            stack.MoveScore[i] = BestMoveBonus;
             SwapSlots(i, RootFirst);
         }
     }

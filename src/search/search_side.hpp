@@ -18,12 +18,11 @@
 #include "board/movegen.hpp"
 #include "board/side.hpp"
 #include "eval/tables.hpp"
-#include "search/alphabeta.hpp"
 #include "search/control.hpp"
 #include "search/margins.hpp"
-#include "search/quiesce.hpp"
 #include "search/state.hpp"
 #include "search/ttable.hpp"
+#include "search/worker.hpp"
 
 namespace tess {
 
@@ -33,86 +32,80 @@ struct SearchSide;
 template <>
 struct SearchSide<Side::Own> : SideTraits<Side::Own> {
     static constexpr int Sign = 1;
+    static constexpr TranspositionTable::Mover TableMover = TranspositionTable::Mover::Engine;
     // Score when this side may capture the enemy king at ply p.
     static int KingWon(int p) { return OppKingLost(p); }
     // Bound returned by the ply guard: the side's cut-off bound.
     static int GuardBound(int, int beta) { return beta; }
     // Is this side's king attacked now; is the enemy king attacked now.
-    static int InCheck() { return IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare); }
-    static int EnemyInCheck() { return IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare); }
-    static void GenMoves() { GenOwnMoves(Pos, Stack); }
-    static void GenCaptures() { GenOwnCaptures(Pos, Stack); }
-    // The engine's quiet generation is where the search polls its control
-    // (the clock; the user's line while pondering).
-    static void GenQuiets() {
-        GenOwnQuiets(Pos, Stack);
-        ActiveSearchControl().Poll();
+    static int InCheck(Worker& w) { return IsAttackedByOpp(w.pos, w.stack, w.pos.OwnKingSquare); }
+    static int EnemyInCheck(Worker& w) {
+        return IsAttackedByOwn(w.pos, w.stack, w.pos.OppKingSquare);
     }
-    static void GenCapturesOn(int square) { GenOwnCapturesOn(Pos, Stack, square); }
-    static int IsMove(int from, int to) { return IsOwnSearchMove(from, to); }
-    static int IsQuiet(int from, int to) { return IsOwnQuiet(Pos, Stack, from, to); }
-    static int Make(int from, int to, int material, MoveUndo& undo) {
-        return MakeOwnMove(from, to, material, undo);
+    static void GenMoves(Worker& w) { GenOwnMoves(w.pos, w.stack); }
+    static void GenCaptures(Worker& w) { GenOwnCaptures(w.pos, w.stack); }
+    // The engine's quiet generation is where the search polls (the clock;
+    // the user's line while pondering).
+    static void GenQuiets(Worker& w) {
+        GenOwnQuiets(w.pos, w.stack);
+        w.Poll();
     }
-    static void Unmake(const MoveUndo& undo) { UnmakeOwnMove(undo); }
-    static int Probe(std::uint64_t key, int& score, int& from, int& to) {
-        return ProbeOwnEntry(KeyLow(key), KeyHigh(key), score, from, to);
+    static void GenCapturesOn(Worker& w, int square) { GenOwnCapturesOn(w.pos, w.stack, square); }
+    static int IsMove(Worker& w, int from, int to) { return w.IsOwnSearchMove(from, to); }
+    static int IsQuiet(Worker& w, int from, int to) { return IsOwnQuiet(w.pos, w.stack, from, to); }
+    static int Make(Worker& w, int from, int to, int material, MoveUndo& undo) {
+        return w.MakeOwnMove(from, to, material, undo);
     }
-    // mine: the side's own bound at entry; theirs: the other bound now.
-    static void Store(std::uint64_t key, int from, int to, int mine, int theirs, int score) {
-        StoreOwnEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
-    }
-    static void Remove(std::uint64_t key) { RemoveOwnEntry(KeyLow(key), KeyHigh(key)); }
-    // Starts loading the table bucket that Probe will read.
-    static void Prefetch(std::uint64_t key) { PrefetchOwnEntry(KeyLow(key)); }
-    static int Search(int alpha, int beta, int material) {
-        return SearchOwn(alpha, beta, material);
-    }
-    static int Quiesce(int alpha, int beta, int material) {
-        return QuiesceOwn(alpha, beta, material);
-    }
-    static int Exchange(int alpha, int beta, int balance, int square) {
-        return ExchangeOwn(alpha, beta, balance, square);
-    }
-    static int ProbeNode(int alpha, int beta) { return ProbeOwnNode(alpha, beta); }
+    static void Unmake(Worker& w, const MoveUndo& undo) { w.UnmakeOwnMove(undo); }
 };
 
 template <>
 struct SearchSide<Side::Opp> : SideTraits<Side::Opp> {
     static constexpr int Sign = -1;
+    static constexpr TranspositionTable::Mover TableMover = TranspositionTable::Mover::Opponent;
     static int KingWon(int p) { return OwnKingLost(p); }
     static int GuardBound(int alpha, int) { return alpha; }
-    static int InCheck() { return IsAttackedByOwn(Pos, Stack, Pos.OppKingSquare); }
-    static int EnemyInCheck() { return IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare); }
-    static void GenMoves() { GenOppMoves(Pos, Stack); }
-    static void GenCaptures() { GenOppCaptures(Pos, Stack); }
-    static void GenQuiets() { GenOppQuiets(Pos, Stack); }
-    static void GenCapturesOn(int square) { GenOppCapturesOn(Pos, Stack, square); }
-    static int IsMove(int from, int to) { return IsOppSearchMove(from, to); }
-    static int IsQuiet(int from, int to) { return IsOppQuiet(Pos, Stack, from, to); }
-    static int Make(int from, int to, int material, MoveUndo& undo) {
-        return MakeOppMove(from, to, material, undo);
+    static int InCheck(Worker& w) { return IsAttackedByOwn(w.pos, w.stack, w.pos.OppKingSquare); }
+    static int EnemyInCheck(Worker& w) {
+        return IsAttackedByOpp(w.pos, w.stack, w.pos.OwnKingSquare);
     }
-    static void Unmake(const MoveUndo& undo) { UnmakeOppMove(undo); }
-    static int Probe(std::uint64_t key, int& score, int& from, int& to) {
-        return ProbeOppEntry(KeyLow(key), KeyHigh(key), score, from, to);
+    static void GenMoves(Worker& w) { GenOppMoves(w.pos, w.stack); }
+    static void GenCaptures(Worker& w) { GenOppCaptures(w.pos, w.stack); }
+    static void GenQuiets(Worker& w) { GenOppQuiets(w.pos, w.stack); }
+    static void GenCapturesOn(Worker& w, int square) { GenOppCapturesOn(w.pos, w.stack, square); }
+    static int IsMove(Worker& w, int from, int to) { return w.IsOppSearchMove(from, to); }
+    static int IsQuiet(Worker& w, int from, int to) { return IsOppQuiet(w.pos, w.stack, from, to); }
+    static int Make(Worker& w, int from, int to, int material, MoveUndo& undo) {
+        return w.MakeOppMove(from, to, material, undo);
     }
-    static void Store(std::uint64_t key, int from, int to, int mine, int theirs, int score) {
-        StoreOppEntry(KeyLow(key), KeyHigh(key), from, to, mine, theirs, score);
-    }
-    static void Remove(std::uint64_t key) { RemoveOppEntry(KeyLow(key), KeyHigh(key)); }
-    static void Prefetch(std::uint64_t key) { PrefetchOppEntry(KeyLow(key)); }
-    static int Search(int alpha, int beta, int material) {
-        return SearchOpp(alpha, beta, material);
-    }
-    static int Quiesce(int alpha, int beta, int material) {
-        return QuiesceOpp(alpha, beta, material);
-    }
-    static int Exchange(int alpha, int beta, int balance, int square) {
-        return ExchangeOpp(alpha, beta, balance, square);
-    }
-    static int ProbeNode(int alpha, int beta) { return ProbeOppNode(alpha, beta); }
+    static void Unmake(Worker& w, const MoveUndo& undo) { w.UnmakeOppMove(undo); }
 };
+
+// The table entries of side S to move at the worker's current node. Nothing
+// is stored once the search has been told to stop. Note the window order of
+// Store: the side's own bound at entry first, then the other bound now.
+template <Side S>
+int ProbeTable(Worker& w, std::uint64_t key, int& score, int& from, int& to) {
+    return w.table->Probe(SearchSide<S>::TableMover, KeyLow(key), KeyHigh(key), w.RemainingDepth(),
+                          score, from, to);
+}
+template <Side S>
+void StoreTable(Worker& w, std::uint64_t key, int from, int to, int mine, int theirs, int score) {
+    if (w.SearchState.load(std::memory_order_relaxed) != SearchRunning) return;
+    const int alpha = S == Side::Own ? mine : theirs;
+    const int beta = S == Side::Own ? theirs : mine;
+    w.table->Store(SearchSide<S>::TableMover, KeyLow(key), KeyHigh(key), w.RemainingDepth(), from,
+                   to, alpha, beta, score);
+}
+template <Side S>
+void RemoveFromTable(Worker& w, std::uint64_t key) {
+    w.table->Remove(SearchSide<S>::TableMover, KeyLow(key), KeyHigh(key));
+}
+// Starts loading the table bucket that a probe will read.
+template <Side S>
+void PrefetchTable(Worker& w, std::uint64_t key) {
+    w.table->Prefetch(SearchSide<S>::TableMover, KeyLow(key));
+}
 
 // a is strictly better than b for side S (engine: greater; opponent: smaller).
 template <Side S>
@@ -134,12 +127,12 @@ constexpr int Favour(int x, int m) {
 // its square are played out. Only a mover worth more than its victim is
 // tested, and never a pawn reaching the far rank.
 template <Side S>
-bool LosesExchange(const MoveUndo& undo) {
+bool Worker::LosesExchange(const MoveUndo& undo) {
     using T = SearchSide<S>;
     if (ExchangeValue[undo.mover] <= ExchangeValue[undo.captured]) return false;
     if (undo.promoted) return false;
-    const int r = SearchSide<T::Enemy>::Exchange(-ExchangeWindow, ExchangeWindow,
-                                                 T::Sign * ExchangeValue[undo.captured], undo.to);
+    const int r = Exchange<T::Enemy>(-ExchangeWindow, ExchangeWindow,
+                                     T::Sign * ExchangeValue[undo.captured], undo.to);
     // The exchange ends in the other side's favour.
     return Better<T::Enemy>(r, 0);
 }
@@ -161,14 +154,11 @@ inline bool TableBoundDecides(int bound, int score, int& alpha, int& beta) {
     }
 }
 
-// The live keys as the evaluation takes them.
-int EvaluateHere();
-
 // 1 when the HashKey equals the key of the node two, four, ... plies back
 // (starting four plies above p) on the current line.
-inline bool RepeatsOnLine(int p) {
+inline bool Worker::RepeatsOnLine(int p) const {
     for (int q = p - 4; q >= 1; q -= 2)
-        if (PathKeys[q] == Pos.HashKey) return true;
+        if (PathKeys[q] == pos.HashKey) return true;
     return false;
 }
 

@@ -1,4 +1,4 @@
-#include "search/state.hpp"
+#include "search/worker.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -12,11 +12,6 @@
 namespace tess {
 
 namespace {
-
-// Remaining depths up to this one double the history bonus; deeper ones get
-// the flat maximum.
-constexpr int HistoryDoublingDepths = 16;
-constexpr int HistoryBonusMax = 65536;
 
 // PickBestMove: the end marker behind a list, the floor a candidate must
 // beat, and the score that marks a slot as already picked.
@@ -40,119 +35,110 @@ constexpr bool Promotes(int mover, int to) {
     }
 }
 
+}  // namespace
+
 // Makes (from, to) for side S in place and records what the take-back needs.
 template <Side S>
-int MakeMove(int from, int to, int material, MoveUndo& undo) {
+int Worker::MakeMove(int from, int to, int material, MoveUndo& undo) {
     using T = SideTraits<S>;
-    const int mover = Pos.Board[from];
-    const int captured = Pos.Board[to];
+    const int mover = pos.Board[from];
+    const int captured = pos.Board[to];
     undo.from = from;
     undo.to = to;
     undo.mover = mover;
     undo.captured = captured;
-    undo.hashKey = Pos.HashKey;
-    undo.pawnKey = Pos.PawnHashKey;
+    undo.hashKey = pos.HashKey;
+    undo.pawnKey = pos.PawnHashKey;
 
     if constexpr (S == Side::Own) {
-        MoveOwnListEntry(Pos, from, to);
+        MoveOwnListEntry(pos, from, to);
     } else {
-        MoveOppListEntry(Pos, from, to);
+        MoveOppListEntry(pos, from, to);
     }
-    Pos.Board[from] = Empty;
-    Pos.Board[to] = mover;
+    pos.Board[from] = Empty;
+    pos.Board[to] = mover;
 
-    Pos.HashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to] ^ ZobristTable[captured][to];
-    if (captured == T::EnemyPawn) Pos.PawnHashKey ^= ZobristTable[captured][to];
-    if (mover == T::Pawn) Pos.PawnHashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to];
+    pos.HashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to] ^ ZobristTable[captured][to];
+    if (captured == T::EnemyPawn) pos.PawnHashKey ^= ZobristTable[captured][to];
+    if (mover == T::Pawn) pos.PawnHashKey ^= ZobristTable[mover][from] ^ ZobristTable[mover][to];
 
     undo.promoted = Promotes<S>(mover, to);
     // Material is engine minus opponent: the engine's gains add, the
     // opponent's subtract.
     constexpr int sign = S == Side::Own ? 1 : -1;
     if (undo.promoted) {
-        Pos.Board[to] = T::Queen;
-        Pos.HashKey ^= ZobristTable[T::Pawn][to] ^ ZobristTable[T::Queen][to];
-        Pos.PawnHashKey ^= ZobristTable[T::Pawn][to];
-        material += sign * (Evals.PieceValue[T::Queen] - Evals.PieceValue[T::Pawn]);
+        pos.Board[to] = T::Queen;
+        pos.HashKey ^= ZobristTable[T::Pawn][to] ^ ZobristTable[T::Queen][to];
+        pos.PawnHashKey ^= ZobristTable[T::Pawn][to];
+        material += sign * (evals.PieceValue[T::Queen] - evals.PieceValue[T::Pawn]);
     }
-    return material + sign * Evals.PieceValue[captured];
+    return material + sign * evals.PieceValue[captured];
 }
 
 // Takes back a move of side S made by MakeMove.
 template <Side S>
-void UnmakeMove(const MoveUndo& undo) {
+void Worker::UnmakeMove(const MoveUndo& undo) {
     if constexpr (S == Side::Own) {
-        MoveOwnListEntry(Pos, undo.to, undo.from);
+        MoveOwnListEntry(pos, undo.to, undo.from);
     } else {
-        MoveOppListEntry(Pos, undo.to, undo.from);
+        MoveOppListEntry(pos, undo.to, undo.from);
     }
-    Pos.Board[undo.to] = undo.captured;
-    Pos.Board[undo.from] = undo.mover;
-    Pos.HashKey = undo.hashKey;
-    Pos.PawnHashKey = undo.pawnKey;
+    pos.Board[undo.to] = undo.captured;
+    pos.Board[undo.from] = undo.mover;
+    pos.HashKey = undo.hashKey;
+    pos.PawnHashKey = undo.pawnKey;
 }
 
-}  // namespace
-
-void ClearEvalCaches() {
-    Evals.EvalCache.Clear();
-    Evals.PawnCache.Clear();
-}
-
-void FillHistoryBonus() {
-    HistoryBonus[0] = 0;
-    for (int d = 1; d < MaxPly; ++d)
-        HistoryBonus[d] = d <= HistoryDoublingDepths ? 1 << (d - 1) : HistoryBonusMax;
-}
-
-int MakeOwnMove(int from, int to, int material, MoveUndo& undo) {
+int Worker::MakeOwnMove(int from, int to, int material, MoveUndo& undo) {
     return MakeMove<Side::Own>(from, to, material, undo);
 }
-int MakeOppMove(int from, int to, int material, MoveUndo& undo) {
+int Worker::MakeOppMove(int from, int to, int material, MoveUndo& undo) {
     return MakeMove<Side::Opp>(from, to, material, undo);
 }
-void UnmakeOwnMove(const MoveUndo& undo) { UnmakeMove<Side::Own>(undo); }
-void UnmakeOppMove(const MoveUndo& undo) { UnmakeMove<Side::Opp>(undo); }
+void Worker::UnmakeOwnMove(const MoveUndo& undo) { UnmakeMove<Side::Own>(undo); }
+void Worker::UnmakeOppMove(const MoveUndo& undo) { UnmakeMove<Side::Opp>(undo); }
 
-void MakeCastleMove(int code, MoveUndo& undo) {
+void Worker::MakeCastleMove(int code, MoveUndo& undo) {
     undo.from = code;
     undo.to = code;
     undo.mover = OwnKing;
     undo.captured = Empty;
     undo.promoted = false;
-    undo.hashKey = Pos.HashKey;
-    undo.pawnKey = Pos.PawnHashKey;
-    MakeEngineCastle(Pos, code);
-    ComputeHashKeys(Pos);
+    undo.hashKey = pos.HashKey;
+    undo.pawnKey = pos.PawnHashKey;
+    MakeEngineCastle(pos, code);
+    ComputeHashKeys(pos);
 }
 
-void UnmakeCastleMove(const MoveUndo& undo) {
-    UnmakeEngineCastle(Pos, undo.from);
-    Pos.HashKey = undo.hashKey;
-    Pos.PawnHashKey = undo.pawnKey;
+void Worker::UnmakeCastleMove(const MoveUndo& undo) {
+    UnmakeEngineCastle(pos, undo.from);
+    pos.HashKey = undo.hashKey;
+    pos.PawnHashKey = undo.pawnKey;
 }
 
-int IsOwnSearchMove(int from, int to) {
-    return Stack.Ply < NominalDepth ? IsOwnMove(Pos, Stack, from, to)
-                                    : IsOwnCapture(Pos, Stack, from, to);
+int Worker::PickBestMove(int last) { return tess::PickBestMove(stack, last); }
+
+int Worker::IsOwnSearchMove(int from, int to) {
+    return stack.Ply < NominalDepth ? IsOwnMove(pos, stack, from, to)
+                                    : IsOwnCapture(pos, stack, from, to);
 }
 
-int IsOppSearchMove(int from, int to) {
-    return Stack.Ply < NominalDepth ? IsOppMove(Pos, Stack, from, to)
-                                    : IsOppCapture(Pos, Stack, from, to);
+int Worker::IsOppSearchMove(int from, int to) {
+    return stack.Ply < NominalDepth ? IsOppMove(pos, stack, from, to)
+                                    : IsOppCapture(pos, stack, from, to);
 }
 
-int PickBestMove(int last) {
-    Stack.MoveScore[last + 1] = PickEndMarker;
+int PickBestMove(MoveStack& ms, int last) {
+    ms.MoveScore[last + 1] = PickEndMarker;
     int best = PickFloor;
-    int chosen = Stack.Ply * PlySlots;
-    for (int i = Stack.Ply * PlySlots; Stack.MoveScore[i] != PickEndMarker; ++i) {
-        if (Stack.MoveScore[i] > best) {
-            best = Stack.MoveScore[i];
+    int chosen = ms.Ply * PlySlots;
+    for (int i = ms.Ply * PlySlots; ms.MoveScore[i] != PickEndMarker; ++i) {
+        if (ms.MoveScore[i] > best) {
+            best = ms.MoveScore[i];
             chosen = i;
         }
     }
-    Stack.MoveScore[chosen] = PickedScore;
+    ms.MoveScore[chosen] = PickedScore;
     return chosen;
 }
 
@@ -169,12 +155,12 @@ void MovePicker::Sort() {
 }
 
 int MovePicker::Next() {
-    const int base = Stack.Ply * PlySlots;
+    const int base = ms_.Ply * PlySlots;
     if (!sorted_) {
         if (last_ < base) return -1;
         if (next_ == 0) {
             next_ = 1;
-            first_ = PickBestMove(last_);
+            first_ = PickBestMove(ms_, last_);
             return first_;
         }
         // Everything but the slot already picked.
@@ -185,34 +171,34 @@ int MovePicker::Next() {
     }
     if (next_ == count_) return -1;
     const int slot = base + 255 - static_cast<int>(keys_[next_++] & 255);
-    Stack.MoveScore[slot] = PickedScore;
-    Stack.MoveScore[last_ + 1] = PickEndMarker;
+    ms_.MoveScore[slot] = PickedScore;
+    ms_.MoveScore[last_ + 1] = PickEndMarker;
     return slot;
 }
 
-void UpdatePV(int from, int to) {
-    const int p = Stack.Ply;
+void Worker::UpdatePV(int from, int to) {
+    const int p = stack.Ply;
     PVTable[p][0] = Move{from, to};
     if (p + 1 >= MaxPly) return;  // no row below the deepest one
     const int span = std::min(PVRowLimit - p, PVColumns - 1);
     for (int k = 1; k <= span; ++k) PVTable[p][k] = PVTable[p + 1][k - 1];
 }
 
-void CreditQuietMove(int from, int to) {
-    KillerMove[Stack.Ply] = Move{from, to};
+void Worker::CreditQuietMove(int from, int to) {
+    KillerMove[stack.Ply] = Move{from, to};
     // A castling code is not a square of the history table.
     if (from > OffBoard) return;
-    const int rem = std::clamp(NominalDepth - Stack.Ply, 0, MaxPly - 1);
-    Stack.HistoryTable[from][to] = (Stack.HistoryTable[from][to] + HistoryBonus[rem]) & HistoryMask;
+    const int rem = std::clamp(NominalDepth - stack.Ply, 0, MaxPly - 1);
+    stack.HistoryTable[from][to] = (stack.HistoryTable[from][to] + HistoryBonus[rem]) & HistoryMask;
 }
 
-void AgeHistory() {
+void Worker::AgeHistory() {
     for (int from = 0; from < HistoryAgedSquares; ++from)
         for (int to = 0; to < HistoryAgedSquares; ++to)
-            Stack.HistoryTable[from][to] /= HistoryAgeDivisor;
+            stack.HistoryTable[from][to] /= HistoryAgeDivisor;
 }
 
-void ResetSearchState() {
+void Worker::ResetSearchState() {
     NominalDepth = 0;
     PVRowLimit = 0;
     NodeCount = 0;
@@ -221,7 +207,21 @@ void ResetSearchState() {
     PathKeys.fill(0);
     for (auto& row : PVTable) row.fill(Move{});
     KillerMove.fill(Move{});
-    FillHistoryBonus();
+}
+
+void Worker::Clear() {
+    pos = Position{};
+    ResetMoveStack(stack);
+    evals.PieceValue = StartPieceValue;
+    evals.EndgameFlag = 0;
+    evals.EvalCache.Clear();
+    evals.PawnCache.Clear();
+    ResetSearchState();
+    MoveMaterial.fill(0);
+    SearchState = SearchRunning;
+    Pondering = 0;
+    MaxIterationDepth = LastIteration;
+    ChosenMove = Move{};
 }
 
 }  // namespace tess

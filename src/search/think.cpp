@@ -1,6 +1,6 @@
 // The engine's decision for one move: root preparation, the legal root list,
 // only move and book, then iterative deepening with the time rules.
-#include "search/think.hpp"
+#include "search/worker.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,6 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/margins.hpp"
-#include "search/root.hpp"
 #include "search/state.hpp"
 
 namespace tess {
@@ -33,67 +32,59 @@ constexpr int IllegalRootScore = -Infinity;
 constexpr int FirstIteration = 2;
 // While pondering, an iteration beyond this one is not started.
 constexpr int PonderIterationLimit = 49;
-// No new iteration once this share of (time per move + bank) is used, or this
-// multiple of the base move time.
-constexpr double IterationTimeShare = 1.0 / 3.0;
-constexpr double IterationTimeMultiple = 2.0;
-// Seconds taken from the credit of an only move and of a book move.
-constexpr int OnlyMoveCharge = 5;
-constexpr double BookMoveCharge = 3.0;
 // PVTable cells cleared before each iteration: the from of rows 0..4 and of
 // the first 56 columns of row 5.
 constexpr int PVClearFullRows = 5;
 constexpr int PVClearPartialColumns = 56;
-// The thinking line shows at most this many moves of the principal variation.
-constexpr int MaxPVMoves = 63;
 // Cell differences between two kings standing side by side.
 constexpr int KingNeighbourSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
 
-// Room for one move of the principal variation: its text and a space.
-constexpr int PVMoveRoom = 6;
-// The text handed out by PrincipalVariationText, private to this file and
-// valid until the next call.
-char PVText[MaxPVMoves * PVMoveRoom + 1];
+}  // namespace
 
-// True when square touches the opponent's king.
-bool NextToOppKing(int square) {
+bool Worker::NextToOppKing(int square) const {
     for (int d : KingNeighbourSteps)
-        if (square - Pos.OppKingSquare == d) return true;
+        if (square - pos.OppKingSquare == d) return true;
+    return false;
+}
+
+bool Worker::RootMoveAllowed(Move m) const {
+    if (request_ == nullptr || request_->rootMoves.empty()) return true;
+    for (const Move allowed : request_->rootMoves)
+        if (allowed == m) return true;
     return false;
 }
 
 // Root list of Think: the legal moves of the engine (castling appended),
 // sorted, in slots 128 .. the returned last slot.
-int BuildRootList(int rootMaterial) {
-    GenOwnMoves(Pos, Stack);
-    int last = Stack.OwnMoveIndex;
+int Worker::BuildRootList(int rootMaterial) {
+    GenOwnMoves(pos, stack);
+    int last = stack.OwnMoveIndex;
     for (int i = RootFirst; i <= last; ++i) {
         MoveUndo undo;
-        MakeOwnMove(Stack.MoveFrom[i], Stack.MoveTo[i], rootMaterial, undo);
+        MakeOwnMove(stack.MoveFrom[i], stack.MoveTo[i], rootMaterial, undo);
         const bool illegal = (undo.mover == OwnKing && NextToOppKing(undo.to)) ||
-                             IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare);
-        if (illegal ||
-            ActiveSearchControl().IsRootMoveExcluded(Move{Stack.MoveFrom[i], Stack.MoveTo[i]}))
-            Stack.MoveScore[i] = IllegalRootScore;
+                             IsAttackedByOpp(pos, stack, pos.OwnKingSquare);
+        if (illegal || !RootMoveAllowed(Move{stack.MoveFrom[i], stack.MoveTo[i]}))
+            stack.MoveScore[i] = IllegalRootScore;
         MoveMaterial[i] = rootMaterial;
         UnmakeOwnMove(undo);
     }
-    if (Pos.EngineMayCastle == 1) {
+    if (pos.EngineMayCastle == 1) {
         for (const bool kingSide : {true, false}) {
-            const int code = EngineCastling(Pos.EngineColor, kingSide);
+            const int code = EngineCastling(pos.EngineColor, kingSide);
             // A full list has no slot left for castling.
-            if (last >= RootLastSlot || !CanEngineCastle(Pos, Stack, code)) continue;
-            if (ActiveSearchControl().IsRootMoveExcluded(Move{code, code})) continue;
+            if (last >= RootLastSlot || !CanEngineCastle(pos, stack, code)) continue;
+            if (!RootMoveAllowed(Move{code, code})) continue;
             ++last;
-            Stack.MoveFrom[last] = code;
-            Stack.MoveTo[last] = code;
-            Stack.MoveScore[last] = rootMaterial;
+            stack.MoveFrom[last] = code;
+            stack.MoveTo[last] = code;
+            stack.MoveScore[last] = rootMaterial;
             MoveMaterial[last] = rootMaterial;
         }
     }
     SortMoves(RootFirst, last);
     for (int i = RootFirst; i <= last; ++i) {
-        if (Stack.MoveScore[i] == IllegalRootScore) {
+        if (stack.MoveScore[i] == IllegalRootScore) {
             last = i - 1;
             break;
         }
@@ -102,69 +93,119 @@ int BuildRootList(int rootMaterial) {
 }
 
 // Clears the lines of the previous iteration before a new one.
-void ClearPVForIteration() {
+void Worker::ClearPVForIteration() {
     for (int row = 0; row < PVClearFullRows; ++row)
         for (auto& m : PVTable[row]) m.from = 0;
     for (int col = 0; col < PVClearPartialColumns; ++col) PVTable[PVClearFullRows][col].from = 0;
 }
 
 // The best move of the interrupted or stopped iteration, if it has one.
-void TakeBestSoFar() {
+void Worker::TakeBestSoFar() {
     if (PVTable[RootPly][0].from != 0) ChosenMove = PVTable[RootPly][0];
 }
 
-}  // namespace
-
-void SeedKillers(int count) {
+void Worker::SeedKillers(int count) {
     for (int k = 0; k < count && k + 1 < MaxPly && k < PVColumns; ++k)
         KillerMove[k + 1] = PVTable[RootPly][k];
 }
 
-const char* PrincipalVariationText() {
+const char* Worker::PrincipalVariationText() const {
     std::size_t used = 0;
-    PVText[0] = '\0';
+    pvText_[0] = '\0';
     for (int k = 0; k < MaxPVMoves && PVTable[RootPly][k].from != 0; ++k) {
         const Move m = PVTable[RootPly][k];
-        const int n = std::snprintf(PVText + used, sizeof PVText - used, "%s ",
-                                    MoveToText(Pos, m.from, m.to).c_str());
-        if (n < 0 || used + n >= sizeof PVText) break;
+        const int n = std::snprintf(pvText_ + used, sizeof pvText_ - used, "%s ",
+                                    MoveToText(pos, m.from, m.to).c_str());
+        if (n < 0 || used + n >= sizeof pvText_) break;
         used += n;
     }
-    return PVText;
+    return pvText_;
 }
 
-int PrepareRoot() {
-    // Step 1: a running search with its clock started.
+int Worker::PrepareRoot() {
+    // Step 1: a running search (its clock is started by Think).
     NodeCount = 0;
     SearchState = SearchRunning;
-    SearchClockMark = ActiveSearchControl().Milliseconds();
-    ElapsedSeconds = 0;
 
     // Step 2: root preparation.
-    const int rootMaterial = PrepareMaterialValues(Pos, Evals.PieceValue);
-    Stack.Ply = RootPly;
-    BuildPieceLists(Pos);
-    ComputeHashKeys(Pos);
+    const int rootMaterial = PrepareMaterialValues(pos, evals.PieceValue);
+    stack.Ply = RootPly;
+    BuildPieceLists(pos);
+    ComputeHashKeys(pos);
     InCheckAtPly[RootPly] = 0;
-    Evals.EndgameFlag = EndgameFlagOf(Pos);
+    evals.EndgameFlag = EndgameFlagOf(pos);
     NullMoveAtPly.fill(0);
 
     // Steps 3 to 5: the legal root moves.
     return BuildRootList(rootMaterial);
 }
 
-void Think() {
-    const int last = PrepareRoot();
+void Worker::Poll() {
+    if (request_ == nullptr) return;
+    if (request_->maxNodes > 0 && NodeCount >= request_->maxNodes) Stop();
+    if (Pondering == 0 && request_->time != nullptr && request_->time->Expired()) Stop();
+    if (request_->control != nullptr) request_->control->Poll(*this);
+}
 
-    // Step 6: only move.
+void Worker::PonderHit() {
+    if (Pondering == 0) return;
+    Pondering = 0;
+    const bool spent =
+        request_ != nullptr && request_->time != nullptr && request_->time->PonderHit();
+    NodeCount = 0;
+    if (spent) Stop();
+}
+
+Move Worker::SearchReply(const SearchRequest& request, int depth) {
+    request_ = &request;
+    pos = request.position;
+    Pondering = 0;
+    SearchState = SearchRunning;
+    const int savedDepth = NominalDepth;
+    NominalDepth = depth;
+    NullMoveAtPly[stack.Ply] = 1;
+    Search<Side::Opp>(-Infinity, Infinity, 0);
+    NullMoveAtPly[stack.Ply] = 0;
+    NominalDepth = savedDepth;
+    request_ = nullptr;
+    return PVTable[stack.Ply + 1][0];
+}
+
+SearchResult Worker::Think(const SearchRequest& request) {
+    request_ = &request;
+    pos = request.position;
+    Pondering = request.pondering ? 1 : 0;
+    MaxIterationDepth = request.maxDepth;
+    lastDepth_ = 0;
+    lastScore_ = 0;
+    if (request.time != nullptr) request.time->Start();
+    Iterate(PrepareRoot());
+
+    SearchResult result;
+    result.best = ChosenMove;
+    result.score = lastScore_;
+    result.depth = lastDepth_;
+    result.nodes = NodeCount;
+    result.state = SearchState;
+    result.pondering = Pondering != 0;
+    if (lastDepth_ > 0) {
+        for (int k = 0; k < PVColumns && PVTable[RootPly][k].from != 0; ++k)
+            result.line.push_back(PVTable[RootPly][k]);
+        if (result.line.size() > 1 && result.line[0] == result.best) result.reply = result.line[1];
+    }
+    request_ = nullptr;
+    return result;
+}
+
+void Worker::Iterate(int last) {
+    TimePolicy* const time = request_->time;
+    SearchControl* const control = request_->control;
+    BookState* const book = request_->book;
+
+    // Step 6: only move. It takes no time, so the time policy may credit it.
     if (Pondering == 0 && last == RootFirst) {
-        // An only move takes no time, so it may add to the bank but never
-        // draw on it (at under 5 s a move the charge would exceed the credit).
-        if (KeepTimeBank && TimePerMove - OnlyMoveCharge + Increment > 0) {
-            TimeBank += TimePerMove - OnlyMoveCharge;
-            TimeBank += Increment;
-        }
-        ChosenMove = Move{Stack.MoveFrom[RootFirst], Stack.MoveTo[RootFirst]};
+        if (time != nullptr) time->OnlyMovePlayed();
+        ChosenMove = Move{stack.MoveFrom[RootFirst], stack.MoveTo[RootFirst]};
         return;
     }
 
@@ -172,68 +213,59 @@ void Think() {
     NodeCount = 0;
 
     // Step 8: book. The credit is given even when the book move is not legal.
-    // Like an only move, a book move never lowers the bank.
-    if (Pondering == 0 && BookLife != 0 && ProbeBook(Pos, ChosenMove) == 1) {
-        if (KeepTimeBank && TimePerMove + Increment - BookMoveCharge > 0)
-            TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
+    if (Pondering == 0 && book != nullptr && book->BookLife != 0 &&
+        book->Probe(pos, ChosenMove) == 1) {
+        if (time != nullptr) time->BookMovePlayed();
         for (int i = RootFirst; i <= last; ++i)
-            if (Move{Stack.MoveFrom[i], Stack.MoveTo[i]} == ChosenMove) return;
+            if (Move{stack.MoveFrom[i], stack.MoveTo[i]} == ChosenMove) return;
     }
 
     // Step 9: the clock starts again for the iterations.
-    SearchClockMark = ActiveSearchControl().Milliseconds();
-    ElapsedSeconds = 0;
+    if (time != nullptr) time->Start();
 
     // Step 10: iterations.
     int low = -Infinity, high = Infinity;
     for (int j = FirstIteration;; ++j) {
         if (Pondering == 1 && j > PonderIterationLimit) {
-            ActiveSearchControl().ReportPonderLimit();
+            if (control != nullptr) control->ReportPonderLimit(*this);
             return;
         }
         NominalDepth = j;
         PVRowLimit = j + 1;
         ClearPVForIteration();
-        Stack.OwnMoveIndex = last;
+        stack.OwnMoveIndex = last;
 
         const int score = j == FirstIteration ? RootSearchStatic(-Infinity) : RootSearch(low, high);
 
-        // Time rule: no new iteration once a third of the move's time (with
-        // the bank) or twice the base move time is spent. Skipped after a
-        // score that fell out of the bottom of its window.
+        // The time rule, skipped after a score that fell out of the bottom
+        // of its window.
         if (j > FirstIteration && Pondering == 0 && SearchState == SearchRunning && score > low) {
-            if (ElapsedSeconds > (TimePerMove + TimeBank) * IterationTimeShare ||
-                ElapsedSeconds > IterationTimeMultiple * BaseMoveTime) {
-                if (KeepTimeBank) {
-                    TimeBank += Increment;
-                    TimeBank += TimePerMove - ElapsedSeconds;
-                }
-                SearchState = SearchStop;
+            if (time != nullptr && time->EndAfterIteration()) {
+                Stop();
                 TakeBestSoFar();
                 return;
             }
         }
 
-        Stack.Ply = RootPly;
+        stack.Ply = RootPly;
 
-        // Interrupted iteration: nothing is printed for it.
+        // Interrupted iteration: nothing is reported for it.
         if (SearchState != SearchRunning) {
-            if (Pondering == 0 && j > FirstIteration + 1 && KeepTimeBank) {
-                TimeBank += TimePerMove - ElapsedSeconds;
-                TimeBank += Increment;
-            }
+            if (Pondering == 0 && j > FirstIteration + 1 && time != nullptr) time->Interrupted();
             TakeBestSoFar();
             return;
         }
 
         SeedKillers(PVRowLimit);
-        ActiveSearchControl().ReportIteration(j - 1, score);
+        lastDepth_ = j - 1;
+        lastScore_ = score;
+        if (control != nullptr) control->ReportIteration(*this, j - 1, score);
         low = score - AspirationHalfWidth;
         high = score + AspirationHalfWidth;
         ChosenMove = PVTable[RootPly][0];
         if (Pondering == 0 && std::abs(score) > MateScoreThreshold) return;
         if (j + 1 > std::min(MaxIterationDepth, LastIteration)) return;
-        if (!ActiveSearchControl().StartNextIteration()) return;
+        if (control != nullptr && !control->StartNextIteration(*this)) return;
     }
 }
 

@@ -4,8 +4,6 @@
 #include <new>
 
 #include "board/keys.hpp"
-#include "search/limits.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 
@@ -169,47 +167,5 @@ void TranspositionTable::Remove(Mover m, std::uint32_t low, std::uint32_t high) 
         s.data.store(0, Relaxed);
     }
 }
-
-namespace {
-
-// Remaining depth of the current node.
-int RemainingDepth() { return NominalDepth - Stack.Ply; }
-
-using Mover = TranspositionTable::Mover;
-
-}  // namespace
-
-void StoreOwnEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
-                   int score) {
-    if (SearchState != SearchRunning) return;
-    SharedTable.Store(Mover::Engine, low, high, RemainingDepth(), from, to, alpha, beta, score);
-}
-
-void StoreOppEntry(std::uint32_t low, std::uint32_t high, int from, int to, int beta, int alpha,
-                   int score) {
-    if (SearchState != SearchRunning) return;
-    SharedTable.Store(Mover::Opponent, low, high, RemainingDepth(), from, to, alpha, beta, score);
-}
-
-int ProbeOwnEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to) {
-    return SharedTable.Probe(Mover::Engine, low, high, RemainingDepth(), score, from, to);
-}
-
-int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to) {
-    return SharedTable.Probe(Mover::Opponent, low, high, RemainingDepth(), score, from, to);
-}
-
-void RemoveOwnEntry(std::uint32_t low, std::uint32_t high) {
-    SharedTable.Remove(Mover::Engine, low, high);
-}
-
-void RemoveOppEntry(std::uint32_t low, std::uint32_t high) {
-    SharedTable.Remove(Mover::Opponent, low, high);
-}
-
-void PrefetchOwnEntry(std::uint32_t low) { SharedTable.Prefetch(Mover::Engine, low); }
-void PrefetchOppEntry(std::uint32_t low) { SharedTable.Prefetch(Mover::Opponent, low); }
-
-void ClearTranspositionTable() { SharedTable.Clear(); }
 
 }  // namespace tess

@@ -74,23 +74,4 @@ class TranspositionTable {
     std::uint32_t mask_ = 0;
 };
 
-// The table the search stores to and probes.
-inline TranspositionTable SharedTable;
-
-// The search's entries at the current node (remaining depth NominalDepth -
-// Ply); nothing is stored once the search has been told to stop.
-// Engine to move: bucket (low + 1), side 1.
-void StoreOwnEntry(std::uint32_t low, std::uint32_t high, int from, int to, int alpha, int beta,
-                   int score);
-// Opponent to move: bucket (low + 2), side 2. Note the window order.
-void StoreOppEntry(std::uint32_t low, std::uint32_t high, int from, int to, int beta, int alpha,
-                   int score);
-int ProbeOwnEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to);
-int ProbeOppEntry(std::uint32_t low, std::uint32_t high, int& score, int& from, int& to);
-void RemoveOwnEntry(std::uint32_t low, std::uint32_t high);
-void RemoveOppEntry(std::uint32_t low, std::uint32_t high);
-void ClearTranspositionTable();
-void PrefetchOwnEntry(std::uint32_t low);
-void PrefetchOppEntry(std::uint32_t low);
-
 }  // namespace tess

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "search/state.hpp"
 #include "tool/tool.hpp"
 
 namespace tess::tool {
@@ -43,9 +42,9 @@ int RunBench(int depth) {
             return ErrorExit;
         }
         std::string last;
-        RunSearch(depth, true, last);
+        const SearchResult result = RunSearch(depth, true, last);
         std::printf("%s\n", last.c_str());
-        nodes += NodeCount;
+        nodes += result.nodes;
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();

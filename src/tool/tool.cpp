@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,25 +22,24 @@
 #include "search/engine.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/think.hpp"
 #include "search/ttable.hpp"
+#include "search/worker.hpp"
 
 namespace tess::tool {
 
 namespace {
 
-// The tool's search control: the default time check (the tool's clock is
-// unlimited) and no game history; each iteration prints the thinking line
-// without its time field, and the last one is kept.
+// The tool's search control: no input; each iteration prints the thinking
+// line without its time field, and the last one is kept.
 class ToolSearchControl : public SearchControl {
   public:
     std::string lastLine;
     bool quiet = false;
 
-    void ReportIteration(int depth, int score) override {
+    void ReportIteration(const Worker& engine, int depth, int score) override {
         char line[512];
-        std::snprintf(line, sizeof line, "%d %d %d %s", depth, score, NodeCount,
-                      PrincipalVariationText());
+        std::snprintf(line, sizeof line, "%d %d %lld %s", depth, score,
+                      static_cast<long long>(engine.NodeCount), engine.PrincipalVariationText());
         lastLine = line;
         if (!quiet) std::printf("%s\n", line);
     }
@@ -76,29 +76,48 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
 
+// The tool's engine: one table and one worker, both fresh for every
+// position, and the position set up from the FEN.
+struct ToolEngine {
+    TranspositionTable table;
+    std::unique_ptr<Worker> worker = std::make_unique<Worker>(table);
+    Position position;
+};
+
+ToolEngine& Engine() {
+    static ToolEngine engine;
+    return engine;
+}
+
 int Keys() {
-    std::printf("%u %u %u %u\n", KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), KeyLow(Pos.PawnHashKey),
-                KeyHigh(Pos.PawnHashKey));
+    const Position& pos = Engine().position;
+    std::printf("%u %u %u %u\n", KeyLow(pos.HashKey), KeyHigh(pos.HashKey), KeyLow(pos.PawnHashKey),
+                KeyHigh(pos.PawnHashKey));
     return 0;
 }
 
 int Eval() {
-    const int balance = PrepareMaterialValues(Pos, Evals.PieceValue);
-    Stack.Ply = 1;
-    BuildPieceLists(Pos);
-    ComputeHashKeys(Pos);
-    Evals.EndgameFlag = EndgameFlagOf(Pos);
-    const int score = Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey),
-                               KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey));
-    std::printf("%d %d %d\n", balance, score, Evals.EndgameFlag);
+    Worker& w = *Engine().worker;
+    w.pos = Engine().position;
+    const int balance = PrepareMaterialValues(w.pos, w.evals.PieceValue);
+    w.stack.Ply = 1;
+    BuildPieceLists(w.pos);
+    ComputeHashKeys(w.pos);
+    w.evals.EndgameFlag = EndgameFlagOf(w.pos);
+    const int score =
+        Evaluate(w.pos, w.stack, w.evals, KeyLow(w.pos.HashKey), KeyHigh(w.pos.HashKey),
+                 KeyLow(w.pos.PawnHashKey), KeyHigh(w.pos.PawnHashKey));
+    std::printf("%d %d %d\n", balance, score, w.evals.EndgameFlag);
     return 0;
 }
 
 int Moves() {
-    const int last = PrepareRoot();
+    Worker& w = *Engine().worker;
+    w.pos = Engine().position;
+    const int last = w.PrepareRoot();
     std::string line;
     for (int i = PlySlots; i <= last; ++i) {
-        line += MoveToText(Pos, Stack.MoveFrom[i], Stack.MoveTo[i]).c_str();
+        line += MoveToText(w.pos, w.stack.MoveFrom[i], w.stack.MoveTo[i]).c_str();
         line += ' ';
     }
     std::printf("%s\n", line.c_str());
@@ -107,8 +126,9 @@ int Moves() {
 
 int Search(int depth) {
     std::string last;
-    RunSearch(depth, false, last);
-    std::printf("bestmove %s\n", MoveToText(Pos, ChosenMove.from, ChosenMove.to).c_str());
+    const SearchResult result = RunSearch(depth, false, last);
+    std::printf("bestmove %s\n",
+                MoveToText(Engine().position, result.best.from, result.best.to).c_str());
     return 0;
 }
 
@@ -116,17 +136,23 @@ int Search(int depth) {
 
 void InitTool() { ResetEngineState(); }
 
-std::string SetUpPosition(const std::string& fen) { return SetUpAnalysis(fen); }
+std::string SetUpPosition(const std::string& fen) {
+    ToolEngine& engine = Engine();
+    engine.table.Clear();
+    engine.worker->Clear();
+    return SetUpAnalysis(engine.position, fen);
+}
 
-void RunSearch(int depth, bool quiet, std::string& lastLine) {
+SearchResult RunSearch(int depth, bool quiet, std::string& lastLine) {
     ToolSearchControl control;
     control.quiet = quiet;
-    InstallSearchControl(&control);
-    MaxIterationDepth = depth + 1;
-    ChosenMove = Move{};
-    Think();
-    InstallSearchControl(nullptr);
+    SearchRequest request;
+    request.position = Engine().position;
+    request.maxDepth = depth + 1;
+    request.control = &control;
+    const SearchResult result = Engine().worker->Think(request);
     lastLine = control.lastLine;
+    return result;
 }
 
 }  // namespace tess::tool

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "search/limits.hpp"
+
 namespace tess::tool {
 
 // Exit status of a refused command line or position.
@@ -13,13 +15,13 @@ constexpr int MaxDepth = 49;
 
 // The engine as a freshly started program (ResetEngineState).
 void InitTool();
-// Fresh tables and game state, then the FEN position; "" on success, else
+// A fresh table and worker, then the FEN position; "" on success, else
 // what is wrong with the FEN.
 std::string SetUpPosition(const std::string& fen);
-// Runs Think as "search" does: the depth cap, no time rule, no book. Prints
-// one line per completed iteration unless quiet; leaves the text of the last
-// line in lastLine (empty when none was printed).
-void RunSearch(int depth, bool quiet, std::string& lastLine);
+// Searches the position as "search" does: the depth cap, no time rule, no
+// book. Prints one line per completed iteration unless quiet; leaves the
+// text of the last line in lastLine (empty when none was printed).
+SearchResult RunSearch(int depth, bool quiet, std::string& lastLine);
 // "bench [DEPTH]": the built-in positions; returns the exit status.
 int RunBench(int depth);
 // Default depth of "bench".

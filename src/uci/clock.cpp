@@ -40,4 +40,10 @@ MoveBudget BudgetFor(const GoLimits& limits, bool whiteToMove, std::int64_t over
     return budget;
 }
 
+bool UciTimePolicy::PonderHit() {
+    const std::int32_t pondered = Elapsed();
+    start_ = Milliseconds();
+    return budget_.hardMs > 0 && pondered > budget_.hardMs;
+}
+
 }  // namespace tess::uci

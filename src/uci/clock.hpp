@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "search/control.hpp"
+
 namespace tess::uci {
 
 // The limits of one "go" (times in milliseconds; -1 or 0: not given).
@@ -47,5 +49,28 @@ constexpr std::int64_t MoveTimeMargin = 10;
 // The budget of a move for the side to move (whiteToMove), keeping overheadMs
 // back for lag.
 MoveBudget BudgetFor(const GoLimits& limits, bool whiteToMove, std::int64_t overheadMs);
+
+// The UCI clock as the search's time policy. Its clock starts when the
+// policy is made (when "go" is read) and again at a ponder hit; the search's
+// own restarts of the clock leave it alone, so "info time" and the limits
+// count from the command.
+class UciTimePolicy : public TimePolicy {
+  public:
+    explicit UciTimePolicy(MoveBudget budget) : budget_(budget), start_(Milliseconds()) {}
+
+    // Milliseconds since the clock started.
+    std::int32_t Elapsed() { return Milliseconds() - start_; }
+    // The hard limit is reached.
+    bool Expired() override { return budget_.hardMs > 0 && Elapsed() >= budget_.hardMs; }
+    // The clock starts again; true when the time already spent thinking
+    // ahead exceeds the whole move's time.
+    bool PonderHit() override;
+    // A new iteration may begin: the soft share has not passed.
+    bool NewIterationAllowed() { return budget_.softMs == 0 || Elapsed() < budget_.softMs; }
+
+  private:
+    MoveBudget budget_;
+    std::int32_t start_;
+};
 
 }  // namespace tess::uci

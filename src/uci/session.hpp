@@ -1,19 +1,19 @@
 // The UCI front end: the protocol loop over standard input and output.
 #pragma once
 
+#include "io/bytereader.hpp"
+#include "search/limits.hpp"
+
 namespace tess::uci {
 
 // Runs the UCI protocol for the rest of the process, the line "uci" having
-// been read already: answers it, then reads commands until "quit" or the
-// end of input. Returns the program's exit status.
-int RunUci();
+// been read from in already: answers it, then reads commands until "quit"
+// or the end of input. Returns the program's exit status.
+int RunUci(ByteReader& in);
 
-// The same loop without the greeting, reading until "quit" or the end of
-// input (tests and fuzzing; the reader's descriptor is set by the caller).
-void RunSession();
-
-// Caps every later search at this many plies (tests and fuzzing; the
-// engine's own limit still holds).
-void CapSearchDepth(int depth);
+// The same loop without the greeting, reading from in until "quit" or the
+// end of input, every search capped at depthCap plies (tests and fuzzing;
+// the engine's own limit still holds).
+void RunSession(ByteReader& in, int depthCap = LastIteration);
 
 }  // namespace tess::uci

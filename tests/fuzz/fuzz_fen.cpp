@@ -2,37 +2,41 @@
 // whatever position it accepts.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "board/attack.hpp"
 #include "board/fen.hpp"
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
+#include "board/position.hpp"
 #include "eval/evaluate.hpp"
-#include "search/engine.hpp"
-#include "search/state.hpp"
 
 namespace {
 
-bool Prepared = false;
+// The move stack and the evaluation's caches outlive one input, as they
+// outlive one position in a game; both are large, so they live on the heap.
+struct Engine {
+    tess::MoveStack stack;
+    tess::EvalState evals;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tess;
-    if (!Prepared) {
-        ResetEngineState();
-        Prepared = true;
-    }
+    static const std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    MoveStack& stack = engine->stack;
     const std::string fen(reinterpret_cast<const char*>(data), size);
-    if (!SetUpFromFen(Pos, fen).empty()) return 0;
-    Stack.Ply = 1;
-    GenOwnMoves(Pos, Stack);
-    GenOppMoves(Pos, Stack);
-    GenOwnCaptures(Pos, Stack);
-    GenOppCaptures(Pos, Stack);
-    GenOppQuiets(Pos, Stack);
-    Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), KeyLow(Pos.PawnHashKey),
-             KeyHigh(Pos.PawnHashKey));
+    Position pos;
+    if (!SetUpFromFen(pos, fen).empty()) return 0;
+    stack.Ply = 1;
+    GenOwnMoves(pos, stack);
+    GenOppMoves(pos, stack);
+    GenOwnCaptures(pos, stack);
+    GenOppCaptures(pos, stack);
+    GenOppQuiets(pos, stack);
+    Evaluate(pos, stack, engine->evals, KeyLow(pos.HashKey), KeyHigh(pos.HashKey),
+             KeyLow(pos.PawnHashKey), KeyHigh(pos.PawnHashKey));
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/movetext.hpp"
-#include "driver/history.hpp"
 #include "driver/input.hpp"
 #include "driver/takeback.hpp"
 #include "fuzz_support.hpp"
@@ -17,30 +16,31 @@ using namespace tess;
 // The engine's side of the game: the first generated move that does not
 // leave its king attacked, played on the board as the game loop plays it.
 void PlayEngineMove() {
-    BuildPieceLists(Pos);
-    Stack.Ply = 1;
-    NominalDepth = 2;
-    GenOwnMoves(Pos, Stack);
-    const int last = Stack.OwnMoveIndex;
+    BuildPieceLists(GamePosition);
+    Engine().stack.Ply = 1;
+    Engine().NominalDepth = 2;
+    GenOwnMoves(GamePosition, Engine().stack);
+    const int last = Engine().stack.OwnMoveIndex;
     for (int i = PlySlots; i <= last; ++i) {
-        const int from = Stack.MoveFrom[i], to = Stack.MoveTo[i];
-        const int mover = Pos.Board[from], captured = Pos.Board[to];
-        Pos.Board[to] = mover;
-        Pos.Board[from] = Empty;
-        BuildPieceLists(Pos);
-        const bool legal = !IsAttackedByOpp(Pos, Stack, Pos.OwnKingSquare);
-        Pos.Board[from] = mover;
-        Pos.Board[to] = captured;
-        BuildPieceLists(Pos);
+        const int from = Engine().stack.MoveFrom[i], to = Engine().stack.MoveTo[i];
+        const int mover = GamePosition.Board[from], captured = GamePosition.Board[to];
+        GamePosition.Board[to] = mover;
+        GamePosition.Board[from] = Empty;
+        BuildPieceLists(GamePosition);
+        const bool legal =
+            !IsAttackedByOpp(GamePosition, Engine().stack, GamePosition.OwnKingSquare);
+        GamePosition.Board[from] = mover;
+        GamePosition.Board[to] = captured;
+        BuildPieceLists(GamePosition);
         if (!legal) continue;
-        Pos.Board[to] = (mover == OwnPawn && to > 90) ? OwnQueen : mover;
-        Pos.Board[from] = Empty;
+        GamePosition.Board[to] = (mover == OwnPawn && to > 90) ? OwnQueen : mover;
+        GamePosition.Board[from] = Empty;
         ++EngineMoveCount;
         break;
     }
-    BuildPieceLists(Pos);
-    AppendSignature();
-    BuildOppMoveList(Pos, Stack);
+    BuildPieceLists(GamePosition);
+    GameSignatures.Append(GamePosition);
+    BuildOppMoveList(GamePosition, Engine().stack);
 }
 
 }  // namespace
@@ -48,17 +48,17 @@ void PlayEngineMove() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Prepare();
     if (size == 0) return 0;
-    Pos.EngineColor = (data[0] & 1) ? 2 : 1;
-    SetUpBoard(Pos);
-    Pos.EngineMayCastle = 1;
-    SignatureCount = 0;
+    GamePosition.EngineColor = (data[0] & 1) ? 2 : 1;
+    SetUpBoard(GamePosition);
+    GamePosition.EngineMayCastle = 1;
+    GameSignatures.Clear();
     EngineMoveCount = 0;
-    SearchState = 0;
+    Engine().SearchState = 0;
     HardMode = 1;
-    BuildPieceLists(Pos);
-    if (Pos.EngineColor == 2) {
-        BuildOppMoveList(Pos, Stack);
-        AppendSignature();
+    BuildPieceLists(GamePosition);
+    if (GamePosition.EngineColor == 2) {
+        BuildOppMoveList(GamePosition, Engine().stack);
+        GameSignatures.Append(GamePosition);
     } else {
         PlayEngineMove();
     }
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             ParseMoveText(line, UserMove.from, UserMove.to);
             if (!IsUserMoveLegal()) continue;
-            ApplyUserMove(Pos, UserMove.from, UserMove.to);
+            ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
             PlayEngineMove();
         }
     } catch (const tess::ProgramEnd&) {

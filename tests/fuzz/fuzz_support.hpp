@@ -36,8 +36,7 @@ inline void Prepare() {
         close(null);
     }
     tess::ResetConsoleState();
-    tess::SetUpBoard();
-    tess::BuildAttackTables();
+    tess::SetUpBoard(tess::GamePosition);
 }
 
 // Writes bytes to a file of the working directory (replacing it).

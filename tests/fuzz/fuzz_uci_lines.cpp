@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.hpp"
-#include "uci/reader.hpp"
+#include "io/bytereader.hpp"
 #include "uci/session.hpp"
 
 namespace {
@@ -20,10 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteFile("uci-input.txt", data, size);
     const int fd = open("uci-input.txt", O_RDONLY);
     if (fd < 0) std::abort();
-    tess::uci::ResetReader(fd);
-    tess::uci::CapSearchDepth(FuzzSearchDepth);
-    tess::uci::RunSession();
-    tess::uci::ResetReader(STDIN_FILENO);
+    tess::ByteReader input(fd);
+    tess::uci::RunSession(input, FuzzSearchDepth);
     close(fd);
     return 0;
 }

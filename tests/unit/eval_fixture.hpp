@@ -17,30 +17,41 @@
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
-#include "search/engine.hpp"
-#include "search/state.hpp"
 
 namespace tess::evaltest {
 
 inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// A fresh engine, then the FEN position with Ply 1 as at a search root.
-// Returns the FEN error ("" on success).
-inline std::string SetUpPosition(const std::string& fen) {
-    ResetEngineState();
-    const std::string error = SetUpFromFen(Pos, fen);
-    Stack.Ply = 1;
-    return error;
-}
+// An evaluation test: a position, a move stack and an evaluation state of
+// its own.
+class EvalTest : public ::testing::Test {
+  protected:
+    // A fresh position, move stack and evaluation state, then the FEN
+    // position with Ply 1 as at a search root. Returns the FEN error ("" on
+    // success).
+    std::string SetUpPosition(const std::string& fen) {
+        pos = Position{};
+        ResetMoveStack(stack);
+        evals.PieceValue = StartPieceValue;
+        evals.EndgameFlag = 0;
+        evals.EvalCache.Clear();
+        evals.PawnCache.Clear();
+        const std::string error = SetUpFromFen(pos, fen);
+        stack.Ply = 1;
+        return error;
+    }
+    // Evaluate without either cache.
+    int EvaluateUncached() { return Evaluate(pos, stack, evals, 0, 0, 0, 0); }
+    // Evaluate with the live keys.
+    int EvaluateLive() {
+        return Evaluate(pos, stack, evals, KeyLow(pos.HashKey), KeyHigh(pos.HashKey),
+                        KeyLow(pos.PawnHashKey), KeyHigh(pos.PawnHashKey));
+    }
 
-// Evaluate without either cache.
-inline int EvaluateUncached() { return Evaluate(Pos, Stack, Evals, 0, 0, 0, 0); }
-
-// Evaluate with the live keys.
-inline int EvaluateLive() {
-    return Evaluate(Pos, Stack, Evals, KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey),
-                    KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey));
-}
+    Position pos;
+    MoveStack stack;
+    EvalState evals;
+};
 
 // One "> command ARGS" block of the shared tool vectors with its output lines.
 struct ToolCase {

@@ -15,17 +15,12 @@
 #include "board/fen.hpp"
 #include "board/keys.hpp"
 #include "board/movetext.hpp"
+#include "board/position.hpp"
 #include "book/compiler.hpp"
 #include "book/probe.hpp"
-#include "driver/game.hpp"
-#include "driver/input.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 namespace {
-
-// The move handed back by the last probe.
-Move BookMove{};
 
 // Low key half of the initial position, engine White and engine Black.
 constexpr long InitialKeyWhite = 384677552;
@@ -41,7 +36,6 @@ class BookTest : public ::testing::Test {
         dir_ = pattern;
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        ResetConsoleState();
         UseColour(1);
     }
     void TearDown() override {
@@ -49,14 +43,14 @@ class BookTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
     }
 
-    static void UseColour(int colour) {
-        Pos.EngineColor = colour;
-        SetUpBoard(Pos);
+    void UseColour(int colour) {
+        pos.EngineColor = colour;
+        SetUpBoard(pos);
     }
-    static void Write(const char* name, const std::string& text) {
+    void Write(const char* name, const std::string& text) {
         std::ofstream(name, std::ios::binary) << text;
     }
-    static std::string Read(const char* name) {
+    std::string Read(const char* name) {
         std::ifstream in(name, std::ios::binary);
         std::stringstream all;
         all << in.rdbuf();
@@ -64,24 +58,28 @@ class BookTest : public ::testing::Test {
     }
     // Low key half (signed) of a position given as FEN; leaves the
     // engine's colour as the FEN's side to move.
-    static long FenKey(const std::string& fen) {
-        EXPECT_EQ(SetUpFromFen(Pos, fen), "") << fen;
-        ComputeHashKeys(Pos);
-        return static_cast<std::int32_t>(KeyLow(Pos.HashKey));
+    long FenKey(const std::string& fen) {
+        EXPECT_EQ(SetUpFromFen(pos, fen), "") << fen;
+        ComputeHashKeys(pos);
+        return static_cast<std::int32_t>(KeyLow(pos.HashKey));
     }
     // Compiles text as "book.txt" for colour and returns the compiled book.
-    static std::string Compile(const std::string& source, int colour) {
+    std::string Compile(const std::string& source, int colour) {
         std::filesystem::remove("book.w");
         std::filesystem::remove("book.b");
         Write("book.txt", source);
         UseColour(colour);
-        CompileBook(Pos.EngineColor);
+        CompileBook(pos.EngineColor);
         return Read(colour == 1 ? "book.w" : "book.b");
     }
-    static std::string Record(long key, const std::string& move) {
+    std::string Record(long key, const std::string& move) {
         return std::to_string(key) + "\n" + move + "\n";
     }
 
+    Position pos;
+    BookState book;
+    // The move handed back by the last probe.
+    Move bookMove{};
     std::filesystem::path dir_;
     std::filesystem::path previous_;
 };
@@ -122,10 +120,10 @@ TEST_F(BookTest, BangLineRestartsFromTheInitialPosition) {
 TEST_F(BookTest, CastlingIsStoredAsWrittenAndReplayedForBothSides) {
     const long whiteCastled = FenKey(WhiteCastled);
     // The replay must have put the engine's king on 27 and its rook on 26.
-    EXPECT_EQ(Pos.Board[27], OwnKing);
-    EXPECT_EQ(Pos.Board[26], OwnRook);
-    EXPECT_EQ(Pos.Board[25], Empty);
-    EXPECT_EQ(Pos.Board[28], Empty);
+    EXPECT_EQ(pos.Board[27], OwnKing);
+    EXPECT_EQ(pos.Board[26], OwnRook);
+    EXPECT_EQ(pos.Board[25], Empty);
+    EXPECT_EQ(pos.Board[28], Empty);
     const long bothCastled = FenKey(BothCastled);
     const long whiteCastledThenD3 = FenKey(WhiteCastledThenD3);
     const long bothCastledThenC3 = FenKey(BothCastledThenC3);
@@ -143,20 +141,20 @@ TEST_F(BookTest, CastlingIsStoredAsWrittenAndReplayedForBothSides) {
 TEST_F(BookTest, CompilingLeavesTheInitialPositionAndKeepsAnExistingBook) {
     for (int colour : {1, 2}) {
         UseColour(colour);
-        const auto initial = Pos.Board;
+        const auto initial = pos.Board;
         Compile(CastlingGame, colour);
-        EXPECT_EQ(Pos.Board, initial) << "colour " << colour;
+        EXPECT_EQ(pos.Board, initial) << "colour " << colour;
     }
     Write("book.w", "1\nd2d4\n");
     Write("book.txt", "e2e4 e7e5\n");
     UseColour(1);
-    CompileBook(Pos.EngineColor);
+    CompileBook(pos.EngineColor);
     EXPECT_EQ(Read("book.w"), "1\nd2d4\n");
     // No source: no compiled book.
     std::filesystem::remove("book.txt");
     std::filesystem::remove("book.b");
     UseColour(2);
-    CompileBook(Pos.EngineColor);
+    CompileBook(pos.EngineColor);
     EXPECT_FALSE(std::filesystem::exists("book.b"));
 }
 
@@ -191,14 +189,12 @@ TEST_F(BookTest, LinesWithoutTwoMovesAreSkippedAsData) {
     };
     testing::internal::CaptureStdout();
     for (const std::string& line : bad) {
-        HardMode = 1;
         for (int colour : {1, 2}) {
             const long key = colour == 1 ? InitialKeyWhite : FenKey(AfterE4);
             const std::string reply = colour == 1 ? "e2e4" : "e7e5";
             EXPECT_EQ(Compile(line + "\ne2e4 e7e5\n", colour), Record(key, reply))
                 << "line \"" << line.substr(0, 40) << "\" colour " << colour;
         }
-        EXPECT_EQ(HardMode, 1) << line;
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(std::filesystem::exists("chess.txt"));
@@ -214,11 +210,10 @@ TEST_F(BookTest, HostileSourcesNeverBreakTheCompiler) {
     for (const std::string& source : {bytes, longPair, manyCastles, std::string()}) {
         for (int colour : {1, 2}) {
             UseColour(colour);
-            const auto initial = Pos.Board;
+            const auto initial = pos.Board;
             Compile(source, colour);
-            EXPECT_EQ(Pos.Board, initial);
-            EXPECT_EQ(HardMode, 1);
-            ProbeBookSeeded(Pos, 1, BookMove);  // whatever came out, probing it is safe
+            EXPECT_EQ(pos.Board, initial);
+            book.ProbeSeeded(pos, 1, bookMove);  // whatever came out, probing it is safe
         }
     }
     // A line longer than the limit keeps its first characters.
@@ -232,34 +227,33 @@ TEST_F(BookTest, ProbePicksByWeight) {
     int d4 = 0;
     constexpr int Probes = 6000;
     for (unsigned seed = 0; seed < Probes; ++seed) {
-        ASSERT_EQ(ProbeBookSeeded(Pos, seed * 5, BookMove), 1);
-        if (BookMove == Move{35, 55}) ++e4;
-        if (BookMove == Move{34, 54}) ++d4;
+        ASSERT_EQ(book.ProbeSeeded(pos, seed * 5, bookMove), 1);
+        if (bookMove == Move{35, 55}) ++e4;
+        if (bookMove == Move{34, 54}) ++d4;
     }
     EXPECT_EQ(e4 + d4, Probes);
     EXPECT_NEAR(static_cast<double>(e4) / Probes, 2.0 / 3.0, 0.03);
-    EXPECT_EQ(BookLife, 2);
-    EXPECT_EQ(BookCandidateCount, 3);
+    EXPECT_EQ(book.BookLife, 2);
     // The clock-seeded probe answers from the same records.
-    ASSERT_EQ(ProbeBook(Pos, BookMove), 1);
-    EXPECT_TRUE(BookMove == (Move{35, 55}) || BookMove == (Move{34, 54}));
+    ASSERT_EQ(book.Probe(pos, bookMove), 1);
+    EXPECT_TRUE(bookMove == (Move{35, 55}) || bookMove == (Move{34, 54}));
 }
 
 TEST_F(BookTest, FewerThanThreeRecordsIsAMissAndTwoMissesEndTheBook) {
     Write("book.w", Record(InitialKeyWhite, "e2e4") + Record(InitialKeyWhite, "d2d4") +
                         Record(1, "c2c4") + Record(1, "c2c4") + Record(1, "c2c4"));
-    BookMove = Move{1, 2};
-    EXPECT_EQ(ProbeBookSeeded(Pos, 3, BookMove), 0);
-    EXPECT_EQ(BookLife, 1);
-    EXPECT_EQ(ProbeBookSeeded(Pos, 3, BookMove), 0);
-    EXPECT_EQ(BookLife, 0);
-    EXPECT_EQ(BookMove, (Move{1, 2}));
+    bookMove = Move{1, 2};
+    EXPECT_EQ(book.ProbeSeeded(pos, 3, bookMove), 0);
+    EXPECT_EQ(book.BookLife, 1);
+    EXPECT_EQ(book.ProbeSeeded(pos, 3, bookMove), 0);
+    EXPECT_EQ(book.BookLife, 0);
+    EXPECT_EQ(bookMove, (Move{1, 2}));
     // A missing compiled book switches the book off at once.
     std::filesystem::remove("book.w");
-    ResetBookState();
-    EXPECT_EQ(ProbeBook(Pos, BookMove), 0);
-    EXPECT_EQ(BookLife, 0);
-    EXPECT_EQ(BookMove, (Move{1, 2}));
+    book = BookState{};
+    EXPECT_EQ(book.Probe(pos, bookMove), 0);
+    EXPECT_EQ(book.BookLife, 0);
+    EXPECT_EQ(bookMove, (Move{1, 2}));
 }
 
 TEST_F(BookTest, CastlingRecordsGiveTheEngineCodes) {
@@ -278,8 +272,8 @@ TEST_F(BookTest, CastlingRecordsGiveTheEngineCodes) {
         UseColour(c.colour);
         const std::string record = Record(c.key, c.move);
         Write(c.colour == 1 ? "book.w" : "book.b", record + record + record);
-        ASSERT_EQ(ProbeBookSeeded(Pos, 0, BookMove), 1) << c.move;
-        EXPECT_EQ(BookMove, c.expected) << c.move << " colour " << c.colour;
+        ASSERT_EQ(book.ProbeSeeded(pos, 0, bookMove), 1) << c.move;
+        EXPECT_EQ(bookMove, c.expected) << c.move << " colour " << c.colour;
     }
 }
 
@@ -293,55 +287,58 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
     struct Case {
         std::string book;
         int result;
-        int candidates;
     } cases[] = {
         // Key lines that are no number match nothing, not even a key of 0.
-        {"garbage\ne2e4\n\ne2e4\n-\ne2e4\n" + d4 + d4 + d4, 1, 3},
+        {"garbage\ne2e4\n\ne2e4\n-\ne2e4\n" + d4 + d4 + d4, 1},
         // Long lines are cut without putting the records out of step.
-        {longMove + longMove + std::string(5000, '7') + "\ne2e4\n" + longMove, 1, 3},
+        {longMove + longMove + std::string(5000, '7') + "\ne2e4\n" + longMove, 1},
         // Move lines are data: "quit" is a candidate that matches no move.
-        {Record(InitialKeyWhite, "quit") + Record(InitialKeyWhite, "exit") + d4, 1, 3},
+        {Record(InitialKeyWhite, "quit") + Record(InitialKeyWhite, "exit") + d4, 1},
         // A book cut short inside its third record is a miss.
-        {d4 + d4 + key + "\n", 0, 2},
-        {d4 + d4 + key.substr(0, 4), 0, 2},
-        {"", 0, 0},
-        {bytes, 0, -1},
-        {" " + key + "\n d2d4\n+" + key + "\nd2d4\n" + key + "xyz\nd2d4\n", 1, 3},
+        {d4 + d4 + key + "\n", 0},
+        {d4 + d4 + key.substr(0, 4), 0},
+        {"", 0},
+        {bytes, 0},
+        {" " + key + "\n d2d4\n+" + key + "\nd2d4\n" + key + "xyz\nd2d4\n", 1},
     };
     testing::internal::CaptureStdout();
     for (const Case& c : cases) {
-        ResetBookState();
+        book = BookState{};
         Write("book.w", c.book);
-        BookMove = Move{};
-        EXPECT_EQ(ProbeBookSeeded(Pos, 9, BookMove), c.result) << c.book.substr(0, 60);
-        if (c.candidates >= 0) {
-            EXPECT_EQ(BookCandidateCount, c.candidates) << c.book.substr(0, 60);
-        }
-        if (c.result == 1) {
-            EXPECT_TRUE(BookMove == (Move{34, 54}) || BookMove == (Move{128, 128}));
+        bookMove = Move{};
+        EXPECT_EQ(book.ProbeSeeded(pos, 9, bookMove), c.result) << c.book.substr(0, 60);
+        // Whatever the seed, no record outside the well-formed ones is picked.
+        for (unsigned seed = 0; c.result == 1 && seed < 64; ++seed) {
+            ASSERT_EQ(book.ProbeSeeded(pos, seed, bookMove), 1);
+            EXPECT_TRUE(bookMove == (Move{34, 54}) || bookMove == (Move{128, 128}))
+                << c.book.substr(0, 60) << " seed " << seed;
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(HardMode, 1);
     // A compiled book that is a directory cannot be read: a miss.
     std::filesystem::remove("book.w");
     std::filesystem::create_directory("book.w");
     Write("book.txt", "e2e4 e7e5\n");
-    ResetBookState();
-    CompileBook(Pos.EngineColor);
-    EXPECT_EQ(ProbeBookSeeded(Pos, 1, BookMove), 0);
-    EXPECT_EQ(BookLife, 1);
+    book = BookState{};
+    CompileBook(pos.EngineColor);
+    EXPECT_EQ(book.ProbeSeeded(pos, 1, bookMove), 0);
+    EXPECT_EQ(book.BookLife, 1);
 }
 
 TEST_F(BookTest, CandidateListDoesNotOverflow) {
+    // Records beyond the list's room are not candidates: only the first
+    // MaxBookCandidates (all e2e4) can be picked, never a later d2d4.
     const std::string record = Record(InitialKeyWhite, "e2e4");
-    std::string book;
-    book.reserve(record.size() * (MaxBookCandidates + 100));
-    for (int i = 0; i < MaxBookCandidates + 100; ++i) book += record;
-    Write("book.w", book);
-    ASSERT_EQ(ProbeBookSeeded(Pos, 5, BookMove), 1);
-    EXPECT_EQ(BookCandidateCount, MaxBookCandidates);
-    EXPECT_EQ(BookMove, (Move{35, 55}));
+    const std::string late = Record(InitialKeyWhite, "d2d4");
+    std::string text;
+    text.reserve(record.size() * (MaxBookCandidates + 100));
+    for (int i = 0; i < MaxBookCandidates; ++i) text += record;
+    for (int i = 0; i < 100; ++i) text += late;
+    Write("book.w", text);
+    for (unsigned seed = 0; seed < 16; ++seed) {
+        ASSERT_EQ(book.ProbeSeeded(pos, seed * 7919, bookMove), 1);
+        EXPECT_EQ(bookMove, (Move{35, 55})) << "seed " << seed;
+    }
 }
 
 }  // namespace

@@ -12,12 +12,10 @@
 #include "board/board.hpp"
 #include "board/keys.hpp"
 #include "board/movetext.hpp"
+#include "board/position.hpp"
 #include "book/compiler.hpp"
 #include "book/location.hpp"
 #include "book/probe.hpp"
-#include "driver/game.hpp"
-#include "driver/input.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 namespace {
@@ -40,14 +38,11 @@ class BookLocationTest : public ::testing::Test {
         WriteInstalled("d2d4 d7d5\n!\nd2d4 d7d5\n!\nd2d4 g8f6\n");
         previous_ = fs::current_path();
         fs::current_path(root_ / "work");
-        ResetBookState();
-        Pos.OppPromotionPiece = OppQueen;
-        Pos.EngineColor = 1;
-        SetUpBoard(Pos);
+        pos.EngineColor = 1;
+        SetUpBoard(pos);
     }
     void TearDown() override {
         ResetBookFiles();
-        ResetBookState();
         fs::current_path(previous_);
         fs::remove_all(root_);
     }
@@ -56,18 +51,19 @@ class BookLocationTest : public ::testing::Test {
     }
     // The engine's first book move for White under the located files, as
     // text, or "" when the book gives none.
-    static std::string FirstBookMove() {
-        ResetBookState();
-        CompileBook(Pos.EngineColor);
+    std::string FirstBookMove() {
+        BookState book;
+        CompileBook(pos.EngineColor);
         Move move{};
-        if (ProbeBookSeeded(Pos, 1, move) == 0) return "";
-        return MoveToText(Pos, move.from, move.to).c_str();
+        if (book.ProbeSeeded(pos, 1, move) == 0) return "";
+        return MoveToText(pos, move.from, move.to).c_str();
     }
     static mode_t Mode(const fs::path& path) {
         struct stat st;
         EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
         return st.st_mode & 0777;
     }
+    Position pos;
     fs::path root_;
     fs::path previous_;
     std::string installed_;

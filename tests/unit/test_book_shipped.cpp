@@ -22,17 +22,12 @@
 #include "board/board.hpp"
 #include "board/keys.hpp"
 #include "board/movetext.hpp"
+#include "board/position.hpp"
 #include "book/compiler.hpp"
 #include "book/probe.hpp"
-#include "driver/game.hpp"
-#include "driver/input.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 namespace {
-
-// The move handed back by the last probe.
-Move BookMove{};
 
 // ---------------------------------------------------------------------------
 // The referee: a plain 8x8 board, square = file + 8 * rank (a1 = 0), White
@@ -254,16 +249,16 @@ int CellOf(int square, int colour) {
 }
 
 // Puts the referee's position on Board, seen from the engine of colour.
-void LoadBoard(const Referee& r, int colour) {
-    Pos.EngineColor = colour;
-    SetUpBoard(Pos);
+void LoadBoard(Position& pos, const Referee& r, int colour) {
+    pos.EngineColor = colour;
+    SetUpBoard(pos);
     for (int s = 0; s < 64; ++s)
-        Pos.Board[CellOf(s, colour)] = r.board[s] == '.' ? Empty : EngineCode(r.board[s], colour);
+        pos.Board[CellOf(s, colour)] = r.board[s] == '.' ? Empty : EngineCode(r.board[s], colour);
 }
 
-long BoardKey() {
-    ComputeHashKeys(Pos);
-    return static_cast<std::int32_t>(KeyLow(Pos.HashKey));
+long BoardKey(Position& pos) {
+    ComputeHashKeys(pos);
+    return static_cast<std::int32_t>(KeyLow(pos.HashKey));
 }
 
 // The book text of an engine move.
@@ -323,13 +318,12 @@ class ShippedBookTest : public ::testing::Test {
         previous_ = std::filesystem::current_path();
         std::filesystem::copy_file(SourceBook(), dir_ / "book.txt");
         std::filesystem::current_path(dir_);
-        ResetConsoleState();
         lines_ = ReadShippedBook();
         ASSERT_FALSE(lines_.empty());
         for (int colour : {1, 2}) {
-            Pos.EngineColor = colour;
-            SetUpBoard(Pos);
-            CompileBook(Pos.EngineColor);
+            pos.EngineColor = colour;
+            SetUpBoard(pos);
+            CompileBook(pos.EngineColor);
         }
     }
     void TearDown() override {
@@ -359,7 +353,7 @@ class ShippedBookTest : public ::testing::Test {
     // (each recorded reply counting once). Returns the engine's book moves.
     int PlayInBook(int colour, std::mt19937& random,
                    const std::map<std::string, std::vector<std::string>>& replies) {
-        ResetBookState();
+        book = BookState{};
         Referee position = InitialReferee();
         auto userReplies = [&]() {
             const auto found = replies.find(PositionId(position));
@@ -371,10 +365,10 @@ class ShippedBookTest : public ::testing::Test {
         if (colour == 2 && !userReplies()) return 0;
         int bookMoves = 0;
         for (;;) {
-            LoadBoard(position, colour);
+            LoadBoard(pos, position, colour);
             const auto seed = static_cast<unsigned>(random() % BookSeedModulus);
-            if (ProbeBookSeeded(Pos, seed, BookMove) == 0) break;
-            const std::string text = EngineMoveText(BookMove, colour);
+            if (book.ProbeSeeded(pos, seed, bookMove) == 0) break;
+            const std::string text = EngineMoveText(bookMove, colour);
             const std::string fault = PlayText(position, text);
             EXPECT_EQ(fault, "") << "engine book move after " << bookMoves << " moves";
             if (!fault.empty()) break;
@@ -384,6 +378,10 @@ class ShippedBookTest : public ::testing::Test {
         return bookMoves;
     }
 
+    Position pos;
+    BookState book;
+    // The move handed back by the last probe.
+    Move bookMove{};
     std::vector<BookLine> lines_;
     std::filesystem::path dir_;
     std::filesystem::path previous_;
@@ -396,10 +394,10 @@ TEST_F(ShippedBookTest, EveryGameIsLegalAndBothCompiledBooksMatchIt) {
     ASSERT_NO_FATAL_FAILURE(
         Replay([&](const BookLine& line, const Referee& before, const Referee& afterWhite) {
             games += line.newGame;
-            LoadBoard(before, 1);
-            white += std::to_string(BoardKey()) + "\n" + line.white + "\n";
-            LoadBoard(afterWhite, 2);
-            black += std::to_string(BoardKey()) + "\n" + line.black + "\n";
+            LoadBoard(pos, before, 1);
+            white += std::to_string(BoardKey(pos)) + "\n" + line.white + "\n";
+            LoadBoard(pos, afterWhite, 2);
+            black += std::to_string(BoardKey(pos)) + "\n" + line.black + "\n";
         }));
     std::ifstream w("book.w");
     std::ifstream b("book.b");
@@ -424,12 +422,12 @@ TEST_F(ShippedBookTest, EngineStaysInBookForBothColours) {
 
     // As Black the engine answers the main first moves from the book.
     for (const char* first : {"e2e4", "d2d4", "c2c4", "g1f3"}) {
-        ResetBookState();
+        book = BookState{};
         Referee position = InitialReferee();
         ASSERT_EQ(PlayText(position, first), "");
-        LoadBoard(position, 2);
-        ASSERT_EQ(ProbeBookSeeded(Pos, 0, BookMove), 1) << first;
-        EXPECT_EQ(PlayText(position, EngineMoveText(BookMove, 2)), "") << first;
+        LoadBoard(pos, position, 2);
+        ASSERT_EQ(book.ProbeSeeded(pos, 0, bookMove), 1) << first;
+        EXPECT_EQ(PlayText(position, EngineMoveText(bookMove, 2)), "") << first;
     }
 
     constexpr int Games = 300;

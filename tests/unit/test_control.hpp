@@ -1,6 +1,6 @@
-// The search control the tests run under: the console game's control with a
-// clock the test may replace, and the iteration reports optionally recorded
-// instead of printed.
+// The search control the tests run under: the console game's control with
+// the iteration reports optionally recorded instead of printed, and a clock
+// the test may replace.
 #pragma once
 
 #include <cstdint>
@@ -15,32 +15,31 @@ namespace tess::testcontrol {
 
 class TestSearchControl : public ConsoleSearchControl {
   public:
-    // The test's clock, or nullptr for the real one.
-    std::int32_t (*clock)() = nullptr;
     // Receives the iteration reports, or empty for the console's line.
     std::function<void(int depth, int score)> onIteration;
 
-    std::int32_t Milliseconds() override {
-        return clock != nullptr ? clock() : SearchControl::Milliseconds();
-    }
-    void ReportIteration(int depth, int score) override {
+    void ReportIteration(const Worker& engine, int depth, int score) override {
         if (onIteration) {
             onIteration(depth, score);
         } else {
-            ConsoleSearchControl::ReportIteration(depth, score);
+            ConsoleSearchControl::ReportIteration(engine, depth, score);
         }
     }
 };
 
-// The one test control, installed by every call.
+// The one test control, installed as the game's control by every call.
 inline TestSearchControl& Control() {
     static TestSearchControl control;
-    InstallSearchControl(&control);
+    InstallConsoleControl(&control);
     return control;
 }
 
-// Installs the test control with the given clock (nullptr: the real one).
-inline void SetTestClock(std::int32_t (*clock)()) { Control().clock = clock; }
+// Installs the test control, and the given clock as the game clock's source
+// (nullptr: the real one).
+inline void SetTestClock(std::int32_t (*clock)()) {
+    Control();
+    Clock.Source = clock;
+}
 
 // Runs f as the program runs the game: the end of the game (ProgramEnd)
 // ends the process with status 0, as main does. For death tests.

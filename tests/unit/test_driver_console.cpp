@@ -132,26 +132,26 @@ TEST_F(HandshakeTest, LevelLinesSetTheClock) {
         testing::internal::CaptureStdout();
         ApplyLevelLine(c.line);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(TimePerMove, c.timePerMove) << c.line;
-        EXPECT_EQ(Increment, c.increment) << c.line;
+        EXPECT_EQ(Clock.TimePerMove, c.timePerMove) << c.line;
+        EXPECT_EQ(Clock.Increment, c.increment) << c.line;
         EXPECT_EQ(out, c.standardClockMessage ? "hmmm. standard clock? ok..\n" : "") << c.line;
     }
 }
 
 TEST_F(HandshakeTest, MissingLevelFieldsKeepTheirValues) {
-    TimePerMove = 7;
-    Increment = 3;
+    Clock.TimePerMove = 7;
+    Clock.Increment = 3;
     const char* lines[] = {"level", "level ", "level 40", "level 40 ", "level 0", "level 0 x"};
     for (const char* line : lines) {
         testing::internal::CaptureStdout();
         ApplyLevelLine(line);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(TimePerMove, 7) << line;
-        EXPECT_EQ(Increment, 3) << line;
+        EXPECT_EQ(Clock.TimePerMove, 7) << line;
+        EXPECT_EQ(Clock.Increment, 3) << line;
     }
     ApplyLevelLine("level 0 2");
-    EXPECT_EQ(TimePerMove, 1);
-    EXPECT_EQ(Increment, 3) << "no increment field";
+    EXPECT_EQ(Clock.TimePerMove, 1);
+    EXPECT_EQ(Clock.Increment, 3) << "no increment field";
 }
 
 struct ColourCase {
@@ -169,7 +169,7 @@ TEST_F(HandshakeTest, ColourCommandsDecideTheEnginesSide) {
     for (const ColourCase& c : cases) {
         PipeInput input(std::string(c.lines) + "e2e4\n");
         RunHandshake();
-        EXPECT_EQ(Pos.EngineColor, c.engineColor) << c.lines;
+        EXPECT_EQ(GamePosition.EngineColor, c.engineColor) << c.lines;
         char line[LineChars + 1];
         ASSERT_TRUE(ReadInputLine(line));
         EXPECT_STREQ(line, "e2e4") << "the handshake stops at its last line: " << c.lines;
@@ -180,8 +180,8 @@ TEST_F(HandshakeTest, ModeAndLevelLinesDuringTheHandshake) {
     PipeInput input("easy\nlevel 0 2 12\nhard now\neasy\ngo\n");
     RunHandshake();
     EXPECT_EQ(HardMode, 0);
-    EXPECT_EQ(TimePerMove, 1);
-    EXPECT_EQ(Increment, 12);
+    EXPECT_EQ(Clock.TimePerMove, 1);
+    EXPECT_EQ(Clock.Increment, 12);
 }
 
 constexpr const char* FeatureReply =
@@ -208,7 +208,7 @@ TEST_F(HandshakeTest, ProtocolVersionTwoIsAnsweredWithTheFeatures) {
         RunHandshake();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, c.answered ? FeatureReply : "") << c.lines;
-        EXPECT_EQ(Pos.EngineColor, 2) << c.lines;
+        EXPECT_EQ(GamePosition.EngineColor, 2) << c.lines;
     }
 }
 
@@ -222,8 +222,9 @@ TEST_F(HandshakeTest, TheFrontEndsAnswersToTheFeaturesAreIgnored) {
     RunHandshake();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, std::string(FeatureReply) + "hmmm. standard clock? ok..\n");
-    EXPECT_EQ(Pos.EngineColor, 1) << "\"black\", then \"time\" ends the start-up, as in version 1";
-    EXPECT_EQ(TimePerMove, 1);
+    EXPECT_EQ(GamePosition.EngineColor, 1)
+        << "\"black\", then \"time\" ends the start-up, as in version 1";
+    EXPECT_EQ(Clock.TimePerMove, 1);
     EXPECT_EQ(HardMode, 0);
 }
 
@@ -250,10 +251,10 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
         testing::internal::CaptureStdout();
         RunHandshake();
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(TimePerMove, c.timePerMove) << c.lines;
-        EXPECT_EQ(KeepTimeBank, c.keepTimeBank) << c.lines;
-        EXPECT_EQ(MaxIterationDepth, c.maxIterationDepth) << c.lines;
-        EXPECT_EQ(Pos.EngineColor, 1) << c.lines;
+        EXPECT_EQ(Clock.TimePerMove, c.timePerMove) << c.lines;
+        EXPECT_EQ(Clock.KeepTimeBank, c.keepTimeBank) << c.lines;
+        EXPECT_EQ(DepthLimit, c.maxIterationDepth) << c.lines;
+        EXPECT_EQ(GamePosition.EngineColor, 1) << c.lines;
     }
     SetUp();
 }

@@ -16,7 +16,6 @@
 #include "board/movetext.hpp"
 #include "book/probe.hpp"
 #include "driver/game.hpp"
-#include "driver/history.hpp"
 #include "driver/input.hpp"
 #include "driver/predict.hpp"
 #include "driver/record.hpp"
@@ -25,7 +24,6 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/think.hpp"
 #include "search/ttable.hpp"
 #include "test_control.hpp"
 
@@ -64,8 +62,8 @@ class TempDirectory {
 
 void ResetGame() {
     ResetConsoleState();
-    SetUpBoard(Pos);  // reads the board's frame
-    BookLife = 0;
+    SetUpBoard(GamePosition);  // reads the board's frame
+    GameBook.BookLife = 0;
 }
 
 void SetText(std::array<char, MoveTextSize>& entry, const char* text) {
@@ -87,7 +85,7 @@ const char* const BlackEngineTags =
 
 TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
     TempDirectory dir;
-    Pos.EngineColor = 2;
+    GamePosition.EngineColor = 2;
     int from = 0;
     int to = 0;
     EXPECT_EXIT(testcontrol::RunAsProgram([&] { ParseMoveText("exit", from, to); }),
@@ -97,7 +95,7 @@ TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
 
 TEST_F(GameTest, RecordShowsPairsInColourOrder) {
     TempDirectory dir;
-    Pos.EngineColor = 1;
+    GamePosition.EngineColor = 1;
     SetText(EngineMoveHistory[1], "e2e4");
     SetText(UserMoveHistory[1], "e7e5");
     SetText(EngineMoveHistory[2], "g1f3");
@@ -116,7 +114,7 @@ TEST_F(GameTest, RecordShowsPairsInColourOrder) {
                 "");
     EXPECT_EQ(dir.Read("chess.txt"), std::string(WhiteEngineTags) + "1. e2e4 e7e5\n2. g1f3 \n");
 
-    Pos.EngineColor = 2;
+    GamePosition.EngineColor = 2;
     PonderCountRaise = 0;
     EngineMoveCount = 1;
     SetText(UserMoveHistory[1], "d2d4");
@@ -134,89 +132,89 @@ TEST_F(GameTest, UnwritableRecordReportsOnStandardError) {
 }
 
 TEST_F(GameTest, TakeBackRestoresThePositionBeforeTheUsersMove) {
-    Pos.EngineColor = 2;
-    SetUpBoard(Pos);
-    BuildPieceLists(Pos);
-    const auto initial = Pos.Board;
-    AppendSignature();
-    ApplyUserMove(Pos, 84, 64);  // e2e4
-    ApplyUserMove(Pos, 34, 54);  // engine e7e5
+    GamePosition.EngineColor = 2;
+    SetUpBoard(GamePosition);
+    BuildPieceLists(GamePosition);
+    const auto initial = GamePosition.Board;
+    GameSignatures.Append(GamePosition);
+    ApplyUserMove(GamePosition, 84, 64);  // e2e4
+    ApplyUserMove(GamePosition, 34, 54);  // engine e7e5
     EngineMoveCount = 1;
-    AppendSignature();
-    TimeBank = 4.5;
+    GameSignatures.Append(GamePosition);
+    Clock.TimeBank = 4.5;
 
     TakeBack();
-    EXPECT_EQ(Pos.Board, initial);
+    EXPECT_EQ(GamePosition.Board, initial);
     EXPECT_EQ(EngineMoveCount, 0);
-    EXPECT_EQ(SignatureCount, 1);
-    EXPECT_EQ(TimeBank, 0.0);
-    EXPECT_EQ(Pos.OppMoveCount, 20) << "the user's moves of the restored position";
-    EXPECT_EQ(Pos.OppKingSquare, 94);
+    EXPECT_EQ(GameSignatures.Count(), 1);
+    EXPECT_EQ(Clock.TimeBank, 0.0);
+    EXPECT_EQ(GamePosition.OppMoveCount, 20) << "the user's moves of the restored position";
+    EXPECT_EQ(GamePosition.OppKingSquare, 94);
 
     testing::internal::CaptureStdout();
     TakeBack();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
-    EXPECT_EQ(Pos.Board, initial);
-    EXPECT_EQ(SignatureCount, 1);
+    EXPECT_EQ(GamePosition.Board, initial);
+    EXPECT_EQ(GameSignatures.Count(), 1);
     EXPECT_EQ(EngineMoveCount, 0);
 }
 
 TEST_F(GameTest, EngineAsWhiteCannotTakeBackItsFirstMove) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    ApplyUserMove(Pos, 35, 55);  // engine e2e4
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    ApplyUserMove(GamePosition, 35, 55);  // engine e2e4
     EngineMoveCount = 1;
     SetText(EngineMoveHistory[1], "e2e4");
-    AppendSignature();
-    const auto afterFirst = Pos.Board;
+    GameSignatures.Append(GamePosition);
+    const auto afterFirst = GamePosition.Board;
     testing::internal::CaptureStdout();
     TakeBack();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
     EXPECT_EQ(EngineMoveCount, 1);
 
-    ApplyUserMove(Pos, 85, 65);  // user e7e5
+    ApplyUserMove(GamePosition, 85, 65);  // user e7e5
     SetText(UserMoveHistory[1], "e7e5");
-    ApplyUserMove(Pos, 27, 46);  // engine g1f3
+    ApplyUserMove(GamePosition, 27, 46);  // engine g1f3
     EngineMoveCount = 2;
-    AppendSignature();
+    GameSignatures.Append(GamePosition);
     TakeBack();
-    EXPECT_EQ(Pos.Board, afterFirst);
+    EXPECT_EQ(GamePosition.Board, afterFirst);
     EXPECT_EQ(EngineMoveCount, 1);
     EXPECT_STREQ(UserMoveHistory[1].data(), "") << "the user's move was taken back too";
     EXPECT_STREQ(EngineMoveHistory[1].data(), "e2e4");
 }
 
 TEST_F(GameTest, TakeBackKeepsPromotedPieces) {
-    Pos.EngineColor = 1;
-    Pos.Board.fill(OffBoard);
+    GamePosition.EngineColor = 1;
+    GamePosition.Board.fill(OffBoard);
     for (int rank = 20; rank <= 90; rank += 10) {
-        for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
+        for (int file = 1; file <= 8; ++file) GamePosition.Board[rank + file] = Empty;
     }
-    Pos.Board[21] = OwnKing;
-    Pos.Board[98] = OppKing;
-    Pos.Board[97] = OwnQueen;   // a promoted engine pawn
-    Pos.Board[22] = OppKnight;  // a user pawn promoted to a knight
-    Pos.Board[55] = OwnPawn;
-    const auto stored = Pos.Board;
-    AppendSignature();
-    Pos.Board[55] = Empty;
-    Pos.Board[65] = OwnPawn;
-    Pos.Board[97] = Empty;
+    GamePosition.Board[21] = OwnKing;
+    GamePosition.Board[98] = OppKing;
+    GamePosition.Board[97] = OwnQueen;   // a promoted engine pawn
+    GamePosition.Board[22] = OppKnight;  // a user pawn promoted to a knight
+    GamePosition.Board[55] = OwnPawn;
+    const auto stored = GamePosition.Board;
+    GameSignatures.Append(GamePosition);
+    GamePosition.Board[55] = Empty;
+    GamePosition.Board[65] = OwnPawn;
+    GamePosition.Board[97] = Empty;
     EngineMoveCount = 2;
-    AppendSignature();
+    GameSignatures.Append(GamePosition);
     TakeBack();
-    EXPECT_EQ(Pos.Board, stored);
+    EXPECT_EQ(GamePosition.Board, stored);
 }
 
 // The board with one opponent piece moved from one cell to another.
 void ExpectGuessPlaced(const std::array<int, BoardCells>& before, int from, int to, int piece) {
     for (int cell = 0; cell < BoardCells; ++cell) {
         if (cell == from) {
-            EXPECT_EQ(Pos.Board[cell], Empty);
+            EXPECT_EQ(GamePosition.Board[cell], Empty);
         } else if (cell == to) {
-            EXPECT_EQ(Pos.Board[cell], piece);
+            EXPECT_EQ(GamePosition.Board[cell], piece);
         } else {
-            EXPECT_EQ(Pos.Board[cell], before[cell]) << "cell " << cell;
+            EXPECT_EQ(GamePosition.Board[cell], before[cell]) << "cell " << cell;
         }
     }
 }
@@ -225,137 +223,137 @@ class PredictTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        for (auto& row : PVTable) row.fill(Move{});
-        NominalDepth = 4;
-        Stack.Ply = 1;
-        Pondering = 1;
+        for (auto& row : Engine().PVTable) row.fill(Move{});
+        Engine().NominalDepth = 4;
+        Engine().stack.Ply = 1;
+        Engine().Pondering = 1;
     }
     // An empty board with the two kings.
     static void KingsOnly(int ownKing, int oppKing) {
-        Pos.Board.fill(OffBoard);
+        GamePosition.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
-            for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
+            for (int file = 1; file <= 8; ++file) GamePosition.Board[rank + file] = Empty;
         }
-        Pos.Board[129] = Empty;
-        Pos.Board[131] = Empty;
-        Pos.Board[ownKing] = OwnKing;
-        Pos.Board[oppKing] = OppKing;
+        GamePosition.Board[129] = Empty;
+        GamePosition.Board[131] = Empty;
+        GamePosition.Board[ownKing] = OwnKing;
+        GamePosition.Board[oppKing] = OppKing;
     }
 };
 
 TEST_F(PredictTest, ReplyFromThePrincipalVariationIsPlacedAndRemoved) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    ApplyUserMove(Pos, 35, 55);
-    BuildPieceLists(Pos);
-    const auto before = Pos.Board;
-    PVTable[1][0] = Move{35, 55};
-    PVTable[1][1] = Move{85, 65};
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    ApplyUserMove(GamePosition, 35, 55);
+    BuildPieceLists(GamePosition);
+    const auto before = GamePosition.Board;
+    Engine().PVTable[1][0] = Move{35, 55};
+    Engine().PVTable[1][1] = Move{85, 65};
     testing::internal::CaptureStdout();
     PredictReply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Assumed e7e5\n\nPlease enter your move (or just enter to play e7e5)\n");
     EXPECT_EQ(PredictedReply, (Move{85, 65}));
-    EXPECT_EQ(Pondering, 1);
+    EXPECT_EQ(Engine().Pondering, 1);
     ExpectGuessPlaced(before, 85, 65, OppPawn);
     RemovePrediction();
-    EXPECT_EQ(Pos.Board, before);
+    EXPECT_EQ(GamePosition.Board, before);
     EXPECT_EQ(PredictedReply, (Move{85, 65})) << "kept until the next guess";
 }
 
 TEST_F(PredictTest, NoGuessWhileTheBookIsInUse) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    BuildPieceLists(Pos);
-    const auto before = Pos.Board;
-    PVTable[1][1] = Move{85, 65};
-    BookLife = 1;
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    BuildPieceLists(GamePosition);
+    const auto before = GamePosition.Board;
+    Engine().PVTable[1][1] = Move{85, 65};
+    GameBook.BookLife = 1;
     testing::internal::CaptureStdout();
     PredictReply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nPlease enter your move (or just enter to play ?)\n");
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
-    EXPECT_EQ(Pos.Board, before);
+    EXPECT_EQ(GamePosition.Board, before);
 }
 
 TEST_F(PredictTest, GuessedKingMoveCarriesTheKingSquare) {
-    Pos.EngineColor = 1;
+    GamePosition.EngineColor = 1;
     KingsOnly(21, 95);
-    Pos.Board[31] = OwnPawn;
-    BuildPieceLists(Pos);
-    const auto before = Pos.Board;
-    PVTable[1][1] = Move{95, 94};
+    GamePosition.Board[31] = OwnPawn;
+    BuildPieceLists(GamePosition);
+    const auto before = GamePosition.Board;
+    Engine().PVTable[1][1] = Move{95, 94};
     testing::internal::CaptureStdout();
     PredictReply();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Pos.OppKingSquare, 94);
+    EXPECT_EQ(GamePosition.OppKingSquare, 94);
     ExpectGuessPlaced(before, 95, 94, OppKing);
     RemovePrediction();
-    EXPECT_EQ(Pos.OppKingSquare, 95);
-    EXPECT_EQ(Pos.Board, before);
+    EXPECT_EQ(GamePosition.OppKingSquare, 95);
+    EXPECT_EQ(GamePosition.Board, before);
 }
 
 TEST_F(PredictTest, GuessedPromotionBecomesAQueenAndIsUndone) {
-    Pos.EngineColor = 1;
+    GamePosition.EngineColor = 1;
     KingsOnly(28, 95);
-    Pos.Board[32] = OppPawn;
-    Pos.Board[21] = OwnRook;
-    BuildPieceLists(Pos);
-    const auto before = Pos.Board;
-    Pos.OppPromotionPiece = OppKnight;  // left from an earlier user move
-    PVTable[1][1] = Move{32, 21};
+    GamePosition.Board[32] = OppPawn;
+    GamePosition.Board[21] = OwnRook;
+    BuildPieceLists(GamePosition);
+    const auto before = GamePosition.Board;
+    GamePosition.OppPromotionPiece = OppKnight;  // left from an earlier user move
+    Engine().PVTable[1][1] = Move{32, 21};
     testing::internal::CaptureStdout();
     PredictReply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Assumed b2a1\n\nPlease enter your move (or just enter to play b2a1)\n");
     ExpectGuessPlaced(before, 32, 21, OppQueen);
     RemovePrediction();
-    EXPECT_EQ(Pos.Board, before);
+    EXPECT_EQ(GamePosition.Board, before);
 }
 
 TEST_F(PredictTest, GuessLeavingTheUsersKingAttackedIsTakenBack) {
-    Pos.EngineColor = 1;
+    GamePosition.EngineColor = 1;
     KingsOnly(21, 95);
-    Pos.Board[26] = OwnRook;
-    BuildPieceLists(Pos);
-    const auto before = Pos.Board;
-    PVTable[1][1] = Move{95, 96};  // king steps onto the rook's file
+    GamePosition.Board[26] = OwnRook;
+    BuildPieceLists(GamePosition);
+    const auto before = GamePosition.Board;
+    Engine().PVTable[1][1] = Move{95, 96};  // king steps onto the rook's file
     testing::internal::CaptureStdout();
     PredictReply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nPlease enter your move (or just enter to play ?)\n");
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
-    EXPECT_EQ(Pos.Board, before);
-    EXPECT_EQ(Pos.OppKingSquare, 95);
+    EXPECT_EQ(GamePosition.Board, before);
+    EXPECT_EQ(GamePosition.OppKingSquare, 95);
 }
 
 std::int32_t FrozenClock() { return 0; }
 
 TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    ApplyUserMove(Pos, 35, 55);
-    BuildPieceLists(Pos);
-    ComputeHashKeys(Pos);
-    PrepareMaterialValues(Pos, Evals.PieceValue);
-    const auto before = Pos.Board;
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    ApplyUserMove(GamePosition, 35, 55);
+    BuildPieceLists(GamePosition);
+    ComputeHashKeys(GamePosition);
+    PrepareMaterialValues(GamePosition, Engine().evals.PieceValue);
+    const auto before = GamePosition.Board;
     testcontrol::SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
-    SearchClockMark = 0;
-    ElapsedSeconds = 0;
-    PVTable[1][1] = Move{91, 71};  // a rook cannot jump its pawn
+    Clock.SearchClockMark = 0;
+    Clock.ElapsedSeconds = 0;
+    Engine().PVTable[1][1] = Move{91, 71};  // a rook cannot jump its pawn
     testing::internal::CaptureStdout();
     PredictReply();
     const std::string out = testing::internal::GetCapturedStdout();
     testcontrol::SetTestClock(nullptr);
 
     ASSERT_NE(PredictedReply.from, 0);
-    const std::string text = MoveToText(Pos, PredictedReply.from, PredictedReply.to).c_str();
+    const std::string text =
+        MoveToText(GamePosition, PredictedReply.from, PredictedReply.to).c_str();
     EXPECT_EQ(out, "Assumed " + text + "\n\nPlease enter your move (or just enter to play " + text +
                        ")\n");
-    EXPECT_EQ(Pondering, 1);
-    EXPECT_EQ(NominalDepth, 4) << "restored after the search";
-    EXPECT_EQ(NullMoveAtPly[1], 0);
-    EXPECT_EQ(Stack.Ply, 1);
+    EXPECT_EQ(Engine().NominalDepth, 4) << "restored after the search";
+    EXPECT_EQ(Engine().NullMoveAtPly[1], 0);
+    EXPECT_EQ(Engine().stack.Ply, 1);
     ExpectGuessPlaced(before, PredictedReply.from, PredictedReply.to, before[PredictedReply.from]);
 }
 

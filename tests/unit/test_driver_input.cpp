@@ -23,18 +23,19 @@ class InputTest : public ::testing::Test {
     void TearDown() override { ResetConsoleState(); }
 
     static void ListCastling(std::vector<int> codes) {
-        Pos.OppMoveCount = 0;
-        for (int code : codes) Pos.OppMoveList[Pos.OppMoveCount++] = Move{code, code};
+        GamePosition.OppMoveCount = 0;
+        for (int code : codes)
+            GamePosition.OppMoveList[GamePosition.OppMoveCount++] = Move{code, code};
     }
 
     // A board with only the playing cells empty.
     static void ClearPlayingCells() {
-        Pos.Board.fill(OffBoard);
+        GamePosition.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
-            for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
+            for (int file = 1; file <= 8; ++file) GamePosition.Board[rank + file] = Empty;
         }
-        Pos.Board[129] = Empty;
-        Pos.Board[131] = Empty;
+        GamePosition.Board[129] = Empty;
+        GamePosition.Board[131] = Empty;
     }
 };
 
@@ -95,23 +96,23 @@ TEST_F(InputTest, ParsesMovesCastlingAndPromotionLetters) {
         {1, {}, "", 0, 0, OppQueen},
     };
     for (const ParseCase& c : cases) {
-        Pos.EngineColor = c.color;
+        GamePosition.EngineColor = c.color;
         ListCastling(c.listedCastling);
-        Pos.OppPromotionPiece = OppBishop;  // every coordinate parse resets it
+        GamePosition.OppPromotionPiece = OppBishop;  // every coordinate parse resets it
         int from = -1;
         int to = -1;
         ParseMoveText(c.line, from, to);
         EXPECT_EQ(from, c.from) << "\"" << c.line << "\" colour " << c.color;
         EXPECT_EQ(to, c.to) << "\"" << c.line << "\" colour " << c.color;
         if (c.from != c.to) {
-            EXPECT_EQ(Pos.OppPromotionPiece, c.promotion) << "\"" << c.line << "\"";
+            EXPECT_EQ(GamePosition.OppPromotionPiece, c.promotion) << "\"" << c.line << "\"";
         }
     }
 }
 
 TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
-    Pos.OppMoveList[0] = Move{0, 0};  // even a (0, 0) entry never accepts it
-    Pos.OppMoveCount = 1;
+    GamePosition.OppMoveList[0] = Move{0, 0};  // even a (0, 0) entry never accepts it
+    GamePosition.OppMoveCount = 1;
     testing::internal::CaptureStdout();
     ParseMoveText(" help me", UserMove.from, UserMove.to);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -126,9 +127,9 @@ TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
 }
 
 TEST_F(InputTest, EasyAndHardSwitchModeAndGiveNoLegalMove) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    BuildOppMoveList(Pos, Stack);
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    BuildOppMoveList(GamePosition, Engine().stack);
     ParseMoveText("easy", UserMove.from, UserMove.to);
     EXPECT_EQ(HardMode, 0);
     EXPECT_EQ(IsUserMoveLegal(), 0);
@@ -144,15 +145,15 @@ TEST_F(InputTest, MoveTextAloneObeysNoCommandWords) {
     for (const char* word : {"exit", "quit", "help", "easy", "hard", "  easy"}) {
         int from = -1;
         int to = -1;
-        ReadMoveText(Pos, word, from, to);
+        ReadMoveText(GamePosition, word, from, to);
         EXPECT_EQ(HardMode, 1) << word;
         Move move{};
-        EXPECT_FALSE(ParseBookMove(Pos, word, move)) << word;
+        EXPECT_FALSE(ParseBookMove(GamePosition, word, move)) << word;
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     int from = 0;
     int to = 0;
-    ReadMoveText(Pos, "O-O", from, to);
+    ReadMoveText(GamePosition, "O-O", from, to);
     EXPECT_EQ(from, 1);
 }
 
@@ -166,14 +167,14 @@ TEST_F(InputTest, TakeBackCommandsAreExactWholeLines) {
 }
 
 TEST_F(InputTest, OnlyListedMovesOfTheCurrentPositionAreLegal) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    BuildOppMoveList(Pos, Stack);
-    EXPECT_EQ(Pos.OppMoveCount, 20);
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    BuildOppMoveList(GamePosition, Engine().stack);
+    EXPECT_EQ(GamePosition.OppMoveCount, 20);
     ParseMoveText("e7e5", UserMove.from, UserMove.to);
     EXPECT_EQ(IsUserMoveLegal(), 1);
-    ApplyUserMove(Pos, UserMove.from, UserMove.to);
-    BuildOppMoveList(Pos, Stack);
+    ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
+    BuildOppMoveList(GamePosition, Engine().stack);
     EXPECT_EQ(IsUserMoveLegal(), 0) << "the pawn has left e7";
     ParseMoveText("e5e4", UserMove.from, UserMove.to);
     EXPECT_EQ(IsUserMoveLegal(), 1);
@@ -182,53 +183,53 @@ TEST_F(InputTest, OnlyListedMovesOfTheCurrentPositionAreLegal) {
 }
 
 TEST_F(InputTest, CastlingEntriesNeedOnlyHomeSquaresAndEmptyCells) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
-    BuildOppMoveList(Pos, Stack);
-    EXPECT_EQ(Pos.OppMoveCount, 20) << "no castling with pieces in between";
-    for (int cell : {92, 93, 94, 96, 97}) Pos.Board[cell] = Empty;
+    GamePosition.EngineColor = 1;
+    SetUpBoard(GamePosition);
+    BuildOppMoveList(GamePosition, Engine().stack);
+    EXPECT_EQ(GamePosition.OppMoveCount, 20) << "no castling with pieces in between";
+    for (int cell : {92, 93, 94, 96, 97}) GamePosition.Board[cell] = Empty;
     // An engine rook attacking the king's path changes nothing.
-    Pos.Board[86] = Empty;
-    Pos.Board[36] = OwnRook;
-    BuildOppMoveList(Pos, Stack);
-    ASSERT_GE(Pos.OppMoveCount, 2);
-    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 2], (Move{1, 1}));
-    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 1], (Move{2, 2}));
+    GamePosition.Board[86] = Empty;
+    GamePosition.Board[36] = OwnRook;
+    BuildOppMoveList(GamePosition, Engine().stack);
+    ASSERT_GE(GamePosition.OppMoveCount, 2);
+    EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 2], (Move{1, 1}));
+    EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 1], (Move{2, 2}));
 
-    Pos.EngineColor = 2;
-    SetUpBoard(Pos);
-    for (int cell : {92, 93, 95, 96, 97}) Pos.Board[cell] = Empty;
-    BuildOppMoveList(Pos, Stack);
-    ASSERT_GE(Pos.OppMoveCount, 2);
-    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 2], (Move{4, 4}));
-    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 1], (Move{3, 3}));
-    Pos.Board[91] = Empty;  // no rook, no castling on that wing
-    BuildOppMoveList(Pos, Stack);
-    EXPECT_EQ(Pos.OppMoveList[Pos.OppMoveCount - 1], (Move{4, 4}));
+    GamePosition.EngineColor = 2;
+    SetUpBoard(GamePosition);
+    for (int cell : {92, 93, 95, 96, 97}) GamePosition.Board[cell] = Empty;
+    BuildOppMoveList(GamePosition, Engine().stack);
+    ASSERT_GE(GamePosition.OppMoveCount, 2);
+    EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 2], (Move{4, 4}));
+    EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 1], (Move{3, 3}));
+    GamePosition.Board[91] = Empty;  // no rook, no castling on that wing
+    BuildOppMoveList(GamePosition, Engine().stack);
+    EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 1], (Move{4, 4}));
 }
 
 TEST_F(InputTest, UserPromotionUsesTheParsedLetter) {
-    Pos.EngineColor = 1;
+    GamePosition.EngineColor = 1;
     ClearPlayingCells();
-    Pos.Board[35] = OppPawn;
-    Pos.Board[26] = OwnBishop;
+    GamePosition.Board[35] = OppPawn;
+    GamePosition.Board[26] = OwnBishop;
     ParseMoveText("e2f1n", UserMove.from, UserMove.to);
-    ApplyUserMove(Pos, UserMove.from, UserMove.to);
-    EXPECT_EQ(Pos.Board[26], OppKnight);
-    EXPECT_EQ(Pos.Board[35], Empty);
+    ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
+    EXPECT_EQ(GamePosition.Board[26], OppKnight);
+    EXPECT_EQ(GamePosition.Board[35], Empty);
 
-    Pos.Board[33] = OppPawn;
+    GamePosition.Board[33] = OppPawn;
     ParseMoveText("c2c1", UserMove.from, UserMove.to);
-    ApplyUserMove(Pos, UserMove.from, UserMove.to);
-    EXPECT_EQ(Pos.Board[23], OppQueen);
+    ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
+    EXPECT_EQ(GamePosition.Board[23], OppQueen);
 }
 
 TEST_F(InputTest, BookReplayPromotesEnginePawnsToQueens) {
     ClearPlayingCells();
-    Pos.Board[84] = OwnPawn;
-    ApplyUserMove(Pos, 84, 94);
-    EXPECT_EQ(Pos.Board[94], OwnQueen);
-    EXPECT_EQ(Pos.Board[84], Empty);
+    GamePosition.Board[84] = OwnPawn;
+    ApplyUserMove(GamePosition, 84, 94);
+    EXPECT_EQ(GamePosition.Board[94], OwnQueen);
+    EXPECT_EQ(GamePosition.Board[84], Empty);
 }
 
 struct CastlingCase {
@@ -241,37 +242,37 @@ TEST_F(InputTest, CastlingMovesKingAndRook) {
         {1, 95, 98, 97, 96}, {2, 95, 91, 93, 94}, {3, 94, 91, 92, 93}, {4, 94, 98, 96, 95}};
     for (const CastlingCase& c : opp) {
         ClearPlayingCells();
-        Pos.Board[c.kingFrom] = OppKing;
-        Pos.Board[c.rookFrom] = OppRook;
-        ApplyUserMove(Pos, c.code, c.code);
-        EXPECT_EQ(Pos.Board[c.kingFrom], Empty) << c.code;
-        EXPECT_EQ(Pos.Board[c.rookFrom], Empty) << c.code;
-        EXPECT_EQ(Pos.Board[c.kingTo], OppKing) << c.code;
-        EXPECT_EQ(Pos.Board[c.rookTo], OppRook) << c.code;
-        EXPECT_EQ(Pos.Board[129], Empty);
+        GamePosition.Board[c.kingFrom] = OppKing;
+        GamePosition.Board[c.rookFrom] = OppRook;
+        ApplyUserMove(GamePosition, c.code, c.code);
+        EXPECT_EQ(GamePosition.Board[c.kingFrom], Empty) << c.code;
+        EXPECT_EQ(GamePosition.Board[c.rookFrom], Empty) << c.code;
+        EXPECT_EQ(GamePosition.Board[c.kingTo], OppKing) << c.code;
+        EXPECT_EQ(GamePosition.Board[c.rookTo], OppRook) << c.code;
+        EXPECT_EQ(GamePosition.Board[129], Empty);
     }
     const CastlingCase own[] = {
         {129, 25, 28, 27, 26}, {130, 25, 21, 23, 24}, {131, 24, 21, 22, 23}, {132, 24, 28, 26, 25}};
     for (const CastlingCase& c : own) {
         ClearPlayingCells();
-        Pos.EngineMayCastle = 1;
-        Pos.Board[c.kingFrom] = OwnKing;
-        Pos.Board[c.rookFrom] = OwnRook;
-        ApplyUserMove(Pos, c.code, c.code);
-        EXPECT_EQ(Pos.Board[c.kingFrom], Empty) << c.code;
-        EXPECT_EQ(Pos.Board[c.rookFrom], Empty) << c.code;
-        EXPECT_EQ(Pos.Board[c.kingTo], OwnKing) << c.code;
-        EXPECT_EQ(Pos.Board[c.rookTo], OwnRook) << c.code;
-        EXPECT_EQ(Pos.EngineMayCastle, 0) << c.code;
+        GamePosition.EngineMayCastle = 1;
+        GamePosition.Board[c.kingFrom] = OwnKing;
+        GamePosition.Board[c.rookFrom] = OwnRook;
+        ApplyUserMove(GamePosition, c.code, c.code);
+        EXPECT_EQ(GamePosition.Board[c.kingFrom], Empty) << c.code;
+        EXPECT_EQ(GamePosition.Board[c.rookFrom], Empty) << c.code;
+        EXPECT_EQ(GamePosition.Board[c.kingTo], OwnKing) << c.code;
+        EXPECT_EQ(GamePosition.Board[c.rookTo], OwnRook) << c.code;
+        EXPECT_EQ(GamePosition.EngineMayCastle, 0) << c.code;
     }
 }
 
 TEST_F(InputTest, UserMoveTextGoesToTheSlotOfItsPair) {
     for (auto& entry : UserMoveHistory) entry.fill('\0');
-    Pos.EngineColor = 1;
+    GamePosition.EngineColor = 1;
     StoreUserMoveText(3, "e7e5");
     EXPECT_STREQ(UserMoveHistory[3].data(), "e7e5");
-    Pos.EngineColor = 2;
+    GamePosition.EngineColor = 2;
     StoreUserMoveText(3, "d2d4");
     EXPECT_STREQ(UserMoveHistory[4].data(), "d2d4");
     StoreUserMoveText(MaxEngineMoves + 1, "a2a3");  // past the table: dropped

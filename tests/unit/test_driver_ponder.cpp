@@ -21,7 +21,7 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/think.hpp"
+#include "search/worker.hpp"
 #include "test_control.hpp"
 
 namespace tess {
@@ -36,17 +36,21 @@ class ClockTest : public ::testing::Test {
         ResetConsoleState();
         testcontrol::SetTestClock(FakeClock);
         FakeNow = 0;
+        request_ = GameRequest(false);
+        Engine().UseRequest(&request_);
     }
     void TearDown() override {
+        Engine().UseRequest(nullptr);
         ResetConsoleState();
         testcontrol::SetTestClock(nullptr);
     }
+    SearchRequest request_;
     // Calls the check until the counter is back at 0 (the next call reads
     // the clock).
     static void RunChecksWithoutReading() {
         do {
-            ActiveSearchControl().Poll();
-        } while (TimeCheckCounter != 0);
+            Engine().Poll();
+        } while (Clock.TimeCheckCounter != 0);
     }
 };
 
@@ -59,80 +63,80 @@ TEST(Clock, RealClockCountsFromProgramStart) {
 
 TEST_F(ClockTest, ClockIsReadOnOneCheckInSixteen) {
     FakeNow = 500;
-    ActiveSearchControl().Poll();
-    EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.5);
-    EXPECT_EQ(TimeCheckCounter, 16);
+    Engine().Poll();
+    EXPECT_DOUBLE_EQ(Clock.ElapsedSeconds, 0.5);
+    EXPECT_EQ(Clock.TimeCheckCounter, 16);
     FakeNow = 900;
-    for (int i = 0; i < 15; ++i) ActiveSearchControl().Poll();
-    EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.5) << "fifteen checks without reading";
-    EXPECT_EQ(TimeCheckCounter, 0);
-    ActiveSearchControl().Poll();
-    EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.9);
-    EXPECT_EQ(SearchClockMark, 900);
+    for (int i = 0; i < 15; ++i) Engine().Poll();
+    EXPECT_DOUBLE_EQ(Clock.ElapsedSeconds, 0.5) << "fifteen checks without reading";
+    EXPECT_EQ(Clock.TimeCheckCounter, 0);
+    Engine().Poll();
+    EXPECT_DOUBLE_EQ(Clock.ElapsedSeconds, 0.9);
+    EXPECT_EQ(Clock.SearchClockMark, 900);
 }
 
 TEST_F(ClockTest, NothingIsCountedUpToOneHundredMilliseconds) {
-    SearchClockMark = 1000;
+    Clock.SearchClockMark = 1000;
     FakeNow = 1100;
-    ActiveSearchControl().Poll();
-    EXPECT_EQ(ElapsedSeconds, 0.0);
-    EXPECT_EQ(SearchClockMark, 1000) << "the interval is counted later";
+    Engine().Poll();
+    EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
+    EXPECT_EQ(Clock.SearchClockMark, 1000) << "the interval is counted later";
     RunChecksWithoutReading();
     FakeNow = 1101;
-    ActiveSearchControl().Poll();
-    EXPECT_NEAR(ElapsedSeconds, 0.101, 1e-9);
-    EXPECT_EQ(SearchClockMark, 1101);
+    Engine().Poll();
+    EXPECT_NEAR(Clock.ElapsedSeconds, 0.101, 1e-9);
+    EXPECT_EQ(Clock.SearchClockMark, 1101);
 }
 
 TEST_F(ClockTest, ClockRunningBackwardsMovesTheMark) {
-    SearchClockMark = 5000;
+    Clock.SearchClockMark = 5000;
     FakeNow = 3000;
-    ActiveSearchControl().Poll();
-    EXPECT_EQ(SearchClockMark, 3000);
-    EXPECT_EQ(ElapsedSeconds, 0.0);
+    Engine().Poll();
+    EXPECT_EQ(Clock.SearchClockMark, 3000);
+    EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
 }
 
 TEST_F(ClockTest, StopsOnceTheMovesTimeAndTheBankAreUsed) {
-    TimePerMove = 1;
-    TimeBank = 0.5;
+    Clock.TimePerMove = 1;
+    Clock.TimeBank = 0.5;
     FakeNow = 1500;
-    ActiveSearchControl().Poll();
-    EXPECT_EQ(SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
+    Engine().Poll();
+    EXPECT_EQ(Engine().SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
     RunChecksWithoutReading();
     FakeNow = 1700;
-    ActiveSearchControl().Poll();
-    EXPECT_EQ(SearchState, SearchStop);
+    Engine().Poll();
+    EXPECT_EQ(Engine().SearchState, SearchStop);
 
     // A negative bank shortens the move.
     SetUp();
-    TimePerMove = 2;
-    TimeBank = -1.9;
+    Clock.TimePerMove = 2;
+    Clock.TimeBank = -1.9;
     FakeNow = 150;
-    ActiveSearchControl().Poll();
-    EXPECT_EQ(SearchState, SearchStop);
+    Engine().Poll();
+    EXPECT_EQ(Engine().SearchState, SearchStop);
 }
 
 TEST_F(ClockTest, InputWaitingOnlyWhilePondering) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
-    Pondering = 0;
-    EXPECT_EQ(InputWaiting(), 0);
-    Pondering = 1;
-    EXPECT_EQ(InputWaiting(), 0) << "empty pipe";
+    Engine().Pondering = 0;
+    EXPECT_EQ(InputWaiting(Engine()), 0);
+    Engine().Pondering = 1;
+    EXPECT_EQ(InputWaiting(Engine()), 0) << "empty pipe";
     HardMode = 0;
-    EXPECT_NE(InputWaiting(), 0) << "easy: the line is read at once";
+    EXPECT_NE(InputWaiting(Engine()), 0) << "easy: the line is read at once";
     HardMode = 1;
     ASSERT_EQ(write(fds[1], "a\nb\n", 4), 4);
-    EXPECT_NE(InputWaiting(), 0);
+    EXPECT_NE(InputWaiting(Engine()), 0);
     char line[LineChars + 1];
     ASSERT_TRUE(ReadInputLine(line));
     // The pipe is drained into the reader's buffer; "b" waits there.
-    EXPECT_NE(InputWaiting(), 0);
+    EXPECT_NE(InputWaiting(Engine()), 0);
     ASSERT_TRUE(ReadInputLine(line));
-    EXPECT_EQ(InputWaiting(), 0);
+    EXPECT_EQ(InputWaiting(Engine()), 0);
     close(fds[1]);
-    EXPECT_NE(InputWaiting(), 0) << "the end of input must be met by the reader";
+    EXPECT_NE(InputWaiting(Engine()), 0) << "the end of input must be met by the reader";
     close(fds[0]);
     ResetLineReader(0);
 }
@@ -143,17 +147,17 @@ class PonderInputTest : public ClockTest {
   protected:
     void SetUp() override {
         ClockTest::SetUp();
-        Pos.EngineColor = 1;
-        SetUpBoard(Pos);
-        ApplyUserMove(Pos, 35, 55);
-        BuildOppMoveList(Pos, Stack);
-        PVTable[1][1] = Move{92, 73};
-        Pondering = 1;
+        GamePosition.EngineColor = 1;
+        SetUpBoard(GamePosition);
+        ApplyUserMove(GamePosition, 35, 55);
+        BuildOppMoveList(GamePosition, Engine().stack);
+        Engine().PVTable[1][1] = Move{92, 73};
+        Engine().Pondering = 1;
         EngineMoveCount = 2;  // raised by one for the search on the user's time
         PredictedReply = Move{85, 65};
-        NodeCount = 1234;
-        TimePerMove = 2;
-        ElapsedSeconds = 7;
+        Engine().NodeCount = 1234;
+        Clock.TimePerMove = 2;
+        Clock.ElapsedSeconds = 7;
     }
     void TearDown() override {
         if (fds_[1] >= 0) close(fds_[1]);
@@ -170,7 +174,7 @@ class PonderInputTest : public ClockTest {
     }
     static std::string Check() {
         testing::internal::CaptureStdout();
-        ActiveSearchControl().Poll();
+        Engine().Poll();
         return testing::internal::GetCapturedStdout();
     }
     int fds_[2] = {-1, -1};
@@ -180,12 +184,12 @@ TEST_F(PonderInputTest, EmptyLinePlaysThePredictionAsAPonderHit) {
     Input("\nnext\n");
     FakeNow = 2999;  // two whole seconds: not more than TimePerMove
     EXPECT_EQ(Check(), "You're playing e7e5? Ok..\n0 0 0 0 ?\n");
-    EXPECT_EQ(Pondering, 0);
+    EXPECT_EQ(Engine().Pondering, 0);
     EXPECT_EQ(EngineMoveCount, 3);
-    EXPECT_EQ(SearchState, SearchRunning);
-    EXPECT_EQ(SearchClockMark, 2999);
-    EXPECT_EQ(NodeCount, 0);
-    EXPECT_EQ(ElapsedSeconds, 0.0);
+    EXPECT_EQ(Engine().SearchState, SearchRunning);
+    EXPECT_EQ(Clock.SearchClockMark, 2999);
+    EXPECT_EQ(Engine().NodeCount, 0);
+    EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
     EXPECT_EQ(UserMove, (Move{85, 65}));
     EXPECT_EQ(PredictedReply, (Move{92, 73}));
     EXPECT_STREQ(UserMoveHistory[1].data(), "e7e5") << "pair of the count before the raise";
@@ -198,8 +202,8 @@ TEST_F(PonderInputTest, LatePonderHitStopsAtOnceOnlyInHardMode) {
     Input("e7e5\n");
     FakeNow = 3000;
     EXPECT_EQ(Check(), "0 0 0 0 ?\n");
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_EQ(Pondering, 0);
+    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(Engine().Pondering, 0);
 
     TearDown();
     SetUp();
@@ -207,7 +211,7 @@ TEST_F(PonderInputTest, LatePonderHitStopsAtOnceOnlyInHardMode) {
     HardMode = 0;
     FakeNow = 30000;
     EXPECT_EQ(Check(), "0 0 0 0 ?\n");
-    EXPECT_EQ(SearchState, SearchRunning);
+    EXPECT_EQ(Engine().SearchState, SearchRunning);
 }
 
 TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
@@ -216,8 +220,8 @@ TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
     // Only the illegal move is answered; "help" prints its text and no message.
     EXPECT_EQ(out.rfind("Tess says: Illegal!!\n\nEnter moves", 0), 0u) << out;
     EXPECT_EQ(out.find("Illegal", 12), std::string::npos) << out;
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_EQ(Pondering, 1);
+    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(Engine().Pondering, 1);
     EXPECT_EQ(EngineMoveCount, 2);
     EXPECT_EQ(UserMove, (Move{97, 76}));
     EXPECT_STREQ(UserMoveHistory[1].data(), "g8f6");
@@ -226,20 +230,22 @@ TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
 TEST_F(PonderInputTest, UnderPromotionOfThePredictionIsNoHit) {
     Input("e7e5n\n");
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_EQ(Pondering, 1);
+    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(Engine().Pondering, 1);
 }
 
 TEST_F(PonderInputTest, TakeBackCommandsOnlyAsWholeLines) {
     Input("undo\n");
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(SearchState, SearchTakeBack);
+    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(TakeBackPending, 1);
 
     TearDown();
     SetUp();
     Input("undo \nREMOVE\n");
     EXPECT_EQ(Check(), "Tess says: Illegal!!\n");
-    EXPECT_EQ(SearchState, SearchTakeBack);
+    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(TakeBackPending, 1);
 }
 
 TEST_F(PonderInputTest, NoInputNoReading) {
@@ -247,13 +253,13 @@ TEST_F(PonderInputTest, NoInputNoReading) {
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(SearchState, SearchRunning);
-    EXPECT_EQ(Pondering, 1);
+    EXPECT_EQ(Engine().SearchState, SearchRunning);
+    EXPECT_EQ(Engine().Pondering, 1);
     // A stopped search reads nothing either.
     ASSERT_EQ(write(fds[1], "e7e5\n", 5), 5);
-    SearchState = SearchStop;
+    Engine().SearchState = SearchStop;
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(Pondering, 1);
+    EXPECT_EQ(Engine().Pondering, 1);
     close(fds[0]);
     close(fds[1]);
 }
@@ -267,7 +273,7 @@ TEST_F(PonderInputTest, EndOfInputWritesTheRecord) {
                     Input("");
                     PonderCountRaise = 1;
                     std::snprintf(EngineMoveHistory[1].data(), MoveTextSize, "e2e4");
-                    ActiveSearchControl().Poll();
+                    Engine().Poll();
                 }),
                 ::testing::ExitedWithCode(0), "");
     struct stat info;
@@ -285,7 +291,7 @@ TEST_F(PonderInputTest, PonderHitAfterTheLastAllowedMoveEndsTheGame) {
     EXPECT_EXIT(testcontrol::RunAsProgram([&] {
                     Input("e7e5\n");
                     EngineMoveCount = MaxEngineMoves + 1;
-                    ActiveSearchControl().Poll();
+                    Engine().Poll();
                 }),
                 ::testing::ExitedWithCode(0), "");
     struct stat info;

@@ -7,31 +7,30 @@
 #include <utility>
 
 #include "eval_fixture.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 namespace {
 
-using evaltest::EvaluateLive;
-using evaltest::EvaluateUncached;
-using evaltest::SetUpPosition;
+using EvaluateTest = evaltest::EvalTest;
+using EvaluatePawnsTest = evaltest::EvalTest;
+using EvalCaches = evaltest::EvalTest;
 
-TEST(Evaluate, InitialPositionScoresZeroForBothColours) {
+TEST_F(EvaluateTest, InitialPositionScoresZeroForBothColours) {
     for (int colour = 1; colour <= 2; ++colour) {
         ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
-        Pos.EngineColor = colour;
-        SetUpBoard(Pos);
-        BuildPieceLists(Pos);
-        ComputeHashKeys(Pos);
+        pos.EngineColor = colour;
+        SetUpBoard(pos);
+        BuildPieceLists(pos);
+        ComputeHashKeys(pos);
         EXPECT_EQ(EvaluateUncached(), 0) << "EngineColor " << colour;
         EXPECT_EQ(EvaluateLive(), 0) << "EngineColor " << colour;
-        EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), 0) << "EngineColor " << colour;
+        EXPECT_EQ(EvaluatePawns(pos, evals, 0, 0), 0) << "EngineColor " << colour;
     }
 }
 
 // Whole positions whose every term is listed in the comment (tenths; the
 // result is the sum divided by 10). Engine White, kings in corners unless said.
-TEST(Evaluate, SmallPositionsScoreTheirTerms) {
+TEST_F(EvaluateTest, SmallPositionsScoreTheirTerms) {
     struct Case {
         const char* fen;
         int expected;
@@ -69,7 +68,7 @@ TEST(Evaluate, SmallPositionsScoreTheirTerms) {
     }
 }
 
-TEST(EvaluatePawns, StructureTermsInTenths) {
+TEST_F(EvaluatePawnsTest, StructureTermsInTenths) {
     struct Case {
         const char* fen;
         int expected;
@@ -100,13 +99,13 @@ TEST(EvaluatePawns, StructureTermsInTenths) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.fen), "") << c.fen;
-        EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), c.expected) << c.fen;
+        EXPECT_EQ(EvaluatePawns(pos, evals, 0, 0), c.expected) << c.fen;
     }
 }
 
-TEST(EvalCaches, DirectMappedWithSixteenBitValues) {
-    for (CacheTable* cache : {&Evals.EvalCache, &Evals.PawnCache}) {
-        ClearEvalCaches();
+TEST_F(EvalCaches, DirectMappedWithSixteenBitValues) {
+    for (CacheTable* cache : {&evals.EvalCache, &evals.PawnCache}) {
+        cache->Clear();
         auto probe = [&](std::uint32_t low, std::uint32_t high, int& value) {
             return cache->Probe(low, high, value);
         };
@@ -134,82 +133,82 @@ TEST(EvalCaches, DirectMappedWithSixteenBitValues) {
     }
 }
 
-TEST(Evaluate, AllZeroKeysBypassBothCaches) {
+TEST_F(EvaluateTest, AllZeroKeysBypassBothCaches) {
     ASSERT_EQ(SetUpPosition("7k/8/8/8/3PP3/8/8/K7 w - - 0 1"), "");
     const int fresh = EvaluateUncached();
     // Entries that a zero key would match must not be used.
-    Evals.EvalCache.Store(0, 0, 1234);
-    Evals.PawnCache.Store(0, 0, 999);
+    evals.EvalCache.Store(0, 0, 1234);
+    evals.PawnCache.Store(0, 0, 999);
     EXPECT_EQ(EvaluateUncached(), fresh);
-    EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), 1240);
+    EXPECT_EQ(EvaluatePawns(pos, evals, 0, 0), 1240);
     int value = 0;
-    ASSERT_EQ(Evals.EvalCache.Probe(0, 0, value), 1);
+    ASSERT_EQ(evals.EvalCache.Probe(0, 0, value), 1);
     EXPECT_EQ(value, 1234);
-    ASSERT_EQ(Evals.PawnCache.Probe(0, 0, value), 1);
+    ASSERT_EQ(evals.PawnCache.Probe(0, 0, value), 1);
     EXPECT_EQ(value, 999);
 }
 
-TEST(Evaluate, LiveKeysUseTheCaches) {
+TEST_F(EvaluateTest, LiveKeysUseTheCaches) {
     ASSERT_EQ(SetUpPosition("7k/8/8/8/3PP3/8/8/K7 w - - 0 1"), "");
     const int value = EvaluateLive();
     EXPECT_EQ(value, EvaluateUncached());
     int cached = 0;
-    ASSERT_EQ(Evals.EvalCache.Probe(KeyLow(Pos.HashKey), KeyHigh(Pos.HashKey), cached), 1);
+    ASSERT_EQ(evals.EvalCache.Probe(KeyLow(pos.HashKey), KeyHigh(pos.HashKey), cached), 1);
     EXPECT_EQ(cached, value);
-    ASSERT_EQ(Evals.PawnCache.Probe(KeyLow(Pos.PawnHashKey), KeyHigh(Pos.PawnHashKey), cached), 1);
+    ASSERT_EQ(evals.PawnCache.Probe(KeyLow(pos.PawnHashKey), KeyHigh(pos.PawnHashKey), cached), 1);
     EXPECT_EQ(cached, 1240);
 
     // A cached result is returned even though the board changed under the
     // same key, and a hit has no side effects.
-    Pos.Board[54] = Empty;
-    Stack.OwnKingCapturable = Stack.OppKingCapturable = 1;
+    pos.Board[54] = Empty;
+    stack.OwnKingCapturable = stack.OppKingCapturable = 1;
     EXPECT_EQ(EvaluateLive(), value);
-    EXPECT_EQ(Stack.OwnKingCapturable, 1);
-    EXPECT_EQ(Stack.OppKingCapturable, 1);
+    EXPECT_EQ(stack.OwnKingCapturable, 1);
+    EXPECT_EQ(stack.OppKingCapturable, 1);
     EXPECT_NE(EvaluateUncached(), value);
 }
 
-TEST(Evaluate, SideEffectsOnPlyFlagsIndicesAndLastAttacker) {
+TEST_F(EvaluateTest, SideEffectsOnPlyFlagsIndicesAndLastAttacker) {
     ASSERT_EQ(SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"),
               "");
-    Stack.Ply = 3;
-    Stack.OwnKingCapturable = Stack.OppKingCapturable = 1;
-    Stack.OwnMoveIndex = Stack.OppMoveIndex = -7;
-    Stack.LastAttacker[3] = 77;
-    Stack.LastAttacker[4] = 0;
-    const auto from = Stack.MoveFrom;
-    const auto to = Stack.MoveTo;
-    const auto score = Stack.MoveScore;
+    stack.Ply = 3;
+    stack.OwnKingCapturable = stack.OppKingCapturable = 1;
+    stack.OwnMoveIndex = stack.OppMoveIndex = -7;
+    stack.LastAttacker[3] = 77;
+    stack.LastAttacker[4] = 0;
+    const auto from = stack.MoveFrom;
+    const auto to = stack.MoveTo;
+    const auto score = stack.MoveScore;
 
     EvaluateUncached();
 
-    EXPECT_EQ(Stack.Ply, 3);
-    EXPECT_EQ(Stack.OwnKingCapturable, 0);
-    EXPECT_EQ(Stack.OppKingCapturable, 0);
+    EXPECT_EQ(stack.Ply, 3);
+    EXPECT_EQ(stack.OwnKingCapturable, 0);
+    EXPECT_EQ(stack.OppKingCapturable, 0);
     // Counts formed at ply 4's base: the last engine slider scored is the
     // rook on a1 (no move), the opponent's the rook on h8 (g8 only).
-    EXPECT_EQ(Stack.OwnMoveIndex, 4 * PlySlots);
-    EXPECT_EQ(Stack.OppMoveIndex, 4 * PlySlots + 1);
+    EXPECT_EQ(stack.OwnMoveIndex, 4 * PlySlots);
+    EXPECT_EQ(stack.OppMoveIndex, 4 * PlySlots + 1);
     // The caller's attacker slot is untouched; the one above holds the last
     // attacker counted: the bishop on c4 (53) eyeing f7 next to the king.
-    EXPECT_EQ(Stack.LastAttacker[3], 77);
-    EXPECT_EQ(Stack.LastAttacker[4], 53);
-    EXPECT_TRUE(Stack.MoveFrom == from && Stack.MoveTo == to && Stack.MoveScore == score);
+    EXPECT_EQ(stack.LastAttacker[3], 77);
+    EXPECT_EQ(stack.LastAttacker[4], 53);
+    EXPECT_TRUE(stack.MoveFrom == from && stack.MoveTo == to && stack.MoveScore == score);
 }
 
-TEST(Evaluate, StaleAndRepeatedListEntriesScoreNothingExtra) {
+TEST_F(EvaluateTest, StaleAndRepeatedListEntriesScoreNothingExtra) {
     ASSERT_EQ(SetUpPosition("r2qk2r/ppp2ppp/2n2n2/8/2B5/5N2/PPP2PPP/R2QK2R w KQkq - 0 1"), "");
     const int clean = EvaluateUncached();
     // Engine list: the first piece listed again, and a stale entry naming a
     // square that holds an opponent piece. Opponent list: the same.
-    ASSERT_LE(Pos.OwnListEnd, 14);
-    Pos.OwnPieceList[Pos.OwnListEnd++] = Pos.OwnPieceList[0];
-    Pos.OwnPieceList[Pos.OwnListEnd++] = 73;  // opponent knight on c6
-    Pos.OwnPieceList[Pos.OwnListEnd] = -1;
-    ASSERT_LE(Pos.OppListEnd, 14);
-    Pos.OppPieceList[Pos.OppListEnd++] = Pos.OppPieceList[3];
-    Pos.OppPieceList[Pos.OppListEnd++] = 53;  // engine bishop on c4
-    Pos.OppPieceList[Pos.OppListEnd] = -1;
+    ASSERT_LE(pos.OwnListEnd, 14);
+    pos.OwnPieceList[pos.OwnListEnd++] = pos.OwnPieceList[0];
+    pos.OwnPieceList[pos.OwnListEnd++] = 73;  // opponent knight on c6
+    pos.OwnPieceList[pos.OwnListEnd] = -1;
+    ASSERT_LE(pos.OppListEnd, 14);
+    pos.OppPieceList[pos.OppListEnd++] = pos.OppPieceList[3];
+    pos.OppPieceList[pos.OppListEnd++] = 53;  // engine bishop on c4
+    pos.OppPieceList[pos.OppListEnd] = -1;
     EXPECT_EQ(EvaluateUncached(), clean);
 }
 
@@ -282,19 +281,19 @@ bool QueenSharesFileWithOwnRook(const std::string& placement) {
 
 // The engine playing White and the engine playing Black see the same
 // position from opposite ends with the sides swapped: the scores are opposite.
-TEST(Evaluate, MirrorsWhenTheEngineTakesTheOtherColour) {
+TEST_F(EvaluateTest, MirrorsWhenTheEngineTakesTheOtherColour) {
     ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
     std::mt19937 rng(20261215);
     int compared = 0;
     for (int tries = 0; tries < 20000 && compared < 400; ++tries) {
         const std::string placement = RandomPlacement(rng);
         if (QueenSharesFileWithOwnRook(placement)) continue;
-        if (SetUpFromFen(Pos, placement + " w - - 0 1") != "") continue;
+        if (SetUpFromFen(pos, placement + " w - - 0 1") != "") continue;
         const int asWhite = EvaluateUncached();
-        const int pawnsAsWhite = EvaluatePawns(Pos, Evals, 0, 0);
-        if (SetUpFromFen(Pos, placement + " b - - 0 1") != "") continue;
+        const int pawnsAsWhite = EvaluatePawns(pos, evals, 0, 0);
+        if (SetUpFromFen(pos, placement + " b - - 0 1") != "") continue;
         EXPECT_EQ(EvaluateUncached(), -asWhite) << placement;
-        EXPECT_EQ(EvaluatePawns(Pos, Evals, 0, 0), -pawnsAsWhite) << placement;
+        EXPECT_EQ(EvaluatePawns(pos, evals, 0, 0), -pawnsAsWhite) << placement;
         ++compared;
     }
     EXPECT_EQ(compared, 400);
@@ -307,20 +306,20 @@ TEST(Evaluate, MirrorsWhenTheEngineTakesTheOtherColour) {
     EXPECT_NEAR(asWhite + EvaluateUncached(), 12, 1);
 }
 
-TEST(Evaluate, MatchesTheSharedEvalVectors) {
+TEST_F(EvaluateTest, MatchesTheSharedEvalVectors) {
     const auto cases = evaltest::ReadToolCases("eval");
     ASSERT_FALSE(cases.empty()) << "no vectors at " << evaltest::ToolCasesPath();
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.args), "") << c.args;
         ASSERT_FALSE(c.output.empty());
-        const int balance = PrepareMaterialValues(Pos, Evals.PieceValue);
-        Stack.Ply = 1;
-        BuildPieceLists(Pos);
-        ComputeHashKeys(Pos);
-        Evals.EndgameFlag = EndgameFlagOf(Pos);
+        const int balance = PrepareMaterialValues(pos, evals.PieceValue);
+        stack.Ply = 1;
+        BuildPieceLists(pos);
+        ComputeHashKeys(pos);
+        evals.EndgameFlag = EndgameFlagOf(pos);
         const int value = EvaluateLive();
         const std::string got = std::to_string(balance) + ' ' + std::to_string(value) + ' ' +
-                                std::to_string(Evals.EndgameFlag);
+                                std::to_string(evals.EndgameFlag);
         EXPECT_EQ(got, c.output[0]) << c.args;
     }
 }

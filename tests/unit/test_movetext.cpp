@@ -6,9 +6,9 @@
 #include <string>
 
 #include "board/board.hpp"
+#include "board/history.hpp"
 #include "board/movetext.hpp"
-#include "driver/history.hpp"
-#include "search/state.hpp"
+#include "board/position.hpp"
 
 namespace tess {
 namespace {
@@ -21,6 +21,7 @@ struct MoveTextCase {
 };
 
 TEST(MoveToText, ConvertsByColourAndCastlingCode) {
+    Position pos;
     const MoveTextCase cases[] = {
         {1, 35, 55, "e2e4"},   {2, 84, 64, "e2e4"},   {2, 35, 55, "d7d5"},   {1, 21, 98, "a1h8"},
         {2, 21, 98, "h8a1"},   {1, 0, 55, "?"},       {2, 0, 0, "?"},        {1, 1, 1, "e8g8"},
@@ -29,94 +30,105 @@ TEST(MoveToText, ConvertsByColourAndCastlingCode) {
         {2, 131, 131, "e8g8"}, {2, 132, 132, "e8c8"},
     };
     for (const MoveTextCase& c : cases) {
-        Pos.EngineColor = c.color;
-        EXPECT_STREQ(MoveToText(Pos, c.from, c.to).c_str(), c.text)
+        pos.EngineColor = c.color;
+        EXPECT_STREQ(MoveToText(pos, c.from, c.to).c_str(), c.text)
             << "colour " << c.color << " move " << c.from << "-" << c.to;
     }
-    Pos.EngineColor = 1;
 }
 
 class SignatureTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Pos = Position{};
-        SignatureCount = 0;
-        for (auto& entry : SignatureHistory) entry.fill('\0');
-    }
-    void TearDown() override { Pos = Position{}; }
-
     // An empty board with the two kings and one rook on a chosen cell, so
     // each cell gives a different signature.
-    static void PlaceRookBoard(int rookCell) {
-        Pos.Board.fill(OffBoard);
+    void PlaceRookBoard(int rookCell) {
+        pos.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
-            for (int file = 1; file <= 8; ++file) Pos.Board[rank + file] = Empty;
+            for (int file = 1; file <= 8; ++file) pos.Board[rank + file] = Empty;
         }
-        Pos.Board[21] = OwnKing;
-        Pos.Board[98] = OppKing;
-        Pos.Board[rookCell] = OwnRook;
+        pos.Board[21] = OwnKing;
+        pos.Board[98] = OppKing;
+        pos.Board[rookCell] = OwnRook;
     }
 
-    static std::string Signature() {
+    std::string Signature() const {
         char text[SignatureSize];
-        PositionSignature(Pos, text);
+        PositionSignature(pos, text);
         return text;
     }
+
+    Position pos;
+    GameHistory history;
 };
 
 TEST_F(SignatureTest, InitialPositionForBothColours) {
-    Pos.EngineColor = 1;
-    SetUpBoard(Pos);
+    pos.EngineColor = 1;
+    SetUpBoard(pos);
     EXPECT_EQ(Signature(), "%21I1J1K1L1M1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1U1V1T1S1R");
-    Pos.EngineColor = 2;
-    SetUpBoard(Pos);
+    pos.EngineColor = 2;
+    SetUpBoard(pos);
     EXPECT_EQ(Signature(), "%21I1J1K1M1L1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1V1U1T1S1R");
 }
 
 TEST_F(SignatureTest, TwoDigitDistancesAndPromotedPieces) {
     PlaceRookBoard(55);
-    Pos.Board[97] = OppQueen;
+    pos.Board[97] = OppQueen;
     EXPECT_EQ(Signature(), "%21M34I42U1V");
 }
 
 TEST_F(SignatureTest, OldestEntryDroppedAfterFiveHundred) {
     PlaceRookBoard(31);
-    AppendSignature();
+    history.Append(pos);
     PlaceRookBoard(32);
-    AppendSignature();
+    history.Append(pos);
     const std::string second = Signature();
     PlaceRookBoard(33);
-    for (int i = 3; i <= 501; ++i) AppendSignature();
-    EXPECT_EQ(SignatureCount, MaxSignatures);
-    EXPECT_EQ(std::string(SignatureHistory[1].data()), second);
-    EXPECT_EQ(std::string(SignatureHistory[MaxSignatures].data()), Signature());
-    EXPECT_STREQ(SignatureHistory[0].data(), "");
+    for (int i = 3; i <= 501; ++i) history.Append(pos);
+    EXPECT_EQ(history.Count(), MaxSignatures);
+    EXPECT_EQ(std::string(history.Entry(1)), second);
+    EXPECT_EQ(std::string(history.Entry(MaxSignatures)), Signature());
+    EXPECT_STREQ(history.Entry(0), "");
 }
 
 TEST_F(SignatureTest, RepetitionLooksThirtyOneEntriesBelowTheNewest) {
     // Entry 1 holds the position looked for; entries above it differ.
     PlaceRookBoard(44);
-    AppendSignature();
+    history.Append(pos);
     PlaceRookBoard(45);
-    for (int i = 0; i < RepetitionWindow; ++i) AppendSignature();
-    ASSERT_EQ(SignatureCount, 32);
+    for (int i = 0; i < RepetitionWindow; ++i) history.Append(pos);
+    ASSERT_EQ(history.Count(), 32);
     PlaceRookBoard(44);
-    EXPECT_EQ(IsRepetition(), 1) << "31 below the newest";
+    EXPECT_TRUE(history.Repeats(pos)) << "31 below the newest";
 
     PlaceRookBoard(45);
-    AppendSignature();
+    history.Append(pos);
     PlaceRookBoard(44);
-    EXPECT_EQ(IsRepetition(), 0) << "32 below the newest";
+    EXPECT_FALSE(history.Repeats(pos)) << "32 below the newest";
 }
 
 TEST_F(SignatureTest, NewestEntryIsNeverCompared) {
     PlaceRookBoard(44);
-    AppendSignature();
-    EXPECT_EQ(IsRepetition(), 0);
+    history.Append(pos);
+    EXPECT_FALSE(history.Repeats(pos));
     PlaceRookBoard(45);
-    AppendSignature();
+    history.Append(pos);
     PlaceRookBoard(44);
-    EXPECT_EQ(IsRepetition(), 1);
+    EXPECT_TRUE(history.Repeats(pos));
+}
+
+TEST_F(SignatureTest, DroppingTheNewestStopsAtAnEmptyHistory) {
+    PlaceRookBoard(44);
+    history.Append(pos);
+    PlaceRookBoard(45);
+    history.Append(pos);
+    history.Append(pos);
+    history.DropNewest(2);
+    ASSERT_EQ(history.Count(), 1);
+    PlaceRookBoard(44);
+    EXPECT_FALSE(history.Repeats(pos)) << "the one entry left is the newest";
+    history.DropNewest(5);
+    EXPECT_EQ(history.Count(), 0);
+    history.Append(pos);
+    EXPECT_EQ(std::string(history.Entry(1)), Signature());
 }
 
 }  // namespace

@@ -1,85 +1,48 @@
-// Helpers shared by the search tests: a FEN position on fresh tables, as the
-// analysis tool sets it up, and a snapshot of everything a search must give
-// back unchanged.
+// Helpers shared by the search tests: a worker with a table of its own, a FEN
+// position set up as the analysis tool sets it up, iteration lines recorded
+// instead of printed, and a snapshot of everything a search must give back
+// unchanged.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "board/attack.hpp"
 #include "board/board.hpp"
-#include "board/fen.hpp"
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
-#include "book/probe.hpp"
-#include "driver/game.hpp"
-#include "driver/handshake.hpp"
-#include "driver/history.hpp"
-#include "driver/input.hpp"
-#include "eval/cache.hpp"
-#include "eval/tables.hpp"
+#include "board/position.hpp"
+#include "board/side.hpp"
 #include "search/analysis.hpp"
+#include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/think.hpp"
 #include "search/ttable.hpp"
-#include "test_control.hpp"
+#include "search/worker.hpp"
 
 namespace tess::searchtest {
-
-// The depth cap that ThinkRecorded applies (NominalDepth of the last
-// iteration), set with the position.
-inline int& SearchIterationCap() {
-    static int cap = 50;
-    return cap;
-}
-
-// Fresh tables and game state, then the FEN position (fails the test on a
-// bad FEN). No time rule, no book, not pondering, iterations up to depth.
-inline void SetUpSearch(const std::string& fen, int depth = 4) {
-    ResetConsoleState();
-    const std::string error = SetUpAnalysis(fen);
-    testcontrol::SetTestClock(nullptr);
-    testcontrol::Control().onIteration = nullptr;
-    SearchIterationCap() = depth + 1;
-    ASSERT_EQ(error, "") << fen;
-}
 
 // One iteration as the analysis tool reports it.
 struct Iteration {
     int depth;
     int score;
-    int nodes;
+    std::int64_t nodes;
     std::string pv;
 };
 
-inline std::vector<Iteration>& RecordedIterations() {
-    static std::vector<Iteration> lines;
-    return lines;
-}
-
-inline void RecordIteration(int depth, int score) {
-    RecordedIterations().push_back({depth, score, NodeCount, PrincipalVariationText()});
-}
-
-// Think with the iteration lines recorded instead of printed, under the
-// depth cap of the position; the game's cap is restored afterwards.
-inline std::vector<Iteration> ThinkRecorded() {
-    RecordedIterations().clear();
-    testcontrol::Control().onIteration = RecordIteration;
-    MaxIterationDepth = SearchIterationCap();
-    Think();
-    MaxIterationDepth = LastIteration;
-    testcontrol::Control().onIteration = nullptr;
-    return RecordedIterations();
-}
-
-inline std::string Text(Move m) { return MoveToText(Pos, m.from, m.to).c_str(); }
+// A control that records the iteration lines instead of printing them.
+class RecordingControl : public SearchControl {
+  public:
+    std::vector<Iteration> lines;
+    void ReportIteration(const Worker& w, int depth, int score) override {
+        lines.push_back({depth, score, w.NodeCount, w.PrincipalVariationText()});
+    }
+};
 
 // Board, piece lists (as multisets), king squares, keys and the search
 // counters that a search must restore.
@@ -95,18 +58,54 @@ struct PositionSnapshot {
         std::sort(v.begin(), v.end());
         return v;
     }
-    static PositionSnapshot Take() {
-        return {Pos.Board,
-                Sorted(Pos.OwnPieceList, Pos.OwnListEnd),
-                Sorted(Pos.OppPieceList, Pos.OppListEnd),
-                Pos.OwnKingSquare,
-                Pos.OppKingSquare,
-                Pos.HashKey,
-                Pos.PawnHashKey,
-                Stack.Ply,
-                NominalDepth};
+    static PositionSnapshot Take(const Worker& w) {
+        const Position& p = w.pos;
+        return {p.Board,
+                Sorted(p.OwnPieceList, p.OwnListEnd),
+                Sorted(p.OppPieceList, p.OppListEnd),
+                p.OwnKingSquare,
+                p.OppKingSquare,
+                p.HashKey,
+                p.PawnHashKey,
+                w.stack.Ply,
+                w.NominalDepth};
     }
     bool operator==(const PositionSnapshot&) const = default;
+};
+
+// A search test: a fresh worker with a table of its own, and the request of
+// its next search.
+class SearchTest : public ::testing::Test {
+  protected:
+    // Fresh worker and table, then the FEN position in the request and in
+    // the worker (fails the test on a bad FEN). No time rule, no book, not
+    // pondering, iterations up to depth (the NominalDepth of the last
+    // iteration is depth + 1); the iterations are recorded.
+    void SetUpSearch(const std::string& fen, int depth = 4) {
+        w.Clear();
+        table.Clear();
+        request = SearchRequest{};
+        const std::string error = SetUpAnalysis(request.position, fen);
+        request.maxDepth = depth + 1;
+        request.control = &recorder;
+        w.pos = request.position;
+        ASSERT_EQ(error, "") << fen;
+    }
+    // Think on the request; the iteration lines it reported.
+    std::vector<Iteration> ThinkRecorded() {
+        recorder.lines.clear();
+        result = w.Think(request);
+        return recorder.lines;
+    }
+    std::string Text(Move m) const { return MoveToText(w.pos, m.from, m.to).c_str(); }
+
+    TranspositionTable table;
+    // A worker holds several megabytes: it lives on the heap.
+    std::unique_ptr<Worker> worker = std::make_unique<Worker>(table);
+    Worker& w = *worker;
+    SearchRequest request;
+    RecordingControl recorder;
+    SearchResult result;
 };
 
 }  // namespace tess::searchtest

@@ -1,25 +1,17 @@
-// Think: known answers, the only move, and the time rules under a clock the
-// test controls.
+// Think: known answers, the result it hands back, the limits of a request,
+// stop and the ponder hit through the control, and the search on the
+// opponent's time.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "book/compiler.hpp"
-#include "driver/linereader.hpp"
 #include "search/state.hpp"
 #include "test_search_fixture.hpp"
 
 namespace tess {
 namespace {
 
-using searchtest::Iteration;
-using searchtest::SetUpSearch;
-using searchtest::Text;
-using searchtest::ThinkRecorded;
+using ThinkTest = searchtest::SearchTest;
 
-TEST(Think, KnownAnswers) {
+TEST_F(ThinkTest, KnownAnswers) {
     struct Case {
         const char* fen;
         int depth;
@@ -40,8 +32,11 @@ TEST(Think, KnownAnswers) {
         const auto lines = ThinkRecorded();
         ASSERT_FALSE(lines.empty()) << c.fen;
         if (c.best != nullptr) {
-            EXPECT_EQ(Text(ChosenMove), c.best) << c.fen;
+            EXPECT_EQ(Text(w.ChosenMove), c.best) << c.fen;
         }
+        EXPECT_EQ(result.best, w.ChosenMove) << c.fen;
+        EXPECT_EQ(result.score, lines.back().score) << c.fen;
+        EXPECT_EQ(result.depth, lines.back().depth) << c.fen;
         if (c.score != 0) {
             EXPECT_EQ(lines.back().score, c.score) << c.fen;
             // A mate score ends the iterations with the line that found it.
@@ -50,132 +45,26 @@ TEST(Think, KnownAnswers) {
     }
 }
 
-TEST(Think, CheckmatedAtTheRootPrintsOneLineAndResigns) {
+TEST_F(ThinkTest, CheckmatedAtTheRootPrintsOneLineAndResigns) {
     SetUpSearch("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 6);
     const auto lines = ThinkRecorded();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].depth, 1);
     EXPECT_EQ(lines[0].score, -32000);
     EXPECT_EQ(lines[0].pv, "");
-    EXPECT_EQ(ChosenMove.from, 0);
+    EXPECT_EQ(w.ChosenMove.from, 0);
+    EXPECT_EQ(result.best, Move{});
+    EXPECT_EQ(result.score, -32000);
+    EXPECT_TRUE(result.line.empty());
 }
 
-TEST(Think, AnOnlyMoveIsPlayedAtOnceAndCreditsTheBank) {
-    // The king must take the unprotected queen.
-    SetUpSearch("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6);
-    TimePerMove = 10;
-    Increment = 2;
-    TimeBank = 1.5;
-    const auto lines = ThinkRecorded();
-    EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(Text(ChosenMove), "h1g2");
-    EXPECT_DOUBLE_EQ(TimeBank, 1.5 + 10 - 5 + 2);
-}
-
-TEST(Think, AnOnlyMoveNeverLowersTheBank) {
-    struct Case {
-        int timePerMove;
-        int increment;
-        double bankAfter;
-    };
-    // The designed change is TimePerMove - 5 + Increment; a negative one is
-    // not made.
-    const Case cases[] = {{1, 0, 1.5}, {5, 0, 1.5}, {4, 2, 2.5}, {0, 12, 8.5}};
-    for (const Case& c : cases) {
-        SetUpSearch("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6);
-        TimePerMove = c.timePerMove;
-        Increment = c.increment;
-        TimeBank = 1.5;
-        EXPECT_TRUE(ThinkRecorded().empty());
-        EXPECT_EQ(Text(ChosenMove), "h1g2");
-        EXPECT_DOUBLE_EQ(TimeBank, c.bankAfter) << c.timePerMove << " " << c.increment;
-    }
-    TimePerMove = 0;
-    Increment = 0;
-    TimeBank = 0;
-}
-
-// Book moves with the clock of a "level" line, in a directory of their own
-// (the book file names are fixed).
-class ThinkBook : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-think-book-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        // Three records for the initial position: a book hit every time.
-        std::ofstream("book.txt") << "e2e4 e7e5\n!\ne2e4 e7e5\n!\ne2e4 e7e5\n";
-    }
-    void TearDown() override {
-        TimePerMove = 0;
-        Increment = 0;
-        TimeBank = 0;
-        BookLife = 0;
-        KeepTimeBank = true;
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-    // The initial position, the engine White, the book compiled and alive.
-    static void StartFromBook() {
-        SetUpSearch("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4);
-        CompileBook(Pos.EngineColor);
-        ResetBookState();
-    }
-    // Six engine moves from the book, each from the initial position.
-    static void PlaySixBookMoves() {
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_TRUE(ThinkRecorded().empty()) << "book move " << i + 1;
-            EXPECT_EQ(Text(ChosenMove), "e2e4");
-        }
-    }
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
-};
-
-TEST_F(ThinkBook, ABookMoveNeverLowersTheBank) {
-    struct Case {
-        const char* level;
-        double bankAfter;
-    };
-    // The designed change per book move is TimePerMove + Increment - 3.
-    const Case cases[] = {
-        {"level 40 1", 0},        // 1 s a move: -2 each, -12 after six moves
-        {"level 0 2 2", 0},       // 1 + 2 - 3 = 0
-        {"level 40 5", 6 * 3.0},  // 6 s a move: +3 each
-        {"level 0 0 12", 6 * 9.0},
-    };
-    for (const Case& c : cases) {
-        StartFromBook();
-        TimePerMove = 0;
-        Increment = 0;
-        ::testing::internal::CaptureStdout();
-        ApplyLevelLine(c.level);
-        ::testing::internal::GetCapturedStdout();
-        PlaySixBookMoves();
-        EXPECT_DOUBLE_EQ(TimeBank, c.bankAfter) << c.level;
-    }
-}
-
-TEST_F(ThinkBook, AFixedTimePerMoveKeepsTheBankStill) {
-    StartFromBook();
-    ApplyFixedMoveTime(10);
-    PlaySixBookMoves();
-    EXPECT_DOUBLE_EQ(TimeBank, 0);
-    SetUpSearch("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6);  // an only move
-    ApplyFixedMoveTime(10);
-    ThinkRecorded();
-    EXPECT_DOUBLE_EQ(TimeBank, 0);
-}
-
-TEST(Think, SearchIsDeterministicAndKeepsThePositionIntact) {
+TEST_F(ThinkTest, SearchIsDeterministicAndKeepsThePositionIntact) {
     const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     SetUpSearch(fen, 5);
-    const auto before = searchtest::PositionSnapshot::Take();
+    const auto before = searchtest::PositionSnapshot::Take(w);
     const auto first = ThinkRecorded();
-    auto after = searchtest::PositionSnapshot::Take();
-    EXPECT_EQ(Stack.Ply, 1);
+    auto after = searchtest::PositionSnapshot::Take(w);
+    EXPECT_EQ(w.stack.Ply, 1);
     after.nominalDepth = before.nominalDepth;  // left at the last iteration
     after.ply = before.ply;
     EXPECT_EQ(after, before);
@@ -189,172 +78,161 @@ TEST(Think, SearchIsDeterministicAndKeepsThePositionIntact) {
     }
 }
 
-// A clock advancing by 101 ms on every reading.
-std::int32_t SteppingNow = 0;
-std::int32_t SteppingClock() { return SteppingNow += 101; }
-
-TEST(Think, OnTheUsersTimeOnlyTheDepthLimitEndsTheSearch) {
-    // Bare kings: every iteration is cheap. No input arrives meanwhile.
-    SetUpSearch("8/8/4k3/8/8/8/8/K7 w - - 0 1", 49);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    ResetLineReader(fds[0]);
-    Pondering = 1;
-    TimePerMove = 0;
-    SteppingNow = 0;
-    testcontrol::SetTestClock(SteppingClock);
-    UserMove = Move{85, 65};
-    ::testing::internal::CaptureStdout();
+// The result describes the last completed iteration: its line as the PV row
+// the worker reported, the expected reply as the line's second move, its
+// node count as the worker's.
+TEST_F(ThinkTest, TheResultHoldsTheLastIterationsLineAndReply) {
+    SetUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 4);
     const auto lines = ThinkRecorded();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    testcontrol::SetTestClock(nullptr);
-    Pondering = 0;
-    close(fds[1]);
-    close(fds[0]);
-    ResetLineReader(0);
-    EXPECT_EQ(lines.size(), 48u);  // iterations 2 to 49
-    EXPECT_EQ(lines.back().depth, 48);
-    EXPECT_EQ(out, "Erk! Max search depth reached...\n");
-    EXPECT_EQ(UserMove, Move{});
-    EXPECT_DOUBLE_EQ(TimeBank, 0);
+    ASSERT_EQ(lines.size(), 4u);
+    std::string text;
+    for (const Move m : result.line) text += Text(m) + " ";
+    EXPECT_EQ(text, lines.back().pv);
+    ASSERT_GE(result.line.size(), 2u);
+    EXPECT_EQ(result.best, result.line[0]);
+    EXPECT_EQ(result.reply, result.line[1]);
+    EXPECT_EQ(result.nodes, w.NodeCount);
+    EXPECT_EQ(result.depth, 4);
+    EXPECT_EQ(result.state, SearchRunning);
+    EXPECT_FALSE(result.pondering);
 }
 
-TEST(Think, OnTheUsersTimeALowerDepthLimitEndsTheSearchQuietly) {
-    SetUpSearch("8/8/4k3/8/8/8/8/K7 w - - 0 1", 3);  // an "sd 3" limit
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    ResetLineReader(fds[0]);
-    Pondering = 1;
-    TimePerMove = 0;
-    SteppingNow = 0;
-    testcontrol::SetTestClock(SteppingClock);
-    ::testing::internal::CaptureStdout();
-    const auto lines = ThinkRecorded();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    testcontrol::SetTestClock(nullptr);
-    Pondering = 0;
-    close(fds[1]);
-    close(fds[0]);
-    ResetLineReader(0);
-    EXPECT_EQ(lines.size(), 3u);
-    EXPECT_EQ(out, "") << "not the pondering limit's message";
-    EXPECT_EQ(SearchState, SearchRunning) << "the game loop sees a search that ended on its own";
+TEST_F(ThinkTest, OnlyTheAllowedRootMovesAreSearched) {
+    // Taking the hanging queen is best, but only the king's moves are allowed.
+    const char* fen = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";
+    SetUpSearch(fen, 4);
+    ThinkRecorded();
+    EXPECT_EQ(Text(result.best), "d1d5");
+    SetUpSearch(fen, 4);
+    request.rootMoves = {Move{25, 35}, Move{25, 26}};  // e1e2, e1f1
+    ThinkRecorded();
+    EXPECT_TRUE(Text(result.best) == "e1e2" || Text(result.best) == "e1f1") << Text(result.best);
+    // A single allowed move is played at once, as an only move.
+    SetUpSearch(fen, 4);
+    request.rootMoves = {Move{25, 35}};
+    EXPECT_TRUE(ThinkRecorded().empty());
+    EXPECT_EQ(Text(result.best), "e1e2");
 }
 
-// A clock frozen at 0 until the search has entered a given number of nodes,
-// then jumping forward once: the time counted is then exactly the jump.
-int JumpAtNodes = 0;
-std::int32_t JumpMilliseconds = 0;
-std::int32_t ClockJumpingAtNodes() { return NodeCount < JumpAtNodes ? 0 : JumpMilliseconds; }
+TEST_F(ThinkTest, ANodeLimitStopsTheSearchWithAMove) {
+    SetUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 40);
+    request.maxNodes = 5000;
+    ThinkRecorded();
+    EXPECT_EQ(result.state, SearchStop);
+    EXPECT_GE(result.nodes, 5000);
+    EXPECT_LT(result.depth, 40);
+    EXPECT_NE(result.best.from, 0);
+}
 
-class ThinkTime : public ::testing::Test {
-  protected:
-    static constexpr const char* Fen =
-        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
-    static constexpr int Depth = 5;
-
-    void SetUp() override {
-        // The iterations as they run without any time rule.
-        SetUpSearch(Fen, Depth);
-        reference = ThinkRecorded();
-        ASSERT_EQ(reference.size(), static_cast<std::size_t>(Depth));
-        SetUpSearch(Fen, Depth);
-        TimeCheckCounter = 0;
+// A control that stops the search, or hands it a ponder hit, at a given poll.
+class ActingControl : public searchtest::RecordingControl {
+  public:
+    enum class Act { Stop, PonderHit } act = Act::Stop;
+    int atPoll = -1;  // -1: never acts
+    int polls = 0;
+    int ponderLimitReports = 0;
+    void Poll(Worker& w) override {
+        if (++polls != atPoll) return;
+        if (act == Act::Stop) {
+            w.Stop();
+        } else {
+            w.PonderHit();
+        }
     }
-    void TearDown() override {
-        testcontrol::SetTestClock(nullptr);
-        TimePerMove = 0;
-        Increment = 0;
-        BaseMoveTime = 0;
-        TimeBank = 0;
-        SearchState = SearchRunning;
-    }
-    // Jump the clock by ms at its first reading in iteration j (NominalDepth
-    // j). The clock is read on one check in sixteen, so an iteration may have
-    // no reading at all; iterations 3, 5 and 6 of this search have some.
-    void JumpDuringIteration(int j, std::int32_t ms) {
-        JumpAtNodes = reference[j - 3].nodes + 1;
-        JumpMilliseconds = ms;
-        testcontrol::SetTestClock(ClockJumpingAtNodes);
-    }
-    std::string BestOfIteration(int j) const {
-        const std::string& pv = reference[j - 2].pv;
-        return pv.substr(0, pv.find(' '));
-    }
-    std::vector<Iteration> reference;
+    void ReportPonderLimit(Worker&) override { ++ponderLimitReports; }
 };
 
-TEST_F(ThinkTime, AThirdOfTheMoveTimeSpentStartsNoNewIteration) {
-    ASSERT_GT(reference[3].score, reference[2].score - 30);  // no fall below the window
-    TimePerMove = 2;
-    Increment = 1;
-    BaseMoveTime = 3;
-    TimeBank = 0.5;
-    JumpDuringIteration(5, 1000);  // 1 s > (2 + 0.5) / 3
-    const auto lines = ThinkRecorded();
-    EXPECT_EQ(lines.size(), 3u);  // the line of iteration 5 is not printed
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_DOUBLE_EQ(ElapsedSeconds, 1.0);
-    EXPECT_DOUBLE_EQ(TimeBank, 0.5 + 1 + 2 - 1.0);
-    EXPECT_EQ(Text(ChosenMove), BestOfIteration(5));
+// A time policy that counts what it is told and may declare the time spent.
+class CountingPolicy : public TimePolicy {
+  public:
+    bool expired = false;
+    bool ponderHitSpends = false;
+    int expiredAsked = 0;
+    int ponderHits = 0;
+    bool Expired() override {
+        ++expiredAsked;
+        return expired;
+    }
+    bool PonderHit() override {
+        ++ponderHits;
+        return ponderHitSpends;
+    }
+};
+
+TEST_F(ThinkTest, AStopFromTheControlEndsTheSearchWithTheBestMoveSoFar) {
+    ActingControl control;
+    control.atPoll = 2000;
+    SetUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 40);
+    request.control = &control;
+    result = w.Think(request);
+    EXPECT_EQ(result.state, SearchStop);
+    EXPECT_GE(control.polls, 2000);
+    EXPECT_NE(result.best.from, 0);
+    EXPECT_EQ(result.depth, static_cast<int>(control.lines.size()));
 }
 
-TEST_F(ThinkTime, TwiceTheBaseMoveTimeSpentStartsNoNewIteration) {
-    TimePerMove = 100;
-    BaseMoveTime = 0.4;
-    JumpDuringIteration(5, 1000);
-    EXPECT_EQ(ThinkRecorded().size(), 3u);
-    EXPECT_DOUBLE_EQ(TimeBank, 100 - 1.0);
-    // With a long base time the same second stops nothing.
-    SetUpSearch(Fen, Depth);
-    TimeCheckCounter = 0;
-    TimePerMove = 100;
-    BaseMoveTime = 100;
-    JumpDuringIteration(5, 1000);
-    EXPECT_EQ(ThinkRecorded().size(), static_cast<std::size_t>(Depth));
-    EXPECT_DOUBLE_EQ(TimeBank, 0);  // a search that ends at its depth limit
-}
-
-TEST_F(ThinkTime, AnIterationInterruptedByTheClockChargesTheBank) {
-    TimePerMove = 2;
-    Increment = 1;
-    BaseMoveTime = 3;
-    JumpDuringIteration(6, 5000);  // 5 s > 2 + 0: the time check stops
-    const auto lines = ThinkRecorded();
-    EXPECT_EQ(lines.size(), 4u);
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_DOUBLE_EQ(TimeBank, 2 - 5.0 + 1);
-    if (PVTable[1][0].from != 0) {
-        EXPECT_EQ(ChosenMove, PVTable[1][0]);  // the interrupted iteration's best
-    } else {
-        EXPECT_EQ(Text(ChosenMove), BestOfIteration(5));
+// On the opponent's time the clock is never asked and only the depth limit
+// ends the search: iterations 2 to 49 are reported, then the pondering limit.
+TEST_F(ThinkTest, OnTheOpponentsTimeOnlyTheDepthLimitEndsTheSearch) {
+    struct Case {
+        int depth;
+        std::size_t lines;
+        int limitReports;
+    };
+    // A lower depth limit (an "sd 3") ends the search quietly.
+    for (const Case c : {Case{49, 48, 1}, Case{3, 3, 0}}) {
+        ActingControl control;
+        CountingPolicy clock;
+        clock.expired = true;
+        SetUpSearch("8/8/4k3/8/8/8/8/K7 w - - 0 1", c.depth);  // bare kings: cheap iterations
+        request.control = &control;
+        request.time = &clock;
+        request.pondering = true;
+        result = w.Think(request);
+        ASSERT_EQ(control.lines.size(), c.lines) << c.depth;
+        EXPECT_EQ(control.lines.back().depth, static_cast<int>(c.lines)) << c.depth;
+        EXPECT_EQ(control.ponderLimitReports, c.limitReports) << c.depth;
+        EXPECT_EQ(clock.expiredAsked, 0) << c.depth;
+        // The search counts as one that ended on its own.
+        EXPECT_EQ(result.state, SearchRunning) << c.depth;
+        EXPECT_TRUE(result.pondering) << c.depth;
     }
 }
 
-TEST_F(ThinkTime, AFixedTimePerMoveStopsTheSearchAndKeepsTheBankStill) {
-    TimePerMove = 2;
-    BaseMoveTime = 2;
-    KeepTimeBank = false;
-    JumpDuringIteration(6, 5000);
-    EXPECT_EQ(ThinkRecorded().size(), 4u);
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_DOUBLE_EQ(TimeBank, 0);
-    KeepTimeBank = true;
-}
-
-TEST_F(ThinkTime, WithoutAClockSettingTheFirstCountedCheckStops) {
-    TimePerMove = 0;
-    TimeBank = 0;
-    SteppingNow = 0;
-    testcontrol::SetTestClock(SteppingClock);
-    const auto lines = ThinkRecorded();
-    // The first reading comes in iteration 3, which is interrupted; the bank
-    // is charged only for an interrupted iteration after the third.
-    EXPECT_EQ(lines.size(), 1u);
-    EXPECT_EQ(SearchState, SearchStop);
-    EXPECT_DOUBLE_EQ(ElapsedSeconds, 0.101);
-    EXPECT_DOUBLE_EQ(TimeBank, 0);
-    EXPECT_NE(ChosenMove.from, 0);
+TEST_F(ThinkTest, APonderHitMakesTheSearchTheEnginesOwn) {
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    for (const bool spent : {false, true}) {
+        ActingControl control;
+        control.act = ActingControl::Act::PonderHit;
+        control.atPoll = 50;
+        CountingPolicy clock;
+        clock.ponderHitSpends = spent;
+        SetUpSearch(fen, 5);
+        request.control = &control;
+        request.time = &clock;
+        request.pondering = true;
+        result = w.Think(request);
+        EXPECT_EQ(clock.ponderHits, 1) << spent;
+        EXPECT_FALSE(result.pondering) << spent;
+        // A hit after the move's time has run out ends the search at once;
+        // otherwise the clock is asked from the hit on.
+        EXPECT_EQ(result.state, spent ? SearchStop : SearchRunning) << spent;
+        if (!spent) {
+            EXPECT_GT(clock.expiredAsked, 0);
+        }
+        EXPECT_NE(result.best.from, 0) << spent;
+    }
+    // A ponder hit outside a search on the opponent's time changes nothing.
+    ActingControl control;
+    control.act = ActingControl::Act::PonderHit;
+    control.atPoll = 50;
+    CountingPolicy clock;
+    SetUpSearch(fen, 5);
+    request.control = &control;
+    request.time = &clock;
+    result = w.Think(request);
+    EXPECT_EQ(clock.ponderHits, 0);
+    EXPECT_EQ(result.depth, 5);
 }
 
 }  // namespace

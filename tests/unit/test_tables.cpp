@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "eval_fixture.hpp"
-#include "search/state.hpp"
 
 namespace tess {
 namespace {
 
-using evaltest::SetUpPosition;
+using EvalTables = evaltest::EvalTest;
+using PrepareMaterialValuesTest = evaltest::EvalTest;
+using SetEndgameFlag = evaltest::EvalTest;
 
-TEST(EvalTables, DistanceKnightAndOutpostEntries) {
+TEST_F(EvalTables, DistanceKnightAndOutpostEntries) {
     EXPECT_EQ(KingProximity[25][25], 60);
     EXPECT_EQ(KingProximity[21][98], -108);
     EXPECT_EQ(RankDistance[21][98], 7);
@@ -41,55 +42,55 @@ TEST(EvalTables, DistanceKnightAndOutpostEntries) {
     EXPECT_EQ(OppOutpost[64], 1);
 }
 
-TEST(PrepareMaterialValues, InitialPositionKeepsStartUpValues) {
+TEST_F(PrepareMaterialValuesTest, InitialPositionKeepsStartUpValues) {
     ASSERT_EQ(SetUpPosition(evaltest::StartFen), "");
-    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), 0);
+    EXPECT_EQ(PrepareMaterialValues(pos, evals.PieceValue), 0);
     const int expected[][2] = {{OwnRook, 685},   {OwnKnight, 425}, {OwnBishop, 435},
                                {OwnQueen, 1240}, {OwnKing, 20000}, {OwnPawn, 105},
                                {OppPawn, 105},   {OppRook, 685},   {OppKnight, 425},
                                {OppBishop, 435}, {OppQueen, 1240}, {OppKing, 10000}};
-    for (const auto& [code, value] : expected) EXPECT_EQ(Evals.PieceValue[code], value) << code;
-    EXPECT_EQ(Evals.PieceValue[Empty], 0);
+    for (const auto& [code, value] : expected) EXPECT_EQ(evals.PieceValue[code], value) << code;
+    EXPECT_EQ(evals.PieceValue[Empty], 0);
     EXPECT_EQ(ExchangeValue[OwnPawn], 100);
     EXPECT_EQ(ExchangeValue[OppQueen], 900);
     EXPECT_EQ(ExchangeValue[OppKing], 10000);
 }
 
-TEST(PrepareMaterialValues, ScalesTheOpponentByTheMaterialRatio) {
+TEST_F(PrepareMaterialValuesTest, ScalesTheOpponentByTheMaterialRatio) {
     // Opponent's queen missing: ownM 5171, oppM 3931.
     ASSERT_EQ(SetUpPosition("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), "");
-    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), 1240);
-    EXPECT_EQ(Evals.PieceValue[OppRook], 739);
-    EXPECT_EQ(Evals.PieceValue[OppKnight], 458);
-    EXPECT_EQ(Evals.PieceValue[OppBishop], 469);
-    EXPECT_EQ(Evals.PieceValue[OppKing], 10788);
-    EXPECT_EQ(Evals.PieceValue[OppPawn], 105);
-    EXPECT_EQ(Evals.PieceValue[OwnRook], 685);
+    EXPECT_EQ(PrepareMaterialValues(pos, evals.PieceValue), 1240);
+    EXPECT_EQ(evals.PieceValue[OppRook], 739);
+    EXPECT_EQ(evals.PieceValue[OppKnight], 458);
+    EXPECT_EQ(evals.PieceValue[OppBishop], 469);
+    EXPECT_EQ(evals.PieceValue[OppKing], 10788);
+    EXPECT_EQ(evals.PieceValue[OppPawn], 105);
+    EXPECT_EQ(evals.PieceValue[OwnRook], 685);
 
     // A second preparation starts again from the start-up values: engine
     // behind by a rook, so the opponent's pieces count for less.
     ASSERT_EQ(SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/1NBQKBNR w Kkq - 0 1"), "");
-    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), -685);
-    EXPECT_LT(Evals.PieceValue[OppRook], 685);
-    EXPECT_LT(Evals.PieceValue[OppKing], 10000);
+    EXPECT_EQ(PrepareMaterialValues(pos, evals.PieceValue), -685);
+    EXPECT_LT(evals.PieceValue[OppRook], 685);
+    EXPECT_LT(evals.PieceValue[OppKing], 10000);
 
     // Only the kings: ownM = oppM = 1, nothing changes.
     ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1"), "");
-    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), 0);
-    EXPECT_EQ(Evals.PieceValue[OppQueen], 1240);
-    EXPECT_EQ(Evals.PieceValue[OppKing], 10000);
+    EXPECT_EQ(PrepareMaterialValues(pos, evals.PieceValue), 0);
+    EXPECT_EQ(evals.PieceValue[OppQueen], 1240);
+    EXPECT_EQ(evals.PieceValue[OppKing], 10000);
 }
 
-TEST(PrepareMaterialValues, BoardWithoutOpponentKingKeepsStartUpValues) {
+TEST_F(PrepareMaterialValuesTest, BoardWithoutOpponentKingKeepsStartUpValues) {
     ASSERT_EQ(SetUpPosition("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1"), "");
-    Pos.Board[Pos.OppKingSquare] = Empty;
+    pos.Board[pos.OppKingSquare] = Empty;
     // oppM would be 1 - 10000: no scaling by a meaningless ratio.
-    EXPECT_EQ(PrepareMaterialValues(Pos, Evals.PieceValue), (1240 + 1) - (0 - 9999));
-    EXPECT_EQ(Evals.PieceValue[OppRook], 685);
-    EXPECT_EQ(Evals.PieceValue[OppKing], 10000);
+    EXPECT_EQ(PrepareMaterialValues(pos, evals.PieceValue), (1240 + 1) - (0 - 9999));
+    EXPECT_EQ(evals.PieceValue[OppRook], 685);
+    EXPECT_EQ(evals.PieceValue[OppKing], 10000);
 }
 
-TEST(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
+TEST_F(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
     struct Case {
         const char* fen;
         int flag;
@@ -111,9 +112,9 @@ TEST(SetEndgameFlag, FollowsQueensAndMinorAndMajorPieces) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SetUpPosition(c.fen), "") << c.fen;
-        Evals.EndgameFlag = 1 - c.flag;
-        Evals.EndgameFlag = EndgameFlagOf(Pos);
-        EXPECT_EQ(Evals.EndgameFlag, c.flag) << c.fen;
+        evals.EndgameFlag = 1 - c.flag;
+        evals.EndgameFlag = EndgameFlagOf(pos);
+        EXPECT_EQ(evals.EndgameFlag, c.flag) << c.fen;
     }
 }
 

@@ -1,10 +1,16 @@
-// The transposition table: bounds, slot replacement, probes, removal.
+// The transposition table: bounds, slot replacement, probes, removal, size;
+// and the search's store that a stopped search skips.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "search/limits.hpp"
+#include "search/search_side.hpp"
 #include "search/state.hpp"
 #include "search/ttable.hpp"
+#include "search/worker.hpp"
 
 namespace tess {
 namespace {
@@ -12,18 +18,10 @@ namespace {
 constexpr std::uint32_t Low = 0x1234567u;
 constexpr std::uint32_t High = 0x89abcdefu;
 
+using Mover = TranspositionTable::Mover;
+
 class TTableTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ClearTranspositionTable();
-        SearchState = SearchRunning;
-        Stack.Ply = 1;
-        SetDepth(4);
-    }
-    void TearDown() override { SearchState = SearchRunning; }
-    // Remaining depth of the next store or probe.
-    static void SetDepth(int remaining) { NominalDepth = Stack.Ply + remaining; }
-
     struct Probe {
         int bound;
         int score;
@@ -31,16 +29,21 @@ class TTableTest : public ::testing::Test {
         int to;
     };
     // Probes with the outputs preset to markers, so untouched ones show.
-    static Probe ProbeOwn(std::uint32_t low = Low, std::uint32_t high = High) {
+    Probe ProbeAs(Mover m, std::uint32_t low = Low, std::uint32_t high = High) const {
         Probe p{0, -1, -1, -1};
-        p.bound = ProbeOwnEntry(low, high, p.score, p.from, p.to);
+        p.bound = table.Probe(m, low, high, depth, p.score, p.from, p.to);
         return p;
     }
-    static Probe ProbeOpp(std::uint32_t low = Low, std::uint32_t high = High) {
-        Probe p{0, -1, -1, -1};
-        p.bound = ProbeOppEntry(low, high, p.score, p.from, p.to);
-        return p;
+    Probe ProbeOwn(std::uint32_t low = Low, std::uint32_t high = High) const {
+        return ProbeAs(Mover::Engine, low, high);
     }
+    Probe ProbeOpp(std::uint32_t low = Low, std::uint32_t high = High) const {
+        return ProbeAs(Mover::Opponent, low, high);
+    }
+
+    TranspositionTable table;
+    // Remaining depth of the next store or probe.
+    int depth = 4;
 };
 
 TEST_F(TTableTest, BoundsAndScoresByWindowAndSide) {
@@ -66,11 +69,11 @@ TEST_F(TTableTest, BoundsAndScoresByWindowAndSide) {
         {true, -32000, 32000, -19993, BoundExact, -19993},
     };
     for (const auto& c : cases) {
-        ClearTranspositionTable();
+        table.Clear();
         if (c.own)
-            StoreOwnEntry(Low, High, 34, 54, c.alpha, c.beta, c.score);
+            table.Store(Mover::Engine, Low, High, depth, 34, 54, c.alpha, c.beta, c.score);
         else
-            StoreOppEntry(Low, High, 85, 65, c.beta, c.alpha, c.score);
+            table.Store(Mover::Opponent, Low, High, depth, 85, 65, c.alpha, c.beta, c.score);
         const Probe p = c.own ? ProbeOwn() : ProbeOpp();
         EXPECT_EQ(p.bound, c.bound) << c.own << " " << c.alpha << " " << c.beta << " " << c.score;
         EXPECT_EQ(p.score, c.stored) << c.own << " " << c.alpha << " " << c.beta << " " << c.score;
@@ -86,16 +89,7 @@ TEST_F(TTableTest, BoundsAndScoresByWindowAndSide) {
 // A scripted sequence of stores, probes and removals with the expected probe
 // results; -1 marks an output the probe must leave untouched.
 TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
-    enum Op {
-        StoreOwn,
-        StoreOpp,
-        StoreStopped,
-        ProbeOwnOp,
-        ProbeOppOp,
-        RemoveOwn,
-        RemoveOpp,
-        Clear
-    };
+    enum Op { StoreOwn, StoreOpp, ProbeOwnOp, ProbeOppOp, RemoveOwn, RemoveOpp, Clear };
     struct Key {
         std::uint32_t low, high;
     };
@@ -146,9 +140,6 @@ TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
         // Both slots hold the key: removal empties both.
         {RemoveOwn, A, 0, 0, 0, 0, 0},
         {ProbeOwnOp, A, 0, -1, -1, -1, 0},
-        // A stopped search stores nothing.
-        {StoreStopped, A, 3, 34, 44, 13, 0},
-        {ProbeOwnOp, A, 0, -1, -1, -1, 0},
         // Engine castling codes come back unchanged.
         {StoreOwn, B, 1, CastleWhiteShort, CastleWhiteShort, 14, 0},
         {ProbeOwnOp, B, 1, CastleWhiteShort, CastleWhiteShort, 14, BoundExact},
@@ -176,20 +167,15 @@ TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
     int line = 0;
     for (const Step& s : script) {
         ++line;
-        SetDepth(s.depth);
+        depth = s.depth;
         switch (s.op) {
         case StoreOwn:
-            StoreOwnEntry(s.key.low, s.key.high, s.from, s.to, -50000, 50000, s.score);
+            table.Store(Mover::Engine, s.key.low, s.key.high, depth, s.from, s.to, -50000, 50000,
+                        s.score);
             break;
         case StoreOpp:
-            StoreOppEntry(s.key.low, s.key.high, s.from, s.to, 50000, -50000, s.score);
-            break;
-        case StoreStopped:
-            SearchState = SearchStop;
-            StoreOwnEntry(s.key.low, s.key.high, s.from, s.to, -50000, 50000, s.score);
-            SearchState = SearchTakeBack;
-            StoreOppEntry(s.key.low, s.key.high, s.from, s.to, 50000, -50000, s.score);
-            SearchState = SearchRunning;
+            table.Store(Mover::Opponent, s.key.low, s.key.high, depth, s.from, s.to, -50000, 50000,
+                        s.score);
             break;
         case ProbeOwnOp:
         case ProbeOppOp: {
@@ -201,11 +187,57 @@ TEST_F(TTableTest, ReplacementProbeAndRemovalScript) {
             EXPECT_EQ(p.to, s.to) << "step " << line;
             break;
         }
-        case RemoveOwn: RemoveOwnEntry(s.key.low, s.key.high); break;
-        case RemoveOpp: RemoveOppEntry(s.key.low, s.key.high); break;
-        case Clear: ClearTranspositionTable(); break;
+        case RemoveOwn: table.Remove(Mover::Engine, s.key.low, s.key.high); break;
+        case RemoveOpp: table.Remove(Mover::Opponent, s.key.low, s.key.high); break;
+        case Clear: table.Clear(); break;
         }
     }
+}
+
+TEST_F(TTableTest, AResizedTableStartsEmptyAndIndexesByItsOwnSize) {
+    EXPECT_EQ(table.Buckets(), TTSize);
+    table.Store(Mover::Engine, Low, High, depth, 31, 41, -50000, 50000, 7);
+    ASSERT_TRUE(table.Resize(1u << 10));
+    EXPECT_EQ(table.Buckets(), 1u << 10);
+    EXPECT_EQ(ProbeOwn().bound, 0);
+    // Keys that differ above the small table's bits share its buckets; both
+    // fit in the two slots, a third of the same bucket pushes the shallower out.
+    const std::uint32_t sameBucket = Low + (1u << 10);
+    table.Store(Mover::Engine, Low, High, 5, 31, 41, -50000, 50000, 7);
+    table.Store(Mover::Engine, sameBucket, High, 3, 32, 42, -50000, 50000, 8);
+    depth = 3;
+    EXPECT_EQ(ProbeOwn().score, 7);
+    EXPECT_EQ(ProbeOwn(sameBucket).score, 8);
+    table.Store(Mover::Engine, Low + (2u << 10), High, 6, 33, 43, -50000, 50000, 9);
+    EXPECT_EQ(ProbeOwn(sameBucket).bound, 0);
+    EXPECT_EQ(ProbeOwn().score, 7);
+    EXPECT_EQ(ProbeOwn(Low + (2u << 10)).score, 9);
+}
+
+// The search stores through the worker with the node's remaining depth, and
+// nothing once it has been told to stop.
+TEST(StoreTable, AStoppedSearchStoresNothing) {
+    TranspositionTable table;
+    auto worker = std::make_unique<Worker>(table);
+    Worker& w = *worker;
+    const std::uint64_t key = MakeKey(Low, High);
+    w.stack.Ply = 2;
+    w.NominalDepth = 6;
+    int score = 0, from = 0, to = 0;
+    w.Stop();
+    StoreTable<Side::Own>(w, key, 34, 44, -50, 50, 13);
+    StoreTable<Side::Opp>(w, key, 85, 65, 50, -50, 13);
+    EXPECT_EQ(table.Probe(Mover::Engine, Low, High, 0, score, from, to), 0);
+    EXPECT_EQ(table.Probe(Mover::Opponent, Low, High, 0, score, from, to), 0);
+    w.SearchState = SearchRunning;
+    StoreTable<Side::Own>(w, key, 34, 44, -50, 50, 13);
+    EXPECT_EQ(table.Probe(Mover::Engine, Low, High, 4, score, from, to), BoundExact);
+    EXPECT_EQ(table.Probe(Mover::Engine, Low, High, 5, score, from, to), 0) << "stored at depth 4";
+    EXPECT_EQ((Move{from, to}), (Move{34, 44}));
+    // The opponent's window comes as (its own bound, the other): beta first.
+    StoreTable<Side::Opp>(w, key, 85, 65, 50, -50, 60);
+    EXPECT_EQ(ProbeTable<Side::Opp>(w, key, score, from, to), BoundLower);
+    EXPECT_EQ(score, 50);
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// A search worker: everything one search changes while it runs.
+//
+// The search is not negamax: every score is from the engine's side; engine
+// nodes maximise, opponent nodes minimise. The root is ply 1 and always an
+// engine node. A worker owns its working position, move stack, evaluation
+// state, per-ply arrays, principal variation and killers; the history table
+// (in the move stack) and the killers carry over from one search to the
+// next, as a game's searches expect. The transposition table is shared: any
+// number of workers may use one table at once.
+//
+// A front end calls Think with a request and reads the result; while Think
+// runs, another thread may call Stop, and the front end's control (from
+// inside Poll) may call Stop or PonderHit.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "board/movegen.hpp"
+#include "board/position.hpp"
+#include "board/side.hpp"
+#include "eval/evaluate.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "search/state.hpp"
+#include "search/ttable.hpp"
+
+namespace tess {
+
+class Worker {
+  public:
+    explicit Worker(TranspositionTable& table) : table(&table) {}
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // The engine's decision for request.position.
+    SearchResult Think(const SearchRequest& request);
+    // Ends the running search as soon as it next looks (any thread).
+    void Stop() { SearchState.store(SearchStop, std::memory_order_relaxed); }
+    // The search on the opponent's time becomes the engine's own search:
+    // the node count starts again, and the time policy may end the search
+    // at once when thinking ahead took longer than the whole move may.
+    void PonderHit();
+    // The table this worker stores to and probes.
+    void UseTable(TranspositionTable& t) { table = &t; }
+    // Per-ply arrays, PV and killers empty, counters 0; the history stays.
+    void ResetSearchState();
+    // Everything back to a fresh worker's state (the history too).
+    void Clear();
+
+    // The first steps of Think: clears the counters, prepares the root
+    // position (piece values, lists, keys, endgame flag) and builds the
+    // sorted legal root moves in slots 128 .. the returned last slot (127
+    // when there is none). Think calls it; the tool and tests call it to see
+    // the root list.
+    int PrepareRoot();
+    // Text of PV row 1 as the thinking line prints it (each move + space).
+    const char* PrincipalVariationText() const;
+    // KillerMove[k+1] = PVTable[1][k] for k = 0 .. count-1.
+    void SeedKillers(int count);
+    // The opponent's best reply in request.position as a search of depth
+    // plies finds it from the current Ply, with the engine's clock running
+    // (the console's guess at the user's reply).
+    Move SearchReply(const SearchRequest& request, int depth);
+
+    // Ordinary (non-castling) moves inside the search: board, list entry
+    // and both keys updated in place. Each returns the material balance
+    // after the move.
+    int MakeOwnMove(int from, int to, int material, MoveUndo& undo);
+    int MakeOppMove(int from, int to, int material, MoveUndo& undo);
+    // Restore board, list entry and both keys as they were before the move.
+    void UnmakeOwnMove(const MoveUndo& undo);
+    void UnmakeOppMove(const MoveUndo& undo);
+    // An engine castling move (129-132) inside the search: the board through
+    // the castling helpers, the keys recomputed; material does not change.
+    void MakeCastleMove(int code, MoveUndo& undo);
+    void UnmakeCastleMove(const MoveUndo& undo);
+    // 1 when the piece on from generates (from, to) at the current node:
+    // any of its moves before the horizon (Ply < NominalDepth), only its
+    // captures and promotion pushes at it. Rewrites the ply's list.
+    int IsOwnSearchMove(int from, int to);
+    int IsOppSearchMove(int from, int to);
+    // Slot of the best move not yet picked among Ply*128 .. last; marks it used.
+    int PickBestMove(int last);
+    // Row Ply of PVTable becomes the move followed by row Ply + 1.
+    void UpdatePV(int from, int to);
+    // Killer at Ply, plus the history bonus for a non-castling move.
+    void CreditQuietMove(int from, int to);
+    // Divides the history entries of the playing squares by 8.
+    void AgeHistory();
+    // The positional evaluation of the board with the live keys.
+    int EvaluateHere();
+
+    // The node searches (alphabeta.cpp, quiesce.cpp).
+    template <Side S>
+    int Search(int alpha, int beta, int material);
+    template <Side S>
+    int Quiesce(int alpha, int beta, int material);
+    template <Side S>
+    int Exchange(int alpha, int beta, int balance, int square);
+    template <Side S>
+    int ProbeNode(int alpha, int beta);
+    // The root searches (root.cpp): the first iteration's static pass, and
+    // the later iterations with aspiration window and widening.
+    int RootSearchStatic(int alpha);
+    int RootSearch(int alpha, int beta);
+    // Quicksort of slots first..last by MoveScore, highest first (not stable).
+    void SortMoves(int first, int last);
+    // Moves the slot holding KillerMove[1] to slot 128 with score 1000.
+    void BestMoveToFront(int last);
+    // Called where the engine's quiet moves are generated: the node limit,
+    // the time policy and the front end's control.
+    void Poll();
+    // The request Poll and PonderHit consult; Think sets it for the length
+    // of a search. A front end's tests set it to poll outside a search.
+    void UseRequest(const SearchRequest* request) { request_ = request; }
+    // Remaining depth of the current node.
+    int RemainingDepth() const { return NominalDepth - stack.Ply; }
+
+    // The working position, its move stack and the evaluation's state.
+    Position pos;
+    MoveStack stack;
+    EvalState evals;
+    TranspositionTable* table;
+
+    // The ply at which the full-width search stops; rem = NominalDepth - Ply.
+    int NominalDepth = 0;
+    // Iteration depth + 1; bounds the copying in UpdatePV.
+    int PVRowLimit = 0;
+    // Nodes entered since the start of the search (or the ponder hit).
+    std::int64_t NodeCount = 0;
+    // 1 when the side to move at that ply was found in check on entry.
+    std::array<int, MaxPly> InCheckAtPly{};
+    // 1 while the node at that ply searches its null-move reply.
+    std::array<int, MaxPly> NullMoveAtPly{};
+    // HashKey on entry to the node at each ply.
+    std::array<std::uint64_t, MaxPly> PathKeys{};
+    // Best line from each ply: column 0 is the move at that ply; ends at from 0.
+    std::array<std::array<Move, PVColumns>, MaxPly> PVTable{};
+    // Last quiet move that raised a node's score, per ply.
+    std::array<Move, MaxPly> KillerMove{};
+    // Root material balance per root slot, beside MoveFrom/MoveTo/MoveScore.
+    std::array<int, MoveStackSize> MoveMaterial{};
+
+    // SearchRunning or SearchStop.
+    std::atomic<int> SearchState{SearchRunning};
+    // 1 while the engine searches on the opponent's time.
+    int Pondering = 0;
+    // Last iteration depth Think may start.
+    int MaxIterationDepth = LastIteration;
+    // The search's answer (from 0: no move found).
+    Move ChosenMove{};
+
+  private:
+    template <Side S>
+    int MakeMove(int from, int to, int material, MoveUndo& undo);
+    template <Side S>
+    void UnmakeMove(const MoveUndo& undo);
+    template <Side S>
+    bool NullMoveAllowedInEndgame(int rem);
+    template <Side S>
+    bool LosesExchange(const MoveUndo& undo);
+    bool RepeatsOnLine(int p) const;
+    void SwapSlots(int a, int b);
+    int MakeRootMove(int i, MoveUndo& undo);
+    void UnmakeRootMove(const MoveUndo& undo);
+    void CreditRootMove(const MoveUndo& undo);
+    bool NextToOppKing(int square) const;
+    int BuildRootList(int rootMaterial);
+    void ClearPVForIteration();
+    void TakeBestSoFar();
+    bool RootMoveAllowed(Move m) const;
+    void Iterate(int last);
+
+    // The request of the running search.
+    const SearchRequest* request_ = nullptr;
+    // Depth and score of the last reported iteration.
+    int lastDepth_ = 0;
+    int lastScore_ = 0;
+    // Text of PV row 1 (PrincipalVariationText).
+    mutable char pvText_[MaxPVText]{};
+};
+
+}  // namespace tess

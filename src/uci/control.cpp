@@ -1,0 +1,93 @@
+// The UCI front end's side of a running search.
+//
+// One thread, as in the console game: the search polls, and the control
+// reads the input then.
+#include "uci/control.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "search/worker.hpp"
+#include "uci/info.hpp"
+#include "uci/reader.hpp"
+#include "uci/words.hpp"
+
+namespace tess::uci {
+
+namespace {
+
+// Input is looked at during a search at most this often (milliseconds).
+constexpr std::int32_t InputCheckInterval = 2;
+constexpr int RootPly = 1;
+
+}  // namespace
+
+UciControl::UciControl(Session& session, const Position& root, UciTimePolicy& time,
+                       std::int64_t nodes)
+    : session_(session),
+      root_(root),
+      time_(time),
+      nodes_(nodes),
+      lastInputCheck_(time.Milliseconds()) {}
+
+void UciControl::Poll(Worker& worker) {
+    const std::int32_t now = time_.Milliseconds();
+    if (now - lastInputCheck_ < InputCheckInterval) return;
+    lastInputCheck_ = now;
+    while (worker.SearchState == SearchRunning && session_.input.LineWaiting()) {
+        std::string line;
+        if (!ReadLine(session_.input, line)) {
+            session_.quit = true;
+            worker.Stop();
+            break;
+        }
+        if (HandleLine(worker, line)) worker.Stop();
+    }
+}
+
+void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
+    ++iterations;
+    const auto& line = worker.PVTable[RootPly];
+    reportedBest = line[0];
+    reportedAnswer = line[0].from != 0 ? line[1] : Move{};
+    const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    Send(InfoLine(root_, depth, score, ms, worker.NodeCount, line.data()));
+}
+
+bool UciControl::StartNextIteration(const Worker& worker) {
+    if (nodes_ > 0 && worker.NodeCount >= nodes_) return false;
+    return worker.Pondering != 0 || time_.NewIterationAllowed();
+}
+
+bool UciControl::HandleLine(Worker& worker, const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) return false;
+    const std::string& command = words[0];
+    if (command == "isready") {
+        Send("readyok");
+        return false;
+    }
+    if (command == "stop") {
+        stopped = true;
+        return true;
+    }
+    if (command == "ponderhit") {
+        worker.PonderHit();
+        return worker.SearchState != SearchRunning;
+    }
+    if (command == "quit") {
+        session_.quit = true;
+        return true;
+    }
+    if (command == "position" || command == "go" || command == "ucinewgame" ||
+        command == "setoption") {
+        // Not meant to come during a search: the search ends and the loop
+        // handles the command after the best move.
+        session_.pending = line;
+        session_.hasPending = true;
+        return true;
+    }
+    return false;  // "uci", "debug", unknown words: nothing during a search
+}
+
+}  // namespace tess::uci

@@ -1,0 +1,46 @@
+// The UCI front end's side of a running search: the input read while the
+// search runs ("isready", "stop", "ponderhit", "quit"; any other command
+// ends the search and is kept for the loop), the "info" lines, and whether
+// another iteration may begin.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/board.hpp"
+#include "board/position.hpp"
+#include "search/control.hpp"
+#include "uci/clock.hpp"
+#include "uci/state.hpp"
+
+namespace tess::uci {
+
+class UciControl : public SearchControl {
+  public:
+    UciControl(Session& session, const Position& root, UciTimePolicy& time, std::int64_t nodes);
+
+    void Poll(Worker& worker) override;
+    void ReportIteration(const Worker& worker, int depth, int score) override;
+    bool StartNextIteration(const Worker& worker) override;
+
+    // Handles a line read while searching (or while waiting for "stop" after
+    // the search ended on its own); true when the search is over for it.
+    bool HandleLine(Worker& worker, const std::string& line);
+
+    // Iterations reported, and the first two moves of the last reported
+    // line (the best move and the answer expected to it).
+    int iterations = 0;
+    Move reportedBest{};
+    Move reportedAnswer{};
+    // "stop" was read.
+    bool stopped = false;
+
+  private:
+    Session& session_;
+    const Position& root_;
+    UciTimePolicy& time_;
+    std::int64_t nodes_;
+    std::int32_t lastInputCheck_;
+};
+
+}  // namespace tess::uci

@@ -1,0 +1,108 @@
+// The UCI options and the book files they choose.
+#include "uci/options.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "board/version.hpp"
+#include "book/compiler.hpp"
+#include "book/location.hpp"
+#include "uci/info.hpp"
+#include "uci/words.hpp"
+
+namespace tess::uci {
+
+namespace {
+
+constexpr const char* EngineAuthor = "the Tessaline developers";
+
+// Compiled books of a book file the GUI names go to the working directory
+// under a name made from the file's name, never beside the file itself: a
+// GUI's option must not choose where the engine writes. They are made afresh
+// whenever the option is set, so a changed book is never read stale.
+std::string CompiledStemFor(const std::string& source) {
+    const unsigned long long hash = Fnv1a(source.data(), source.size());
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "book-%016llx", hash);
+    return stem;
+}
+
+// The book the console game would use, as the BookFile option's default.
+std::string DefaultBookText(const Options& options) {
+    LocateBookFiles();
+    std::string text = BookSourcePath.data();
+    PlaceBookFiles(options);
+    return text;
+}
+
+}  // namespace
+
+void PlaceBookFiles(const Options& options) {
+    const std::string& source = options.bookFile;
+    if (source.empty() || source.size() >= static_cast<std::size_t>(BookPathRoom)) {
+        LocateBookFiles();
+        return;
+    }
+    const std::string stem = CompiledStemFor(source);
+    std::snprintf(BookSourcePath.data(), BookPathRoom, "%s", source.c_str());
+    std::snprintf(WhiteBookPath.data(), BookPathRoom, "%s.w", stem.c_str());
+    std::snprintf(BlackBookPath.data(), BookPathRoom, "%s.b", stem.c_str());
+    CompiledBooksCached = false;
+}
+
+void CompileBooks(const Options& options, bool afresh) {
+    PlaceBookFiles(options);
+    for (int color : {1, 2}) {
+        if (afresh && !options.bookFile.empty()) std::remove(CompiledBookName(color));
+        CompileBook(color);
+    }
+}
+
+void SendIdentity(const Options& options) {
+    Send(std::string("id name ") + EngineName + " " + EngineVersion);
+    Send(std::string("id author ") + EngineAuthor);
+    Send("option name Ponder type check default false");
+    Send("option name OwnBook type check default true");
+    Send(std::string("option name BookFile type string default ") + DefaultBookText(options));
+    Send("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
+         " min 0 max " + std::to_string(MaxMoveOverhead));
+    Send("uciok");
+}
+
+void SetOption(Options& options, const std::string& line) {
+    // setoption name NAME (words) [value VALUE (the rest of the line)]
+    const std::vector<std::string> words = Words(line);
+    std::size_t i = 1;
+    if (i >= words.size() || words[i] != "name") return;
+    std::string name;
+    for (++i; i < words.size() && words[i] != "value"; ++i)
+        name += (name.empty() ? "" : " ") + words[i];
+    std::string value;
+    if (i < words.size()) {
+        // The value keeps its inner blanks (a file name may have them).
+        std::size_t at = line.find(" value");
+        if (at == std::string::npos) at = line.find("\tvalue");
+        if (at != std::string::npos) {
+            value = line.substr(at + 6);
+            const std::size_t first = value.find_first_not_of(" \t");
+            const std::size_t last = value.find_last_not_of(" \t");
+            value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
+        }
+    }
+    name = Lower(name);
+    if (name == "ponder") {
+        options.ponder = Lower(value) == "true";
+    } else if (name == "ownbook") {
+        options.ownBook = Lower(value) == "true";
+    } else if (name == "bookfile") {
+        options.bookFile = value == "<empty>" ? "" : value;
+        CompileBooks(options, true);
+    } else if (name == "move overhead") {
+        std::int64_t ms = 0;
+        if (ReadNumber(value, ms))
+            options.moveOverhead = std::clamp<std::int64_t>(ms, 0, MaxMoveOverhead);
+    }
+}
+
+}  // namespace tess::uci

@@ -1,0 +1,37 @@
+// What the UCI front end keeps between commands: the engine's objects
+// (transposition table, search worker, book), the options, the game, and
+// the input with a line kept for the loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "book/probe.hpp"
+#include "io/bytereader.hpp"
+#include "search/limits.hpp"
+#include "search/ttable.hpp"
+#include "search/worker.hpp"
+#include "uci/game.hpp"
+#include "uci/options.hpp"
+
+namespace tess::uci {
+
+struct Session {
+    explicit Session(ByteReader& in) : input(in), worker(std::make_unique<Worker>(table)) {}
+
+    ByteReader& input;
+    Options options;
+    TranspositionTable table;
+    // Several megabytes: on the heap.
+    std::unique_ptr<Worker> worker;
+    BookState book;
+    Game game;
+    // A line read during a search that the loop must handle afterwards.
+    std::string pending;
+    bool hasPending = false;
+    bool quit = false;
+    // Every search stops after this many plies (tests and fuzzing).
+    int depthCap = LastIteration;
+};
+
+}  // namespace tess::uci
