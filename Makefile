@@ -6,7 +6,7 @@ PREFIX  ?= /usr/local
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: all play test bench deb install clean fuzz fuzz-smoke
+.PHONY: all play test bench deb install clean fuzz fuzz-smoke web
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -38,6 +38,18 @@ fuzz:
 
 fuzz-smoke:
 	tests/fuzz/run.sh 20
+
+# The page and its engine (WebAssembly in a Web Worker) in $(BUILD)/web/,
+# with Debian's emscripten; skipped when emscripten is not installed.
+web:
+	@if ! command -v emcmake >/dev/null 2>&1; then \
+	  echo "make web: skipped: emscripten is not installed (as root: apt-get install emscripten npm)"; \
+	  exit 0; \
+	fi; \
+	emcmake cmake -S web -B $(BUILD)/web-build -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSALINE_WEB_OUT=$(abspath $(BUILD))/web >/dev/null && \
+	cmake --build $(BUILD)/web-build -j $(JOBS) && \
+	echo "The page is in $(BUILD)/web/: serve it with python3 -m http.server -d $(BUILD)/web, or open $(BUILD)/web/index.html"
 
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
