@@ -166,19 +166,22 @@ function renderStatus() {
   } else {
     status.textContent = game.inCheck() ? 'Check! Your move.' : 'Your move.';
     resultBox.textContent = '';
-    setState('your-move');
+    // Until the board has finished moving its pieces it takes no input.
+    setState(inputEnabled ? 'your-move' : 'moving');
   }
   $('take-back').disabled = game.history().length === 0;
   $('move-now').disabled = !thinking;
 }
 
+// Shows the game; the promise resolves when the board's pieces stand still.
 function render() {
-  board.setPosition(game.fen(), true);
+  const settled = board.setPosition(game.fen(), true);
   $('board').dataset.fen = game.fen();
   renderLastMove();
   renderMoves();
   renderStatus();
   $('pgn').value = pgnText();
+  return settled;
 }
 
 // ---- the user's moves ----
@@ -224,10 +227,11 @@ function onInput(event) {
   return undefined;
 }
 
+// Called while the board still finishes its own move input: the page takes
+// over once it has.
 function playUserMove(move) {
   game.move(move);
-  disableInput();
-  afterMove();
+  board.state.moveInputProcess.then(afterMove);
 }
 
 // ---- the engine's moves ----
@@ -295,18 +299,23 @@ async function restartEngine() {
   engine.send('ucinewgame');
 }
 
-function afterMove() {
-  render();
-  if (gameResult()) {
-    disableInput();
+// Counts the changes of the game, so that a wait for the board that a newer
+// change has overtaken does nothing when it ends.
+let changes = 0;
+
+async function afterMove() {
+  const change = ++changes;
+  disableInput();
+  const settled = render();
+  if (gameResult()) return;
+  if (engineToMove()) {
+    startEngineMove();
     return;
   }
-  if (engineToMove()) {
-    disableInput();
-    startEngineMove();
-  } else {
-    enableInput();
-  }
+  await settled;
+  if (change !== changes || thinking) return;
+  enableInput();
+  renderStatus();
 }
 
 // ---- buttons ----
