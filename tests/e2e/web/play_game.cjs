@@ -4,6 +4,7 @@
 // (the page must end that search itself), then random legal moves until the
 // page shows a result. Checks every move the page lists against the rules,
 // the result against the final position, and the PGN. Leaves a screenshot.
+// First a browser without WebAssembly must be told that the engine cannot run.
 //
 //   node play_game.cjs URL OUTPUT_FOLDER
 // Exit status 0 when every check holds; the failures are printed.
@@ -47,6 +48,7 @@ async function main() {
   // About a phone's screen: the page must work there.
   const page = await browser.newPage({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 1 });
   try {
+    await unsupported(browser);
     await play(page);
   } finally {
     // The page as it ended, whether the game was played through or not.
@@ -54,6 +56,22 @@ async function main() {
     console.log('screenshot: ' + path.join(outDir, 'web_game.png'));
     await browser.close();
   }
+}
+
+// A browser without WebAssembly gets a message saying so, not a dead board.
+async function unsupported(browser) {
+  const page = await browser.newPage();
+  await page.addInitScript(() => {
+    delete window.WebAssembly;
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === 'unsupported', null, { timeout: 20000 });
+  const message = await page.textContent('#error');
+  check(
+    (await page.locator('#error').isVisible()) && message.includes('WebAssembly'),
+    'a browser without WebAssembly is not told so: ' + message,
+  );
+  await page.close();
 }
 
 async function play(page) {
