@@ -23,6 +23,8 @@ let lastInfo = null;
 let engine = null;
 let board = null;
 let inputEnabled = false;
+// Set when the worker has failed; the next new game starts a fresh one.
+let engineFailed = false;
 
 // ---- what the page shows ----
 
@@ -294,7 +296,13 @@ async function interruptEngine() {
 async function restartEngine() {
   setState('loading');
   $('loading').hidden = false;
-  await engine.start();
+  $('error').hidden = true;
+  engineFailed = false;
+  try {
+    await engine.start();
+  } catch {
+    return; // onError has said why
+  }
   $('loading').hidden = true;
   engine.send('ucinewgame');
 }
@@ -321,7 +329,9 @@ async function afterMove() {
 // ---- buttons ----
 
 async function newGame() {
-  await interruptEngine();
+  if (engineFailed) await restartEngine();
+  else await interruptEngine();
+  if (engineFailed) return;
   disableInput();
   const choice = $('colour').value;
   userColor =
@@ -427,6 +437,7 @@ async function start() {
     onStage: (text) => ($('loading-stage').textContent = text + '…'),
     onError: (message) => {
       thinking = false;
+      engineFailed = true;
       $('loading').hidden = true;
       setState('failed');
       showError(message);
