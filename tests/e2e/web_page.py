@@ -45,7 +45,7 @@ def main():
     try:
         result = subprocess.run(
             ["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "play_game.cjs"),
-             url, output],
+             url, output, os.path.join(os.path.abspath(site), "index.html")],
             env=dict(os.environ, NODE_PATH=modules), timeout=900)
     finally:
         server.shutdown()

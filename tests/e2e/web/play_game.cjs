@@ -4,15 +4,17 @@
 // (the page must end that search itself), then random legal moves until the
 // page shows a result. Checks every move the page lists against the rules,
 // the result against the final position, and the PGN. Leaves a screenshot.
-// First a browser without WebAssembly must be told that the engine cannot run.
+// First a browser without WebAssembly must be told that the engine cannot run,
+// and the page opened from its folder must start its engine.
 //
-//   node play_game.cjs URL OUTPUT_FOLDER
+//   node play_game.cjs URL OUTPUT_FOLDER PAGE_FILE
+// PAGE_FILE is the same page's index.html, opened from its folder as well.
 // Exit status 0 when every check holds; the failures are printed.
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { Chess } = require('chess.js');
 
-const [url, outDir] = process.argv.slice(2);
+const [url, outDir, pageFile] = process.argv.slice(2);
 // A game that lasts longer than this without a result is a fault of the page
 // (the fifty-move rule alone ends any game long before it).
 const MAX_PLIES = 600;
@@ -49,6 +51,7 @@ async function main() {
   const page = await browser.newPage({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 1 });
   try {
     await unsupported(browser);
+    await fromFolder(browser);
     await play(page);
   } finally {
     // The page as it ended, whether the game was played through or not.
@@ -71,6 +74,21 @@ async function unsupported(browser) {
     (await page.locator('#error').isVisible()) && message.includes('WebAssembly'),
     'a browser without WebAssembly is not told so: ' + message,
   );
+  await page.close();
+}
+
+// Opened from its folder (file://), the page starts its engine too (from the
+// worker's source, since a file beside the page may not start a worker).
+async function fromFolder(browser) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto('file://' + pageFile);
+  const ready = await page
+    .waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 60000 })
+    .then(() => true, () => false);
+  check(ready, 'the page opened from its folder never became ready: ' + (await page.textContent('#error')));
+  check(errors.length === 0, 'the page opened from its folder reported errors: ' + errors.join(' | '));
   await page.close();
 }
 
@@ -251,6 +269,7 @@ main()
     process.exit(failures.length ? 1 : 0);
   })
   .catch((error) => {
+    for (const f of failures) console.log('FAIL: ' + f);
     console.log('FAIL: ' + (error.stack || error));
     process.exit(1);
   });
