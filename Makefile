@@ -6,7 +6,7 @@ PREFIX  ?= /usr/local
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: all play test bench deb install clean fuzz fuzz-smoke
+.PHONY: all play test bench deb install clean fuzz fuzz-smoke web web-bench
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -38,6 +38,26 @@ fuzz:
 
 fuzz-smoke:
 	tests/fuzz/run.sh 20
+
+# The page and its engine (WebAssembly in a Web Worker) in $(BUILD)/web/,
+# with Debian's emscripten; skipped when emscripten is not installed.
+web:
+	@if ! command -v emcmake >/dev/null 2>&1; then \
+	  echo "make web: skipped: emscripten is not installed (as root: apt-get install emscripten npm)"; \
+	  exit 0; \
+	fi; \
+	emcmake cmake -S web -B $(BUILD)/web-build -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSALINE_WEB_OUT=$(abspath $(BUILD))/web >/dev/null && \
+	cmake --build $(BUILD)/web-build -j $(JOBS) && \
+	echo "The page is in $(BUILD)/web/: serve it with python3 -m http.server -d $(BUILD)/web, or open $(BUILD)/web/index.html"
+
+# Nodes per second of the browser build's engine (in Node.js) against the
+# native engine, over the bench positions.
+web-bench: web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target tessaline
+	@test -f $(BUILD)/web/tessaline-worker.js || { echo "make web-bench: no browser build to measure"; exit 1; }
+	node web/bench.cjs $(BUILD)/web/tessaline-worker.js $(BUILD)/tessaline 8 5
 
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null

@@ -1,10 +1,6 @@
 // The byte reader of both front ends.
 #include "io/bytereader.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace tess {
@@ -28,12 +24,12 @@ bool ByteReader::ReadMore() {
     Compact();
     if (fillPos_ == BufferSize) return true;
     for (;;) {
-        const ssize_t n = read(fd_, buffer_ + fillPos_, BufferSize - fillPos_);
+        const int n = ReadSome(buffer_ + fillPos_, BufferSize - fillPos_);
         if (n > 0) {
-            fillPos_ += static_cast<int>(n);
+            fillPos_ += n;
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) continue;
         ended_ = true;  // end of input, or an error that will not go away
         return false;
     }
@@ -60,17 +56,16 @@ bool ByteReader::LineBuffered() const {
 
 bool ByteReader::LineWaiting() {
     if (LineBuffered()) return true;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return false;
+    if (!Ready()) return false;
     // Bytes or the end of input are there. Only a whole line (or the end)
     // counts as waiting, so a line that arrives in pieces never makes the
     // caller wait for the rest.
     Compact();
     if (fillPos_ == BufferSize) return true;
-    const ssize_t n = read(fd_, buffer_ + fillPos_, BufferSize - fillPos_);
+    const int n = ReadSome(buffer_ + fillPos_, BufferSize - fillPos_);
     if (n > 0) {
-        fillPos_ += static_cast<int>(n);
-    } else if (n == 0 || errno != EINTR) {
+        fillPos_ += n;
+    } else if (n == 0) {
         ended_ = true;
     }
     return ended_ || fillPos_ == BufferSize || std::memchr(buffer_, '\n', fillPos_) != nullptr;

@@ -48,6 +48,13 @@ class ByteReader {
     void Preload(const char* bytes, int count);
 
   private:
+    // Where the bytes come from (descriptor.cpp: the file descriptor; the
+    // browser build has its own). Ready: bytes or the end of input can be
+    // had without waiting. ReadSome: waits for bytes and reads at most room
+    // of them into to; the count, 0 at the end of input or on a lasting
+    // error, -1 when interrupted before any byte came (try again).
+    bool Ready();
+    int ReadSome(char* to, int room);
     // Moves the untaken bytes to the front of the buffer.
     void Compact();
     // Reads once into the free room behind the buffered bytes (blocking);

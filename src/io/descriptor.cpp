@@ -1,0 +1,23 @@
+// The byte reader's source: a file descriptor (POSIX).
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "io/bytereader.hpp"
+
+namespace tess {
+
+bool ByteReader::Ready() {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+int ByteReader::ReadSome(char* to, int room) {
+    const ssize_t n = read(fd_, to, static_cast<std::size_t>(room));
+    if (n > 0) return static_cast<int>(n);
+    if (n < 0 && errno == EINTR) return -1;
+    return 0;
+}
+
+}  // namespace tess
