@@ -175,9 +175,8 @@ void CompileBook(int engineColor) {
     Position pos;
     pos.EngineColor = engineColor;
     SetUpBoard(pos);
-    // Static to keep a kilobyte off the stack; it carries nothing from one
-    // call to the next.
-    static char line[BookLineBuffer];
+    // On the stack, so that two engines may compile their books at once.
+    char line[BookLineBuffer];
     while (ReadBookLine(source, line)) {
         if (line[0] == '!') {
             SetUpBoard(pos);
