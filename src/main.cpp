@@ -1,16 +1,20 @@
-// Tessaline: a chess engine for the text console, and a UCI engine.
+// Tessaline: a chess engine for the text console, a UCI engine and an
+// xboard (CECP version 2) engine.
 //
 // The first line of input chooses the front end: "uci" hands the process to
 // the UCI front end; any other line is the console game's first line, and
-// its start-up runs as it always has.
+// its start-up runs as it always has, until a "protover" line asks for
+// version 2 or later: the xboard front end then takes the process over.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 
 #include "driver/game.hpp"
+#include "driver/handshake.hpp"
 #include "driver/linereader.hpp"
 #include "uci/session.hpp"
+#include "xboard/session.hpp"
 
 namespace {
 
@@ -43,5 +47,6 @@ int main(int argc, char** argv) {
     // UCI front end then goes on reading from the same bytes.
     tess::ByteReader& in = tess::ConsoleBytes();
     if (TakeUciLine(in)) return tess::uci::RunUci(in);
+    tess::SetProtocolHandoff(&tess::xboard::RunXboard);
     return tess::RunGame(argc, argv);
 }

@@ -109,7 +109,12 @@ void AnswerProtover() {
     std::printf("feature done=1\n");
 }
 
+// Installed by the program's entry (SetProtocolHandoff).
+ProtocolHandoff VersionTwoHandoff = nullptr;
+
 }  // namespace
+
+void SetProtocolHandoff(ProtocolHandoff handoff) { VersionTwoHandoff = handoff; }
 
 void ApplyLevelLine(const char* line) {
     const int length = static_cast<int>(std::strlen(line));
@@ -149,9 +154,15 @@ void ApplyDepthLimit(int depth) {
 void RunHandshake() {
     GamePosition.EngineColor = 2;
     char line[LineChars + 1];
+    std::vector<std::string> earlier;
     for (;;) {
         // The peer went away before the game started: leave quietly.
         if (!ReadInputLine(line)) EndProgram();
+        if (StartsWith(line, "protover") && ProtocolVersion(line) >= 2 && VersionTwoHandoff) {
+            VersionTwoHandoff(ConsoleBytes(), earlier);
+            EndProgram();
+        }
+        if (VersionTwoHandoff) earlier.emplace_back(line);
         if (StartsWith(line, "level")) ApplyLevelLine(line);
         if (StartsWith(line, "protover") && ProtocolVersion(line) >= 2) AnswerProtover();
         if (const int seconds = FixedLimit(line, "st ")) ApplyFixedMoveTime(seconds);

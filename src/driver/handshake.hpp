@@ -1,7 +1,19 @@
 // Start-up protocol lines: colour, clock and mode.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "io/bytereader.hpp"
+
 namespace tess {
+
+// Another front end that takes the process over when a "protover N" line
+// with N >= 2 arrives during the start-up: it gets the console's reader and
+// the start-up lines read before that one, and returns the exit status.
+// Without one the start-up answers version 2 itself and goes on as ever.
+using ProtocolHandoff = int (*)(ByteReader& in, const std::vector<std::string>& earlier);
+void SetProtocolHandoff(ProtocolHandoff handoff);
 
 // Reads lines until "go" or "time"; ends the program on "quit" or at the end
 // of input.

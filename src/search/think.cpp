@@ -36,6 +36,13 @@ constexpr int PonderIterationLimit = 49;
 // the first 56 columns of row 5.
 constexpr int PVClearFullRows = 5;
 constexpr int PVClearPartialColumns = 56;
+// Helpers leave out iterations in a pattern of their own, so that they are
+// spread over the next few depths instead of all searching the one the
+// deciding worker searches: helper i (counted from 0 in a cycle of the
+// table's length) skips an iteration when ((j + phase) / size) is odd.
+constexpr int HelperSkipSize[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int HelperSkipPhase[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int HelperSkipCycle = sizeof HelperSkipSize / sizeof HelperSkipSize[0];
 // Cell differences between two kings standing side by side.
 constexpr int KingNeighbourSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
 
@@ -140,8 +147,19 @@ int Worker::PrepareRoot() {
     return BuildRootList(rootMaterial);
 }
 
+bool Worker::SkipsIteration(int j) const {
+    if (helperIndex_ == 0) return false;
+    const int i = (helperIndex_ - 1) % HelperSkipCycle;
+    return ((j + HelperSkipPhase[i]) / HelperSkipSize[i]) % 2 != 0;
+}
+
 void Worker::Poll() {
     if (request_ == nullptr) return;
+    if (sharedStop_ != nullptr) {
+        PublishedNodes.store(NodeCount, std::memory_order_relaxed);
+        if (sharedStop_->load(std::memory_order_relaxed)) Stop();
+        return;
+    }
     if (request_->maxNodes > 0 && NodeCount >= request_->maxNodes) Stop();
     if (Pondering == 0 && request_->time != nullptr && request_->time->Expired()) Stop();
     if (request_->control != nullptr) request_->control->Poll(*this);
@@ -230,6 +248,11 @@ void Worker::Iterate(int last) {
             if (control != nullptr) control->ReportPonderLimit(*this);
             return;
         }
+        // A helper leaves out some iterations, never the first two nor the
+        // last one it may start.
+        if (j > FirstIteration + 1 && j < std::min(MaxIterationDepth, LastIteration) &&
+            SkipsIteration(j))
+            continue;
         NominalDepth = j;
         PVRowLimit = j + 1;
         ClearPVForIteration();

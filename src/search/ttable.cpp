@@ -1,6 +1,8 @@
 // The transposition table.
 #include "search/ttable.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "board/keys.hpp"
@@ -59,14 +61,32 @@ constexpr auto Relaxed = std::memory_order_relaxed;
 }  // namespace
 
 TranspositionTable::TranspositionTable(std::size_t buckets)
-    : buckets_(new Bucket[buckets]), mask_(static_cast<std::uint32_t>(buckets - 1)) {}
+    : buckets_(new Bucket[buckets]), mask_(buckets - 1) {}
 
 bool TranspositionTable::Resize(std::size_t buckets) {
+    if (buckets == 0 || buckets > std::numeric_limits<std::size_t>::max() / sizeof(Bucket))
+        return false;
     Bucket* fresh = new (std::nothrow) Bucket[buckets];
     if (fresh == nullptr) return false;
     buckets_.reset(fresh);
-    mask_ = static_cast<std::uint32_t>(buckets - 1);
+    mask_ = buckets - 1;
     return true;
+}
+
+std::size_t TranspositionTable::BucketsFor(std::size_t megabytes) {
+    const std::size_t wanted = (megabytes << 20) / TTBucketBytes;
+    std::size_t buckets = 1;
+    while (buckets * 2 <= wanted) buckets *= 2;
+    return buckets;
+}
+
+int TranspositionTable::HashFull() const {
+    const std::size_t buckets = std::min(Buckets(), TTFullSampleSlots / 2);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < buckets; ++i)
+        for (const Slot& s : buckets_[i].slot)
+            if (s.data.load(std::memory_order_relaxed) != 0) ++used;
+    return static_cast<int>(used * 1000 / (buckets * 2));
 }
 
 void TranspositionTable::Clear() {

@@ -11,9 +11,13 @@ namespace tess {
 
 enum BoundKind : int { BoundNone = 0, BoundExact = 1, BoundUpper = 2, BoundLower = 3 };
 
-// The table a fresh engine starts with: 2^18 buckets.
+// The table a fresh engine starts with: 2^18 buckets (8 MiB).
 constexpr int TTBits = 18;
 constexpr std::uint32_t TTSize = 1u << TTBits;
+// Bytes of one bucket (two slots of two 64-bit words).
+constexpr std::size_t TTBucketBytes = 32;
+// Slots a fill estimate looks at (HashFull).
+constexpr std::size_t TTFullSampleSlots = 1000;
 
 // Bucket layout. Slot 0 keeps the entry of greater (or equal) remaining
 // depth; a store of less depth goes to slot 1, and a store of at least slot
@@ -39,8 +43,15 @@ class TranspositionTable {
     // A new empty table of buckets (a power of two) buckets; false, and the
     // table as it was, when the memory cannot be had.
     bool Resize(std::size_t buckets);
-    std::size_t Buckets() const { return mask_ + 1; }
+    std::size_t Buckets() const { return static_cast<std::size_t>(mask_) + 1; }
+    // The table's size in MiB (rounded down).
+    std::size_t Megabytes() const { return Buckets() * TTBucketBytes >> 20; }
+    // The power-of-two bucket count of a table of at most megabytes MiB (one
+    // bucket at least).
+    static std::size_t BucketsFor(std::size_t megabytes);
     void Clear();
+    // Used slots per thousand, counted over the first slots of the table.
+    int HashFull() const;
 
     // Stores a node's result found in the window (alpha, beta) with depth
     // remaining. Without a move (from 0) the slot keeps the move it held.
@@ -66,12 +77,16 @@ class TranspositionTable {
     struct Bucket {
         Slot slot[2];
     };
+    // The key's low half picks the bucket: a table of more than 2^32
+    // buckets uses only the first 2^32 of them.
     std::size_t Index(Mover m, std::uint32_t low) const {
-        return (low + (m == Mover::Engine ? 1u : 2u)) & mask_;
+        return static_cast<std::uint32_t>(low + (m == Mover::Engine ? 1u : 2u)) & mask_;
     }
 
+    static_assert(sizeof(Bucket) == TTBucketBytes);
+
     std::unique_ptr<Bucket[]> buckets_;
-    std::uint32_t mask_ = 0;
+    std::size_t mask_ = 0;
 };
 
 }  // namespace tess

@@ -145,6 +145,16 @@ class Worker {
 
     // SearchRunning or SearchStop.
     std::atomic<int> SearchState{SearchRunning};
+    // A helper of a threaded search: its place among the helpers (from 1;
+    // 0 for a worker that decides), which iterations it leaves out, and the
+    // flag that ends its search. A helper's Poll looks only at that flag and
+    // publishes its node count; it never calls the front end.
+    void MakeHelper(int index, const std::atomic<bool>& stop) {
+        helperIndex_ = index;
+        sharedStop_ = &stop;
+    }
+    // NodeCount as a helper last published it (read from any thread).
+    std::atomic<std::int64_t> PublishedNodes{0};
     // 1 while the engine searches on the opponent's time.
     int Pondering = 0;
     // Last iteration depth Think may start.
@@ -178,6 +188,11 @@ class Worker {
     // Depth and score of the last reported iteration.
     int lastDepth_ = 0;
     int lastScore_ = 0;
+    // MakeHelper's index and stop flag (0 and nullptr: the deciding worker).
+    int helperIndex_ = 0;
+    const std::atomic<bool>* sharedStop_ = nullptr;
+    // True when a helper leaves out the iteration of NominalDepth j.
+    bool SkipsIteration(int j) const;
     // Text of PV row 1 (PrincipalVariationText).
     mutable char pvText_[MaxPVText]{};
 };

@@ -34,10 +34,35 @@ MoveBudget BudgetFor(const GoLimits& limits, bool whiteToMove, std::int64_t over
         limits.movesToGo > 0 ? std::min(limits.movesToGo, MaxMovesToGo) : AssumedMovesToGo;
     const std::int64_t share = usable / movesToGo + increment;
     const auto cap = static_cast<std::int64_t>(usable * MaxShareOfTimeLeft);
-    budget.hardMs = std::max(std::min(share, cap), MinimumHardMs);
-    budget.softMs = std::max<std::int64_t>(
-        static_cast<std::int64_t>(budget.hardMs * IterationShare), MinimumHardMs);
+    budget.hardMs = std::max(std::min(share * HardPerShare, cap), MinimumHardMs);
+    const auto soft = static_cast<std::int64_t>(share * SoftPerShare);
+    budget.softMs = std::max(std::min(soft, budget.hardMs), MinimumHardMs);
     return budget;
+}
+
+void UciTimePolicy::IterationDone(Move best, int score) {
+    changes_ /= 2;
+    drop_ = 0;
+    if (iterations_ > 0) {
+        if (best == best_) {
+            ++stable_;
+        } else {
+            changes_ += 1;
+            stable_ = 0;
+        }
+        const int fall = std::min(score_ - score, ScoreDropFull);
+        if (fall > 0) drop_ = ScoreDropStretch * fall / ScoreDropFull;
+    }
+    ++iterations_;
+    best_ = best;
+    score_ = score;
+}
+
+std::int64_t UciTimePolicy::SoftLimit() const {
+    double factor = 1 + BestMoveChangeStretch * changes_ + drop_;
+    if (stable_ >= StableIterations && drop_ == 0) factor *= StableShrink;
+    factor = std::min(factor, MaxSoftStretch);
+    return static_cast<std::int64_t>(budget_.softMs * factor);
 }
 
 bool UciTimePolicy::PonderHit() {

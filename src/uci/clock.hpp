@@ -1,15 +1,17 @@
 // The UCI clock: what a "go" command allows the engine for one move.
 //
-// The console game's time rules, in milliseconds. Its search stops when the
-// move's time and the bank are used up, and starts no new iteration after a
-// third of that. A UCI GUI sends the time that is really left, so the bank
-// is already in it: the move's share is the time left (less what is kept
-// back for lag) over the moves to go, plus the increment, never more than a
-// safe part of what is left.
+// A UCI GUI sends the time that is really left. The move's share is that
+// time (less what is kept back for lag) over the moves to go, plus the
+// increment; its soft limit is a part of the share: an iteration that ends
+// after it ends the move, so the engine
+// spends its time early, where the game is decided, and lives on the
+// increment later. The hard limit, a few times the soft one and never more
+// than a safe share of the time left, cuts a search that runs long.
 #pragma once
 
 #include <cstdint>
 
+#include "board/board.hpp"
 #include "search/control.hpp"
 
 namespace tess::uci {
@@ -28,8 +30,9 @@ struct GoLimits {
     bool ponder = false;
 };
 
-// Milliseconds one move may take: the search stops at hardMs, and starts no
-// new iteration once softMs have passed. 0 means no limit.
+// Milliseconds one move may take: the search is cut at hardMs, and an
+// iteration that ends after softMs (stretched or shrunk by how the search
+// goes) ends the move. 0 means no limit.
 struct MoveBudget {
     std::int64_t hardMs = 0;
     std::int64_t softMs = 0;
@@ -38,16 +41,35 @@ struct MoveBudget {
 // Moves assumed still to come when the GUI does not say (sudden death).
 constexpr int AssumedMovesToGo = 30;
 // A move never takes more than this share of the time left.
-constexpr double MaxShareOfTimeLeft = 0.5;
-// No new iteration after this share of the move's time (as the console's
-// "a third of the time per move and the bank").
-constexpr double IterationShare = 1.0 / 3.0;
+constexpr double MaxShareOfTimeLeft = 0.4;
+// The move's share is the time left over the moves to go plus the
+// increment. The soft limit is a part of it: the iteration that passes the
+// soft limit often runs on well beyond it. The hard limit is a few times
+// the share (when the time left allows).
+constexpr double SoftPerShare = 0.5;
+constexpr int HardPerShare = 2;
 // A "movetime" search stops this much before its time, at most, for the
 // output to reach the GUI (never more than half of the time).
 constexpr std::int64_t MoveTimeMargin = 10;
 
+// How the soft limit follows the search, as factors on it. Each change of
+// the best move adds BestMoveChangeStretch (the count of changes halves at
+// every iteration, so old changes fade); a score below the previous
+// iteration's stretches the limit by up to ScoreDropStretch (in full once
+// the drop reaches ScoreDropFull evaluation units); a best move that has
+// stood for StableIterations iterations shrinks it to StableShrink.
+constexpr double BestMoveChangeStretch = 0.5;
+constexpr double ScoreDropStretch = 0.5;
+constexpr int ScoreDropFull = 100;
+constexpr int StableIterations = 4;
+constexpr double StableShrink = 0.6;
+// The stretched soft limit never passes this many times its base.
+constexpr double MaxSoftStretch = 2.0;
+
 // The budget of a move for the side to move (whiteToMove), keeping overheadMs
-// back for lag.
+// back for lag: the soft limit a part of the time left over the moves to go
+// plus the increment, the hard limit a few times that, and neither more
+// than a safe share of the time left.
 MoveBudget BudgetFor(const GoLimits& limits, bool whiteToMove, std::int64_t overheadMs);
 
 // The UCI clock as the search's time policy. Its clock starts when the
@@ -65,12 +87,25 @@ class UciTimePolicy : public TimePolicy {
     // The clock starts again; true when the time already spent thinking
     // ahead exceeds the whole move's time.
     bool PonderHit() override;
-    // A new iteration may begin: the soft share has not passed.
-    bool NewIterationAllowed() { return budget_.softMs == 0 || Elapsed() < budget_.softMs; }
+    // A completed iteration's best move and score (from the engine's side).
+    void IterationDone(Move best, int score);
+    // The soft limit as the search so far has stretched or shrunk it.
+    std::int64_t SoftLimit() const;
+    // A new iteration may begin: the soft limit has not passed.
+    bool NewIterationAllowed() { return budget_.softMs == 0 || Elapsed() < SoftLimit(); }
 
   private:
     MoveBudget budget_;
     std::int32_t start_;
+    // The last iteration's best move and score, the fading count of best
+    // move changes, the iterations the best move has stood, and the
+    // stretch for the last score drop.
+    int iterations_ = 0;
+    Move best_{};
+    int score_ = 0;
+    double changes_ = 0;
+    int stable_ = 0;
+    double drop_ = 0;
 };
 
 }  // namespace tess::uci

@@ -34,6 +34,8 @@ void UciControl::Poll(Worker& worker) {
     const std::int32_t now = time_.Milliseconds();
     if (now - lastInputCheck_ < InputCheckInterval) return;
     lastInputCheck_ = now;
+    // The helpers' nodes count towards "go nodes".
+    if (nodes_ > 0 && Nodes(worker) >= nodes_) worker.Stop();
     while (worker.SearchState == SearchRunning && session_.input.LineWaiting()) {
         std::string line;
         if (!ReadLine(session_.input, line)) {
@@ -51,11 +53,16 @@ void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
     reportedBest = line[0];
     reportedAnswer = line[0].from != 0 ? line[1] : Move{};
     const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-    Send(InfoLine(root_, depth, score, ms, worker.NodeCount, line.data()));
+    time_.IterationDone(line[0], score);
+    Send(InfoLine(root_, depth, score, ms, Nodes(worker), session_.table.HashFull(), line.data()));
+}
+
+std::int64_t UciControl::Nodes(const Worker& worker) const {
+    return worker.NodeCount + session_.threads.HelperNodes() - helperNodesBefore_;
 }
 
 bool UciControl::StartNextIteration(const Worker& worker) {
-    if (nodes_ > 0 && worker.NodeCount >= nodes_) return false;
+    if (nodes_ > 0 && Nodes(worker) >= nodes_) return false;
     return worker.Pondering != 0 || time_.NewIterationAllowed();
 }
 
@@ -72,6 +79,8 @@ bool UciControl::HandleLine(Worker& worker, const std::string& line) {
         return true;
     }
     if (command == "ponderhit") {
+        // The node count starts again, the helpers' too.
+        if (worker.Pondering != 0) helperNodesBefore_ = session_.threads.HelperNodes();
         worker.PonderHit();
         return worker.SearchState != SearchRunning;
     }

@@ -36,11 +36,16 @@ class UciControl : public SearchControl {
     bool stopped = false;
 
   private:
+    // Nodes of the search so far, every worker's.
+    std::int64_t Nodes(const Worker& worker) const;
+
     Session& session_;
     const Position& root_;
     UciTimePolicy& time_;
     std::int64_t nodes_;
     std::int32_t lastInputCheck_;
+    // The helpers' nodes before the ponder hit (they do not count).
+    std::int64_t helperNodesBefore_ = 0;
 };
 
 }  // namespace tess::uci

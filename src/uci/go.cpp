@@ -99,7 +99,7 @@ void WaitForStop(Session& s, UciControl& control, Worker& worker) {
 
 // The "bestmove" line (with "ponder" when asked for and known).
 std::string BestMoveLine(Session& s, const Position& root, const UciControl& control, Move best) {
-    Worker& worker = *s.worker;
+    Worker& worker = s.threads.Main();
     std::string bestText = best.from != 0 ? MoveTextOf(root, best) : "";
     if (bestText.empty()) {
         // The search always leaves a move when there is one; should it not,
@@ -161,9 +161,9 @@ void Go(Session& s, const std::string& line) {
     request.book = !s.options.ownBook || g.infinite ? nullptr : &s.book;
     request.rootMoves = RootMoves(root, searchMoves);
 
-    Worker& worker = *s.worker;
+    Worker& worker = s.threads.Main();
     worker.ChosenMove = Move{};
-    const SearchResult result = worker.Think(request);
+    const SearchResult result = s.threads.Think(request);
 
     // "infinite" and "ponder" searches end only when told.
     if ((g.infinite || worker.Pondering != 0) && !control.stopped && !s.quit && !s.hasPending)

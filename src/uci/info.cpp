@@ -43,14 +43,14 @@ std::string ScoreText(int score) {
 }
 
 std::string InfoLine(const Position& root, int depth, int score, std::int64_t ms,
-                     std::int64_t nodes, const Move* line) {
+                     std::int64_t nodes, int hashfull, const Move* line) {
     const std::int64_t nps = nodes * 1000 / std::max<std::int64_t>(ms, 1);
     int count = 0;
     while (count < MaxPVMoves && line[count].from != 0) ++count;
     const std::string pv = LineTextOf(root, line, count);
     std::string text = "info depth " + std::to_string(depth) + " score " + ScoreText(score) +
                        " time " + std::to_string(ms) + " nodes " + std::to_string(nodes) + " nps " +
-                       std::to_string(nps);
+                       std::to_string(nps) + " hashfull " + std::to_string(hashfull);
     if (!pv.empty()) text += " pv " + pv;
     return text;
 }

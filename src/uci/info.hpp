@@ -16,9 +16,10 @@ void Send(const std::string& line);
 // "cp 31", "mate 3", "mate -2" for a score from the engine's side.
 std::string ScoreText(int score);
 
-// The "info" line of a completed iteration: depth, score, time, nodes, nps
-// and the line (at most MaxPVMoves moves, engine-relative to root).
+// The "info" line of a completed iteration: depth, score, time, nodes, nps,
+// the table's fill in per mille, and the line (at most MaxPVMoves moves,
+// engine-relative to root).
 std::string InfoLine(const Position& root, int depth, int score, std::int64_t ms,
-                     std::int64_t nodes, const Move* line);
+                     std::int64_t nodes, int hashfull, const Move* line);
 
 }  // namespace tess::uci

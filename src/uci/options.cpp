@@ -8,6 +8,7 @@
 #include "board/version.hpp"
 #include "book/compiler.hpp"
 #include "book/location.hpp"
+#include "search/threads.hpp"
 #include "uci/info.hpp"
 #include "uci/words.hpp"
 
@@ -67,14 +68,19 @@ void SendIdentity(const Options& options) {
     Send(std::string("option name BookFile type string default ") + DefaultBookText(options));
     Send("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
          " min 0 max " + std::to_string(MaxMoveOverhead));
+    Send("option name Hash type spin default " + std::to_string(DefaultHashMegabytes) + " min " +
+         std::to_string(MinHashMegabytes) + " max " + std::to_string(MaxHashMegabytes));
+    Send("option name Clear Hash type button");
+    Send("option name Threads type spin default 1 min " + std::to_string(MinThreads) + " max " +
+         std::to_string(MaxThreads));
     Send("uciok");
 }
 
-void SetOption(Options& options, const std::string& line) {
+OptionChange SetOption(Options& options, const std::string& line) {
     // setoption name NAME (words) [value VALUE (the rest of the line)]
     const std::vector<std::string> words = Words(line);
     std::size_t i = 1;
-    if (i >= words.size() || words[i] != "name") return;
+    if (i >= words.size() || words[i] != "name") return OptionChange::None;
     std::string name;
     for (++i; i < words.size() && words[i] != "value"; ++i)
         name += (name.empty() ? "" : " ") + words[i];
@@ -90,7 +96,19 @@ void SetOption(Options& options, const std::string& line) {
             value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
         }
     }
+    const std::string shown = name;
     name = Lower(name);
+    // A spin's value, clamped to its range; false (and a line saying so)
+    // when it is not a number.
+    const auto spin = [&](std::int64_t low, std::int64_t high, std::int64_t& into) {
+        std::int64_t v = 0;
+        if (!ReadNumber(value, v)) {
+            Send("info string " + shown + ": \"" + value + "\" is not a number");
+            return false;
+        }
+        into = std::clamp<std::int64_t>(v, low, high);
+        return true;
+    };
     if (name == "ponder") {
         options.ponder = Lower(value) == "true";
     } else if (name == "ownbook") {
@@ -99,10 +117,16 @@ void SetOption(Options& options, const std::string& line) {
         options.bookFile = value == "<empty>" ? "" : value;
         CompileBooks(options, true);
     } else if (name == "move overhead") {
-        std::int64_t ms = 0;
-        if (ReadNumber(value, ms))
-            options.moveOverhead = std::clamp<std::int64_t>(ms, 0, MaxMoveOverhead);
+        spin(0, MaxMoveOverhead, options.moveOverhead);
+    } else if (name == "hash") {
+        if (spin(MinHashMegabytes, MaxHashMegabytes, options.hashMegabytes))
+            return OptionChange::Hash;
+    } else if (name == "clear hash") {
+        return OptionChange::ClearHash;
+    } else if (name == "threads") {
+        if (spin(MinThreads, MaxThreads, options.threads)) return OptionChange::Threads;
     }
+    return OptionChange::None;
 }
 
 }  // namespace tess::uci

@@ -25,10 +25,32 @@ namespace {
 // of a game.
 void NewGame(Session& s) {
     s.table.Clear();
-    s.worker->Clear();
+    s.threads.Clear();
     s.book = BookState{};
     PlaceBookFiles(s.options);
     s.game.Start();
+}
+
+// Brings the engine's objects in line with an option just set.
+void ApplyOption(Session& s, OptionChange change) {
+    if (change == OptionChange::Hash) {
+        const std::size_t buckets = TranspositionTable::BucketsFor(s.options.hashMegabytes);
+        if (buckets != s.table.Buckets() && !s.table.Resize(buckets)) {
+            Send("info string Hash " + std::to_string(s.options.hashMegabytes) +
+                 " MiB cannot be had; the table keeps its " + std::to_string(s.table.Megabytes()) +
+                 " MiB");
+            s.options.hashMegabytes = static_cast<std::int64_t>(s.table.Megabytes());
+        }
+    } else if (change == OptionChange::ClearHash) {
+        s.table.Clear();
+    } else if (change == OptionChange::Threads) {
+        const int made = s.threads.SetCount(static_cast<int>(s.options.threads));
+        if (made != s.options.threads) {
+            Send("info string Threads " + std::to_string(s.options.threads) +
+                 " cannot be had; the search runs on " + std::to_string(made));
+            s.options.threads = made;
+        }
+    }
 }
 
 void Handle(Session& s, const std::string& line) {
@@ -40,7 +62,7 @@ void Handle(Session& s, const std::string& line) {
     } else if (command == "isready") {
         Send("readyok");
     } else if (command == "setoption") {
-        SetOption(s.options, line);
+        ApplyOption(s, SetOption(s.options, line));
     } else if (command == "ucinewgame") {
         NewGame(s);
     } else if (command == "position") {

@@ -1,5 +1,5 @@
 // What the UCI front end keeps between commands: the engine's objects
-// (transposition table, search worker, book), the options, the game, and
+// (transposition table, search threads, book), the options, the game, and
 // the input with a line kept for the loop.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "book/probe.hpp"
 #include "io/bytereader.hpp"
 #include "search/limits.hpp"
+#include "search/threads.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"
 #include "uci/game.hpp"
@@ -17,13 +18,13 @@
 namespace tess::uci {
 
 struct Session {
-    explicit Session(ByteReader& in) : input(in), worker(std::make_unique<Worker>(table)) {}
+    explicit Session(ByteReader& in) : input(in), threads(table) {}
 
     ByteReader& input;
     Options options;
     TranspositionTable table;
-    // Several megabytes: on the heap.
-    std::unique_ptr<Worker> worker;
+    // The deciding worker and the helpers (their workers on the heap).
+    SearchThreads threads;
     BookState book;
     Game game;
     // A line read during a search that the loop must handle afterwards.

@@ -96,18 +96,22 @@ def standard_clock_message():
             work.cleanup()
 
 
+# Version 2 hands the process to the xboard front end, which answers at once.
 FEATURE_REPLY = (
-    'feature myname="Tessaline 0.90" reuse=0 sigint=0 sigterm=0 ping=0 setboard=0 usermove=0 '
-    'playother=0 san=0 draw=0 analyze=0 colors=1 time=1 name=0 ics=0 pause=0 nps=0 memory=0 '
-    'smp=0 variants="normal"\n'
+    'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 time=1 '
+    'colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 variants="normal"\n'
+    'feature option="Book -check 1"\n'
     "feature done=1\n")
 
 
 def protocol_version_two_gets_the_features():
     cases = [
         (b"xboard\nprotover 2\naccepted myname\nrejected nps\nquit\n", FEATURE_REPLY),
-        (b"xboard\nprotover 2\nlevel 40 0:30 0\nquit\n",
-         FEATURE_REPLY + "hmmm. standard clock? ok..\n"),
+        # After the hand-over "level" is version 2's, which says nothing;
+        # before it the start-up reads it as ever.
+        (b"xboard\nprotover 2\nlevel 40 0:30 0\nquit\n", FEATURE_REPLY),
+        (b"xboard\nlevel 40 0:30 0\nprotover 2\nping 3\nquit\n",
+         "hmmm. standard clock? ok..\n" + FEATURE_REPLY + "pong 3\n"),
         (b"xboard\nprotover 1\nquit\n", ""),
         (b"xboard\nnew\nrandom\nlevel 40 5 0\npost\nhard\nquit\n",
          "hmmm. standard clock? ok..\n"),

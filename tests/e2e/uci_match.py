@@ -4,7 +4,8 @@
 Builds cutechess-cli once into the build tree (from the source kept in
 tests/clients/), installs the opponent, Fairy-Max, from the machine's package
 registry when it is missing and the test runs as root, then plays a few games
-at a bullet control and a few at 40 moves in 20 seconds (pondering on). Fails
+at a bullet control and a few at 40 moves in 20 seconds (pondering on), with
+two search threads and a 64 MiB table at the bullet control. Fails
 on any loss on time, illegal move, stall, crash or disconnect, and prints the
 results and the time each engine used per move. When the client cannot be
 built or the opponent cannot be had, the test says so and is reported as
@@ -31,6 +32,7 @@ OPPONENT = "Fairy-Max"
 # once the game has crossed the first time control at move 40.
 CONTROLS = [
     {"name": "bullet", "tc": "10+0.1", "games": 4, "ponder": False,
+     "options": ["option.Threads=2", "option.Hash=64"],
      "adjudicate": ["-maxmoves", "150"], "seconds_per_game": 60},
     {"name": "40/20", "tc": "40/20", "games": 2, "ponder": True,
      "adjudicate": ["-draw", "movenumber=50", "movecount=10", "score=10",
@@ -100,6 +102,7 @@ def run_match(client, engine, engine_dir, work, control):
     ours = ["-engine", "name=" + ENGINE, "cmd=" + engine, "dir=" + engine_dir, "proto=uci"]
     if control["ponder"]:
         ours.append("ponder")
+    ours += control.get("options", [])
     cmd = ([client] + ours +
            ["-engine", "name=" + OPPONENT, "cmd=fairymax", "dir=" + work, "proto=xboard",
             "-each", "tc=" + control["tc"],

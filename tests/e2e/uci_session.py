@@ -6,6 +6,7 @@ import argparse
 import os
 import queue
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -18,7 +19,7 @@ TIMEOUT = 90
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 INFO = re.compile(r"info depth (\d+) score (cp -?\d+|mate -?\d+) time (\d+) nodes (\d+) "
-                  r"nps (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
+                  r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
 BESTMOVE = re.compile(r"bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
 IDENTITY = [
     "id name Tessaline 0.90",
@@ -27,6 +28,9 @@ IDENTITY = [
     "option name OwnBook type check default true",
     "option name BookFile type string default book.txt",
     "option name Move Overhead type spin default 30 min 0 max 5000",
+    "option name Hash type spin default 8 min 1 max 65536",
+    "option name Clear Hash type button",
+    "option name Threads type spin default 1 min 1 max 256",
     "uciok",
 ]
 
@@ -42,12 +46,16 @@ def check(condition, message):
 class Engine:
     """One engine process in its own folder; output collected line by line."""
 
-    def __init__(self, path, book=None, first="uci"):
+    def __init__(self, path, book=None, first="uci", memory=None):
         self.dir = tempfile.mkdtemp(prefix="tess-uci-")
         if book:
             shutil.copy(book, os.path.join(self.dir, "book.txt"))
+        limit = None
+        if memory:
+            limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
         self.proc = subprocess.Popen([path], cwd=self.dir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     preexec_fn=limit)
         self.lines = queue.Queue()
         threading.Thread(target=self._pump, daemon=True).start()
         if first is not None:
@@ -119,7 +127,7 @@ def fresh(fen_or_moves, go="go depth 4"):
 
 
 def summary(infos, best):
-    return [(m.group(1), m.group(4), m.group(6)) for m in infos], best.group(1) if best else None
+    return [(m.group(1), m.group(4), m.group(7)) for m in infos], best.group(1) if best else None
 
 
 def test_identity_and_ready(engine_path):
@@ -383,6 +391,74 @@ def test_first_line_rule(engine_path):
     out = subprocess.run([engine_path, "-x"], input=b"uci\n", capture_output=True, timeout=TIMEOUT)
     check(out.stdout == b"" and out.returncode == 0, "command line rule before uci")
 
+def test_hash_and_threads(engine_path):
+    eng = Engine(engine_path)
+    position = "startpos moves e2e4 c7c5 g1f3"
+    reference = summary(*eng.search(*fresh(position, "go depth 6")))
+    infos, best = eng.search(*fresh(position, "go depth 6"))
+    check(0 < int(infos[-1].group(6)) <= 1000, "hashfull %s" % infos[-1].group(6))
+    # The default size, Clear Hash, and spins clamped or refused leave the
+    # search as it was, node for node.
+    for lines in (["setoption name Hash value 8"],
+                  ["setoption name Hash value 12", "setoption name Clear Hash"],
+                  ["setoption name Threads value 0"],
+                  ["setoption name Threads value -3", "setoption name Hash value 9"]):
+        got = summary(*eng.search(*(lines + fresh(position, "go depth 6"))))
+        check(got == reference, "search after %r" % lines)
+    for option in ("Hash", "Threads"):
+        eng.send("setoption name %s value many" % option)
+        line = eng.next()
+        check(line.startswith("info string %s" % option) and "not a number" in line,
+              "%s refused: %r" % (option, line))
+    got = summary(*eng.search(*fresh(position, "go depth 6")))
+    check(got == reference, "search after refused values")
+    # The same search fills a small table more than a large one.
+    fill = {}
+    for size in (1, 64):
+        infos, best = eng.search("setoption name Hash value %d" % size,
+                                 *fresh(position, "go depth 7"))
+        check(len(infos) == 7 and best.group(1) != "0000", "search with Hash %d" % size)
+        fill[size] = int(infos[-1].group(6))
+    check(fill[1] > 4 * fill[64], "fill of Hash 1 and 64: %r" % fill)
+    # Four threads on two cores: isready answers and stop ends the search
+    # mid-way; then a search to a depth completes with a legal move, its
+    # node count every thread's.
+    eng.send("setoption name Threads value 4", "setoption name OwnBook value false",
+             "position " + position, "go infinite")
+    eng.until(lambda l: l.startswith("info depth 5"))
+    eng.send("isready")
+    out = eng.until(lambda l: l == "readyok")
+    check(not any(l.startswith("bestmove") for l in out), "isready ended a threaded search")
+    eng.send("stop")
+    out = eng.until(lambda l: l.startswith("bestmove"))
+    check(BESTMOVE.match(out[-1]) is not None, "bestmove after stop with 4 threads")
+    check(eng.quiet() == [], "one bestmove only with 4 threads")
+    for threads in (4, 2):
+        infos, best = eng.search("setoption name Threads value %d" % threads,
+                                 *fresh(position, "go depth 6"))
+        check(len(infos) == 6 and best.group(1) != "0000", "Threads %d: %d infos" % (threads, len(infos)))
+    infos, best = eng.search("go wtime 3000 btime 3000 winc 50 binc 50")
+    check(best.group(1) != "0000", "Threads 2 on a clock")
+    # Back to one thread: the search of today, node for node.
+    got = summary(*eng.search("setoption name Threads value 1", "setoption name Hash value 8",
+                              *fresh(position, "go depth 6")))
+    check(got == reference, "one thread again")
+    eng.close()
+    # A table that cannot be had: one line says so and the old one stays.
+    # (A sanitizer's runtime cannot start under a memory limit: then the
+    # check is left out.)
+    try:
+        small = Engine(engine_path, memory=1 << 30)
+    except AssertionError:
+        return
+    small.send("setoption name Hash value 4096")
+    line = small.next()
+    check(line == "info string Hash 4096 MiB cannot be had; the table keeps its 8 MiB",
+          "failed Hash: %r" % line)
+    got = summary(*small.search(*fresh(position, "go depth 6")))
+    check(got == reference, "search after a failed Hash")
+    small.close()
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -400,6 +476,7 @@ def main():
         ("stop", lambda: test_stop_isready_infinite(engine)),
         ("ponder", lambda: test_ponder(engine)),
         ("limits", lambda: test_limits(engine)),
+        ("hash and threads", lambda: test_hash_and_threads(engine)),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),
     ]

@@ -57,10 +57,11 @@ def free_display():
     return None
 
 
-def run_match(args, engine_options, opponent_options):
+def run_match(args, engine_options, opponent_options, clock=("0:30", "1")):
     """Plays args.games games, Tessaline as the first engine, in a fresh
-    folder; returns (status, folder, pgn text, debug log text). A status of
-    None means the match ran; otherwise it is the test's exit code."""
+    folder, at clock (minutes, increment in seconds); returns (status,
+    folder, pgn text, debug log text). A status of None means the match ran;
+    otherwise it is the test's exit code."""
     if not try_install():
         print("SKIPPED: xboard, Xvfb and fairymax are not on this machine and could not be "
               "installed from the package registry")
@@ -90,7 +91,7 @@ def run_match(args, engine_options, opponent_options):
         env = dict(os.environ, DISPLAY=":%d" % display)
         cmd = (["xboard", "-fcp", engine, "-fd", engine_dir] + engine_options +
                ["-scp", "fairymax", "-sd", work] + opponent_options +
-               ["-mg", str(args.games), "-xexit", "-autoflag", "-tc", "0:30", "-inc", "1",
+               ["-mg", str(args.games), "-xexit", "-autoflag", "-tc", clock[0], "-inc", clock[1],
                 "-debug", "-nameOfDebugFile", debug, "-sgf", pgn, "-xponder", "-noGUI"])
         xboard = subprocess.Popen(cmd, env=env, cwd=work, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, start_new_session=True)

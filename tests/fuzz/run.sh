@@ -7,7 +7,7 @@ seconds=${1:-600}
 build=${2:-build-fuzz}
 cd "$(dirname "$0")/../.."
 root=$PWD
-targets="fuzz_fen fuzz_handshake fuzz_game_lines fuzz_book_compile fuzz_book_probe fuzz_uci_lines"
+targets="fuzz_fen fuzz_handshake fuzz_game_lines fuzz_book_compile fuzz_book_probe fuzz_uci_lines fuzz_xboard_lines"
 
 probe_fuzzer() {
     local dir

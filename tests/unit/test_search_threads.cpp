@@ -1,6 +1,8 @@
 // Two searches at once: each worker searches its own position on its own
 // thread and gives what it gives alone; workers sharing one table give legal
-// moves; a stop from another thread ends a search.
+// moves; a stop from another thread ends a search. The Lazy SMP threads: one
+// thread is the lone worker's search node for node; helpers leave the front
+// end's control to the deciding worker, count their nodes, and stop with it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include "board/position.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
+#include "search/threads.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"
 
@@ -160,6 +163,80 @@ TEST(TwoSearches, AStopFromAnotherThreadEndsTheSearch) {
     EXPECT_EQ(result.state, SearchStop);
     EXPECT_LT(result.depth, LastIteration);
     EXPECT_TRUE(Contains(RootMoves(request), result.best));
+}
+
+TEST(SearchThreads, OneThreadIsTheLoneWorkersSearch) {
+    const SearchRequest kiwi = RequestFor(Kiwi);
+    TranspositionTable aloneTable;
+    const Outcome alone = SearchOnce(kiwi, aloneTable);
+    TranspositionTable table;
+    SearchThreads threads(table);
+    threads.SetCount(3);
+    threads.SetCount(1);  // helpers made and let go again leave no trace
+    EXPECT_EQ(OutcomeOf(threads.Think(kiwi)), alone);
+}
+
+// A control that notes every thread it is called on.
+class ThreadRecorder : public SearchControl {
+  public:
+    void Poll(Worker&) override { Note(); }
+    void ReportIteration(const Worker&, int, int) override { Note(); }
+    bool StartNextIteration(const Worker&) override {
+        Note();
+        return true;
+    }
+    std::vector<std::thread::id> seen;
+
+  private:
+    void Note() {
+        const std::thread::id me = std::this_thread::get_id();
+        if (seen.empty() || seen.back() != me) seen.push_back(me);
+    }
+};
+
+// Several helpers on two cores, searching twice with the count changed in
+// between: each search completes its depth with a legal move, only the
+// calling thread sees the control, and the nodes are more than the deciding
+// worker's own.
+TEST(SearchThreads, HelpersSearchTheSameRootAndLeaveTheControlToTheMain) {
+    TranspositionTable table;
+    SearchThreads threads(table);
+    for (const int count : {4, 2}) {
+        threads.SetCount(count);
+        EXPECT_EQ(threads.Count(), count);
+        SearchRequest request = RequestFor(Kiwi);
+        ThreadRecorder recorder;
+        request.control = &recorder;
+        const SearchResult result = threads.Think(request);
+        EXPECT_EQ(result.depth, Depth) << count;
+        EXPECT_TRUE(Contains(RootMoves(request), result.best)) << count;
+        EXPECT_EQ(recorder.seen, std::vector<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_GT(result.nodes, threads.Main().NodeCount) << count;
+        EXPECT_EQ(result.nodes, threads.Main().NodeCount + threads.HelperNodes()) << count;
+        table.Clear();
+    }
+}
+
+// A stop from another thread reaches the deciding worker and through it
+// every helper: the search returns, and the next search runs again.
+TEST(SearchThreads, AStopEndsEveryWorker) {
+    TranspositionTable table;
+    SearchThreads threads(table);
+    threads.SetCount(3);
+    SearchRequest request = RequestFor(Italian);
+    request.maxDepth = LastIteration;
+    StartSignal signal;
+    request.control = &signal;
+    SearchResult result;
+    std::thread search([&] { result = threads.Think(request); });
+    while (!signal.started.load()) std::this_thread::yield();
+    threads.Main().Stop();
+    search.join();
+    EXPECT_EQ(result.state, SearchStop);
+    EXPECT_TRUE(Contains(RootMoves(request), result.best));
+
+    const SearchRequest again = RequestFor(Italian);
+    EXPECT_EQ(threads.Think(again).depth, Depth);
 }
 
 }  // namespace

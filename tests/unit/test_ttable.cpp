@@ -214,6 +214,37 @@ TEST_F(TTableTest, AResizedTableStartsEmptyAndIndexesByItsOwnSize) {
     EXPECT_EQ(ProbeOwn(Low + (2u << 10)).score, 9);
 }
 
+// Sizes in MiB become the largest power-of-two bucket count that fits; the
+// default 8 MiB is the table a fresh engine starts with.
+TEST(TTableSize, MegabytesToBuckets) {
+    const struct {
+        std::size_t megabytes;
+        std::size_t buckets;
+    } cases[] = {{1, 1u << 15}, {8, TTSize}, {12, TTSize}, {16, 1u << 19}, {65536, 1ull << 31}};
+    for (const auto& c : cases) EXPECT_EQ(TranspositionTable::BucketsFor(c.megabytes), c.buckets);
+    EXPECT_EQ(TranspositionTable(TTSize).Megabytes(), 8u);
+}
+
+// A size that cannot be had leaves the table as it was, entries and all.
+TEST_F(TTableTest, AFailedResizeKeepsTheTable) {
+    table.Store(Mover::Engine, Low, High, depth, 31, 41, -50000, 50000, 7);
+    EXPECT_FALSE(table.Resize(std::size_t{1} << 60));
+    EXPECT_EQ(table.Buckets(), TTSize);
+    EXPECT_EQ(ProbeOwn().score, 7);
+}
+
+// The fill estimate counts used slots per thousand at the table's start.
+TEST(TTableSize, HashFullCountsUsedSlotsOfTheSample) {
+    TranspositionTable table(1u << 12);
+    EXPECT_EQ(table.HashFull(), 0);
+    // Bucket i + 1 for the engine's stores: the first 250 buckets' slot 0.
+    for (std::uint32_t i = 0; i < 250; ++i)
+        table.Store(Mover::Engine, i - 1, High, 1, 31, 41, -50000, 50000, 7);
+    EXPECT_EQ(table.HashFull(), 250);
+    table.Clear();
+    EXPECT_EQ(table.HashFull(), 0);
+}
+
 // The search stores through the worker with the node's remaining depth, and
 // nothing once it has been told to stop.
 TEST(StoreTable, AStoppedSearchStoresNothing) {

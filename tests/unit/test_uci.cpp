@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/gamemove.hpp"
@@ -51,20 +52,20 @@ GoLimits Infinite() {
     return g;
 }
 
-TEST(UciClock, SharesTheTimeLeftLikeTheConsoleRules) {
+TEST(UciClock, SoftLimitHalfTheShareAndHardLimitTwiceIt) {
     const BudgetCase cases[] = {
-        // (10000 - 30) / 30 + 100 = 432; a third of it for new iterations.
-        {"bullet 10+0.1", Clock(10000, 9000, 100, 100), true, 30, 432, 144},
-        {"black's clock", Clock(10000, 9000, 100, 200), false, 30, 499, 166},
+        // The share (10000 - 30) / 30 + 100 = 432: soft 216, hard 864.
+        {"bullet 10+0.1", Clock(10000, 9000, 100, 100), true, 30, 864, 216},
+        {"black's clock", Clock(10000, 9000, 100, 200), false, 30, 998, 249},
         // 40 moves in 20 s: (20000 - 30) / 40 = 499.
-        {"40/20", Clock(20000, 20000, 0, 0, 40), true, 30, 499, 166},
-        // The last move before the control may not take more than half.
-        {"one move to go", Clock(2000, 2000, 0, 0, 1), true, 30, 985, 328},
+        {"40/20", Clock(20000, 20000, 0, 0, 40), true, 30, 998, 249},
+        // No move takes more than 0.4 of the time left (less the overhead).
+        {"one move to go", Clock(2000, 2000, 0, 0, 1), true, 30, 788, 788},
         // Nearly flagged: the increment is not spent before it is earned.
-        {"low on time", Clock(100, 100, 1000, 1000), true, 30, 35, 11},
+        {"low on time", Clock(100, 100, 1000, 1000), true, 30, 28, 28},
         {"no time left", Clock(0, 0, 0, 0), true, 30, 1, 1},
         {"overhead beyond the time", Clock(20, 20, 0, 0), true, 30, 1, 1},
-        {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 1000, 333},
+        {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 2000, 500},
         // movetime: the whole time less the margin and the overhead.
         {"movetime", MoveTime(1000), true, 30, 960, 0},
         {"short movetime", MoveTime(40), true, 30, 20, 0},
@@ -75,6 +76,35 @@ TEST(UciClock, SharesTheTimeLeftLikeTheConsoleRules) {
         const MoveBudget b = BudgetFor(c.limits, c.whiteToMove, c.overhead);
         EXPECT_EQ(b.hardMs, c.hard) << c.what;
         EXPECT_EQ(b.softMs, c.soft) << c.what;
+    }
+}
+
+// The soft limit follows the search: changes of the best move and a falling
+// score stretch it, a best move that stands shrinks it, and it never
+// stretches beyond its cap.
+TEST(UciClock, SoftLimitStretchesAndShrinksWithTheSearch) {
+    const Move a{31, 51}, b{32, 52}, c{33, 53};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Move, int>> iterations;
+        std::int64_t soft;
+    };
+    const Case cases[] = {
+        {"first iteration", {{a, 0}}, 1000},
+        {"one change", {{a, 0}, {b, 0}}, 1500},
+        // The count halves at each iteration: 1 / 2 + 1.
+        {"two changes", {{a, 0}, {b, 0}, {a, 0}}, 1750},
+        {"score drops a full pawn", {{a, 50}, {a, -50}}, 1500},
+        {"score drops a little", {{a, 50}, {a, 30}}, 1100},
+        {"score rises", {{a, 0}, {a, 80}}, 1000},
+        {"stands four iterations", {{a, 0}, {a, 0}, {a, 0}, {a, 0}, {a, 0}}, 600},
+        {"stands but falls", {{a, 0}, {a, 0}, {a, 0}, {a, 0}, {a, -100}}, 1500},
+        {"capped", {{a, 0}, {b, -200}, {c, -400}, {a, -600}}, 2000},
+    };
+    for (const Case& c : cases) {
+        UciTimePolicy policy(MoveBudget{3000, 1000});
+        for (const auto& [best, score] : c.iterations) policy.IterationDone(best, score);
+        EXPECT_EQ(policy.SoftLimit(), c.soft) << c.what;
     }
 }
 

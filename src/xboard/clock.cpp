@@ -1,0 +1,91 @@
+// The xboard front end's clock.
+#include "xboard/clock.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tess::xboard {
+
+namespace {
+
+constexpr std::int64_t MsPerSecond = 1000;
+constexpr std::int64_t MsPerMinute = 60 * MsPerSecond;
+// Kept back from every move for the pipe, the GUI and the operating system.
+constexpr std::int64_t LagReserveMs = 50;
+// Also kept back: this share of what is left, so a slow GUI never flags us.
+constexpr std::int64_t ReserveDivisor = 20;
+// Moves assumed to come in a control without a move count.
+constexpr int AssumedMovesLeft = 30;
+// A move never takes more than this part of the time that may be used.
+constexpr std::int64_t MaxShareDivisor = 3;
+// No iteration begins after this part of the move's time (numerator and
+// denominator), as the next one would rarely finish.
+constexpr std::int64_t SoftShareNum = 1;
+constexpr std::int64_t SoftShareDen = 2;
+// "st" moves stop this much early (at most half the time).
+constexpr std::int64_t FixedMoveMarginMs = 30;
+constexpr std::int64_t ShortestMoveMs = 1;
+
+// Reads "M" or "M:SS" minutes into milliseconds.
+bool ReadMinutes(const char* text, std::int64_t& ms) {
+    char* end = nullptr;
+    const long minutes = std::strtol(text, &end, 10);
+    if (end == text || minutes < 0) return false;
+    long seconds = 0;
+    if (*end == ':') {
+        const char* secondsText = end + 1;
+        seconds = std::strtol(secondsText, &end, 10);
+        if (end == secondsText || seconds < 0 || seconds > 59) return false;
+    }
+    if (*end != '\0' && *end != ' ' && *end != '\t') return false;
+    ms = std::min<long>(minutes, 1000000) * MsPerMinute + seconds * MsPerSecond;
+    return true;
+}
+
+}  // namespace
+
+bool XboardClock::SetLevel(const char* fields) {
+    char mps[32] = {}, base[32] = {}, inc[32] = {};
+    if (std::sscanf(fields, "%31s %31s %31s", mps, base, inc) != 3) return false;
+    char* end = nullptr;
+    const long moves = std::strtol(mps, &end, 10);
+    if (*end != '\0' || moves < 0) return false;
+    std::int64_t baseTime = 0;
+    if (!ReadMinutes(base, baseTime)) return false;
+    const double seconds = std::strtod(inc, &end);
+    if (*end != '\0' || !(seconds >= 0) || seconds > 1e6) return false;
+    movesPerControl = static_cast<int>(std::min<long>(moves, 1000));
+    baseMs = baseTime;
+    incrementMs = static_cast<std::int64_t>(seconds * MsPerSecond);
+    fixedMs = 0;
+    return true;
+}
+
+MoveBudget XboardClock::Budget(int movesMade) const {
+    MoveBudget budget;
+    if (fixedMs > 0) {
+        budget.hardMs =
+            std::max(fixedMs - std::min(FixedMoveMarginMs, fixedMs / 2), ShortestMoveMs);
+        return budget;
+    }
+    const std::int64_t left = ownMs >= 0 ? ownMs : baseMs;
+    const std::int64_t usable =
+        std::max<std::int64_t>(left - LagReserveMs - left / ReserveDivisor, 0);
+    const int movesLeft =
+        movesPerControl > 0 ? movesPerControl - movesMade % movesPerControl : AssumedMovesLeft;
+    const std::int64_t share = usable / movesLeft + incrementMs;
+    // With one move left in the control the whole usable time may go.
+    const std::int64_t cap = movesLeft == 1 ? usable : usable / MaxShareDivisor;
+    budget.hardMs = std::max(std::min(share, cap), ShortestMoveMs);
+    budget.softMs = std::max(budget.hardMs * SoftShareNum / SoftShareDen, ShortestMoveMs);
+    return budget;
+}
+
+bool XboardTimePolicy::PonderHit() {
+    const std::int32_t pondered = Elapsed();
+    start_ = Milliseconds();
+    return budget_.hardMs > 0 && pondered > budget_.hardMs;
+}
+
+}  // namespace tess::xboard

@@ -1,0 +1,201 @@
+// The xboard front end's side of a running search, and the commands that
+// never wait for one to end.
+#include "xboard/control.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "board/gamemove.hpp"
+#include "io/linetext.hpp"
+#include "search/worker.hpp"
+#include "xboard/command.hpp"
+#include "xboard/output.hpp"
+
+namespace tess::xboard {
+
+namespace {
+
+// Input is looked at during a search at most this often (milliseconds).
+constexpr std::int32_t InputCheckInterval = 2;
+constexpr int RootPly = 1;
+// A draw offer is taken when the engine's last score is this far below
+// even (engine units, a pawn being 105): the engine expects to lose.
+constexpr int DrawAcceptScore = -300;
+constexpr std::int32_t MsPerCentisecond = 10;
+constexpr int CentisecondsToMs = 10;
+// Book moves "bk" lists: the distinct moves of this many draws.
+constexpr unsigned BookDraws = 48;
+
+// Commands the loop handles: each may change the game, the colours or the
+// modes a search was started with.
+bool IsLoopCommand(const std::string& word) {
+    static const std::set<std::string> loop = {
+        "new",      "force", "go",     "playother", "white",    "black",
+        "usermove", "undo",  "remove", "setboard",  "result",   "analyze",
+        "exit",     "quit",  "memory", "edit",      "protover", "variant"};
+    return loop.count(word) != 0 || IsMoveShape(word);
+}
+
+// The book moves of the current position, one per line, each after a tab,
+// then an empty line.
+void SendBookMoves(Session& s) {
+    const Position& pos = s.game.Current();
+    std::set<std::string> seen;
+    if (s.useBook) {
+        for (unsigned seed = 0; seed < BookDraws; ++seed) {
+            BookState probe;
+            Position copy = pos;
+            Move move;
+            if (probe.ProbeSeeded(copy, seed, move) == 0) break;
+            const std::string text = MoveTextOf(pos, move);
+            if (!text.empty() && IsLegalMoveText(pos, text)) seen.insert(text);
+        }
+    }
+    if (seen.empty()) Send("\tno book move here");
+    for (const std::string& text : seen) Send("\t" + text);
+    Send("");
+}
+
+std::int64_t NumberOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+}  // namespace
+
+bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searching) {
+    const std::string word = CommandWord(line);
+    const std::string arg = Argument(line);
+    if (word.empty() || IsLoopCommand(word)) return word.empty();
+    if (word == "ping") {
+        Send("pong " + arg);
+    } else if (word == "post") {
+        s.post = true;
+    } else if (word == "nopost") {
+        s.post = false;
+    } else if (word == "hard") {
+        s.ponder = true;
+    } else if (word == "easy") {
+        s.ponder = false;
+    } else if (word == "time") {
+        s.clock.ownMs = std::max<std::int64_t>(NumberOf(arg), 0) * CentisecondsToMs;
+    } else if (word == "otim") {
+        s.clock.opponentMs = std::max<std::int64_t>(NumberOf(arg), 0) * CentisecondsToMs;
+    } else if (word == "level") {
+        if (!s.clock.SetLevel(arg.c_str())) Send("Error (bad level): " + line);
+    } else if (word == "st") {
+        const std::int64_t seconds = NumberOf(arg);
+        if (seconds > 0) s.clock.fixedMs = std::min<std::int64_t>(seconds, 1000000) * 1000;
+    } else if (word == "sd") {
+        const std::int64_t depth = NumberOf(arg);
+        if (depth > 0)
+            s.maxDepth = static_cast<int>(std::min<std::int64_t>(depth + 1, LastIteration));
+    } else if (word == "hint") {
+        if (!s.expectedReply.empty()) Send("Hint: " + s.expectedReply);
+    } else if (word == "bk") {
+        SendBookMoves(s);
+    } else if (word == "draw") {
+        if (s.engineColor != NoColor && s.lastDepth > 0 && s.lastScore <= DrawAcceptScore)
+            Send("offer draw");
+    } else if (word == ".") {
+        if (s.analyzing) {
+            const std::int32_t cs = (SteadyMilliseconds() - s.searchStart) / MsPerCentisecond;
+            const std::int64_t nodes = searching ? searching->NodeCount : s.lastNodes;
+            const std::size_t moves = LegalMoves(s.game.Current()).size();
+            Send("stat01: " + std::to_string(cs) + " " + std::to_string(nodes) + " " +
+                 std::to_string(s.lastDepth) + " 0 " + std::to_string(moves));
+        }
+    } else if (word == "option") {
+        // "option Book=0": the one option the engine announces.
+        if (arg.rfind("Book=", 0) == 0) s.useBook = arg.substr(5) != "0";
+    } else if (word == "xboard" || word == "accepted" || word == "rejected" || word == "random" ||
+               word == "name" || word == "rating" || word == "computer" || word == "ics" ||
+               word == "cores" || word == "egtpath") {
+        // Nothing to do: one search thread, no opponent model, no tables.
+    } else {
+        Send("Error (unknown command): " + line);
+    }
+    return true;
+}
+
+XboardControl::XboardControl(Session& session, SearchKind kind, const Position& root,
+                             XboardTimePolicy& time)
+    : session_(session),
+      kind_(kind),
+      root_(root),
+      time_(time),
+      lastInputCheck_(time.Milliseconds()) {}
+
+void XboardControl::Poll(Worker& worker) {
+    const std::int32_t now = time_.Milliseconds();
+    if (now - lastInputCheck_ < InputCheckInterval) return;
+    lastInputCheck_ = now;
+    while (worker.SearchState == SearchRunning && session_.input.LineWaiting()) {
+        std::string line;
+        if (!ReadTextLine(session_.input, line, MaxCommandChars)) {
+            session_.quit = true;
+            worker.Stop();
+            break;
+        }
+        if (HandleLine(worker, line)) worker.Stop();
+    }
+}
+
+void XboardControl::ReportIteration(const Worker& worker, int depth, int score) {
+    Session& s = session_;
+    s.lastScore = score;
+    s.lastDepth = depth;
+    s.lastNodes = worker.NodeCount;
+    const auto& line = worker.PVTable[RootPly];
+    reportedBest = line[0];
+    reportedReply = line[0].from != 0 ? line[1] : Move{};
+    if (kind_ == SearchKind::Analysis && line[0].from != 0)
+        s.expectedReply = MoveTextOf(root_, line[0]);
+    if (!s.post) return;
+    const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    Send(ThinkingLine(root_, depth, score, ms, worker.NodeCount, line.data()));
+}
+
+bool XboardControl::StartNextIteration(const Worker&) {
+    if (kind_ == SearchKind::Move || ponderHit) return time_.NewIterationAllowed();
+    return true;
+}
+
+bool XboardControl::HandleLine(Worker& worker, const std::string& line) {
+    Session& s = session_;
+    const std::string word = CommandWord(line);
+    const bool ownMove = kind_ == SearchKind::Move || ponderHit;
+    if (word == "ping" && ownMove) {
+        // Answered after the move, as the protocol asks.
+        s.pending.push_back(line);
+        return false;
+    }
+    if (word == "?") {
+        moveNow = ownMove;
+        return ownMove;
+    }
+    if (kind_ == SearchKind::Ponder && !ponderHit) {
+        const std::string move = MoveOfLine(line);
+        if (!move.empty() && move == predicted && s.game.Play(move)) {
+            ponderHit = true;
+            time_.SetBudget(s.clock.Budget(s.game.MovesOf(root_.EngineColor)));
+            if (!searchRunning) return true;
+            worker.PonderHit();
+            return worker.SearchState != SearchRunning;
+        }
+    }
+    if (HandleQuietCommand(s, line, searchRunning ? &worker : nullptr)) {
+        if (word == "easy" && kind_ == SearchKind::Ponder && !ponderHit) {
+            interrupted = true;
+            return true;
+        }
+        return false;
+    }
+    if (word == "quit") {
+        s.quit = true;
+        return true;
+    }
+    s.pending.push_back(line);
+    interrupted = true;
+    return true;
+}
+
+}  // namespace tess::xboard

@@ -1,0 +1,69 @@
+// The xboard front end's side of a running search: the lines read while it
+// runs, the thinking lines, and whether another iteration may begin.
+//
+// One thread: the search polls, and the control reads the input then.
+// Commands that change nothing the search depends on (the clocks, "post",
+// "ping" while thinking ahead, ".", "hint", a draw offer, names, unknown
+// words) are answered at once; any other ends the search and waits for the
+// loop. The move the engine expects, arriving while it thinks ahead on it,
+// turns the search into the engine's own.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "board/position.hpp"
+#include "search/control.hpp"
+#include "xboard/clock.hpp"
+#include "xboard/state.hpp"
+
+namespace tess::xboard {
+
+// Characters kept of one command line (a FEN with its fields fits many
+// times over).
+constexpr std::size_t MaxCommandChars = 4096;
+
+// What a search is for.
+enum class SearchKind { Move, Ponder, Analysis };
+
+class XboardControl : public SearchControl {
+  public:
+    XboardControl(Session& session, SearchKind kind, const Position& root, XboardTimePolicy& time);
+
+    void Poll(Worker& worker) override;
+    void ReportIteration(const Worker& worker, int depth, int score) override;
+    bool StartNextIteration(const Worker& worker) override;
+
+    // Handles one line read during the search (or while a search that has
+    // reached its end waits for the input); true when the search is over.
+    bool HandleLine(Worker& worker, const std::string& line);
+
+    // "?" asked for the move now.
+    bool moveNow = false;
+    // A command for the loop ended the search.
+    bool interrupted = false;
+    // The predicted move came while thinking ahead: the game has it now.
+    bool ponderHit = false;
+    // The first two moves of the last reported line: the best move and the
+    // reply expected to it.
+    Move reportedBest{};
+    Move reportedReply{};
+    // The move pondered on (SearchKind::Ponder).
+    std::string predicted;
+    // The worker's Think is running (false while a search that reached its
+    // end waits for the input).
+    bool searchRunning = true;
+
+  private:
+    Session& session_;
+    SearchKind kind_;
+    const Position& root_;
+    XboardTimePolicy& time_;
+    std::int32_t lastInputCheck_;
+};
+
+// Answers a command that needs no search to end ("." "hint" "draw" "time"
+// ...); false when line is not one of them.
+bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searching);
+
+}  // namespace tess::xboard

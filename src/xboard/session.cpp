@@ -1,0 +1,308 @@
+// The xboard front end: the command loop, and the three searches it runs
+// (the engine's move, thinking ahead on the opponent's time, analysis).
+//
+// One thread, as in the other front ends: the search polls the input
+// (xboard/control.cpp); a command that must wait for the search to end is
+// kept and handled here afterwards.
+#include "xboard/session.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "board/gamemove.hpp"
+#include "board/gamerules.hpp"
+#include "board/version.hpp"
+#include "book/compiler.hpp"
+#include "book/location.hpp"
+#include "io/linetext.hpp"
+#include "search/worker.hpp"
+#include "xboard/command.hpp"
+#include "xboard/control.hpp"
+#include "xboard/output.hpp"
+#include "xboard/state.hpp"
+
+namespace tess::xboard {
+
+namespace {
+
+// A transposition table bucket: two slots of two 64-bit words.
+constexpr std::size_t BucketBytes = 32;
+constexpr std::size_t BytesPerMegabyte = 1024 * 1024;
+
+void SendFeatures() {
+    Send(std::string("feature myname=\"") + EngineName + " " + EngineVersion +
+         "\" ping=1 setboard=1 usermove=1 playother=1 analyze=1 time=1 colors=0 sigint=0 "
+         "sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 variants=\"normal\"");
+    Send("feature option=\"Book -check 1\"");
+    Send("feature done=1");
+}
+
+// The reply text the search expects to best in root, "" when it has none
+// or it is not a legal move after best.
+std::string ReplyText(const Position& root, Move best, Move reply) {
+    if (best.from == 0 || reply.from == 0) return "";
+    const Move line[2] = {best, reply};
+    const std::string both = LineTextOf(root, line, 2);
+    const std::size_t space = both.find(' ');
+    if (space == std::string::npos) return "";
+    const std::string text = both.substr(space + 1);
+    Position after = root;
+    if (!PlayMoveText(after, MoveTextOf(root, best)) || !IsLegalMoveText(after, text)) return "";
+    return text;
+}
+
+// Claims the end of the game when there is one; true then.
+bool ClaimEnding(Session& s) {
+    const std::string ending = s.game.Ending();
+    if (ending.empty()) return false;
+    Send(ending);
+    s.gameOver = true;
+    return true;
+}
+
+// A request for a search of line.back() (the game's positions, or the
+// game's positions and the move pondered on).
+SearchRequest RequestFor(Session& s, const std::vector<Position>& line, GameHistory& history,
+                         XboardTimePolicy& time, XboardControl& control) {
+    FillRepetitions(line, history);
+    SearchRequest request;
+    request.position = line.back();
+    request.history = &history;
+    request.maxDepth = s.maxDepth;
+    request.time = &time;
+    request.control = &control;
+    request.rootMoves = RootMovesByRights(line.back());
+    return request;
+}
+
+// Reads lines for a search that has reached its end until one of them is
+// for it (the predicted move, "?" ...) or for the loop.
+void WaitForInput(Session& s, XboardControl& control) {
+    control.searchRunning = false;
+    std::string line;
+    while (!s.quit) {
+        if (!ReadTextLine(s.input, line, MaxCommandChars)) {
+            s.quit = true;
+            return;
+        }
+        if (control.HandleLine(*s.worker, line)) return;
+    }
+}
+
+// Plays the search's move in root (the game's current position) and says so.
+void PlayMove(Session& s, const Position& root, const SearchResult& result,
+              const XboardControl& control) {
+    std::string text = result.best.from != 0 ? MoveTextOf(root, result.best) : "";
+    if (text.empty() || !IsLegalMoveText(root, text)) {
+        // The search leaves a move whenever there is one; should it not, any
+        // legal move is better than none.
+        const std::vector<Move> legal = LegalMoves(root);
+        text = legal.empty() ? "" : MoveTextOf(root, legal.front());
+    }
+    if (text.empty() || !s.game.Play(text)) {
+        ClaimEnding(s);
+        return;
+    }
+    // A search stopped inside an iteration keeps the reply of the last one
+    // reported when its move is the same.
+    Move reply = result.reply;
+    if (reply.from == 0 && control.reportedBest == result.best) reply = control.reportedReply;
+    s.expectedReply = ReplyText(root, result.best, reply);
+    Send("move " + text);
+    ClaimEnding(s);
+}
+
+void ThinkAndMove(Session& s) {
+    if (ClaimEnding(s)) return;
+    const Position root = s.game.Current();
+    auto history = std::make_unique<GameHistory>();
+    XboardTimePolicy time(s.clock.Budget(s.game.MovesOf(root.EngineColor)));
+    XboardControl control(s, SearchKind::Move, root, time);
+    SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
+    request.book = s.useBook ? &s.book : nullptr;
+    s.searchStart = SteadyMilliseconds();
+    s.lastScore = s.lastDepth = 0;
+    s.worker->ChosenMove = Move{};
+    const SearchResult result = s.worker->Think(request);
+    // A command for the loop ("force", "new", "result" ...) takes the move's
+    // place.
+    if (s.quit || control.interrupted) return;
+    PlayMove(s, root, result, control);
+}
+
+void Ponder(Session& s) {
+    const std::string guess = s.expectedReply;
+    std::vector<Position> line = s.game.Line();
+    Position after = line.back();
+    if (!PlayMoveText(after, guess)) {
+        s.expectedReply.clear();
+        return;
+    }
+    line.push_back(after);
+    auto history = std::make_unique<GameHistory>();
+    XboardTimePolicy time(MoveBudget{});
+    XboardControl control(s, SearchKind::Ponder, after, time);
+    control.predicted = guess;
+    SearchRequest request = RequestFor(s, line, *history, time, control);
+    request.pondering = true;
+    s.searchStart = SteadyMilliseconds();
+    s.worker->ChosenMove = Move{};
+    const SearchResult result = s.worker->Think(request);
+    s.worker->Pondering = 0;
+    if (!s.quit && !control.interrupted && !control.ponderHit) WaitForInput(s, control);
+    if (s.quit || !control.ponderHit || control.interrupted) {
+        if (!control.ponderHit) s.expectedReply.clear();
+        return;
+    }
+    PlayMove(s, after, result, control);
+}
+
+void Analyze(Session& s) {
+    const Position root = s.game.Current();
+    auto history = std::make_unique<GameHistory>();
+    XboardTimePolicy time(MoveBudget{});
+    XboardControl control(s, SearchKind::Analysis, root, time);
+    SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
+    // Thinking ahead's rules: no clock, no book, and no shortcut for an only
+    // move; the search ends at its depth or when told.
+    request.pondering = true;
+    s.searchStart = SteadyMilliseconds();
+    s.lastDepth = 0;
+    s.lastNodes = 0;
+    // A finished game has nothing to analyse: the analysis waits for a
+    // change of position.
+    if (!LegalMoves(root).empty()) {
+        s.worker->ChosenMove = Move{};
+        s.worker->Think(request);
+        s.worker->Pondering = 0;
+    }
+    if (!s.quit && !control.interrupted) WaitForInput(s, control);
+}
+
+void NewGame(Session& s) {
+    s.game.Start();
+    s.engineColor = 2;
+    s.gameOver = false;
+    s.maxDepth = LastIteration;
+    s.clock.NewGame();
+    s.table.Clear();
+    s.worker->Clear();
+    s.book = BookState{};
+    s.lastScore = s.lastDepth = 0;
+    s.lastNodes = 0;
+}
+
+// "memory N": the table gets the largest power of two of buckets that fits
+// in N megabytes (at least one megabyte's worth, at most 64 GiB as UCI's
+// Hash allows).
+void SetMemory(Session& s, const std::string& arg) {
+    const long long megabytes = std::max(std::atoll(arg.c_str()), 1LL);
+    const std::size_t bytes =
+        static_cast<std::size_t>(std::min(megabytes, 1LL << 16)) * BytesPerMegabyte;
+    std::size_t buckets = 1;
+    while (buckets * 2 * BucketBytes <= bytes) buckets *= 2;
+    if (!s.table.Resize(buckets)) Send("Error (cannot allocate): " + arg);
+}
+
+void PlayUserMove(Session& s, const std::string& line) {
+    const std::string move = MoveOfLine(line);
+    if (!s.game.Play(move)) {
+        Send("Illegal move: " + (move.empty() ? Argument(line) : move));
+        return;
+    }
+    if (s.engineColor != NoColor && !s.analyzing) ClaimEnding(s);
+}
+
+void TakeBack(Session& s, int count) {
+    if (s.game.TakeBack(count)) s.gameOver = false;
+}
+
+void Handle(Session& s, const std::string& line) {
+    if (HandleQuietCommand(s, line, nullptr)) return;
+    const std::string word = CommandWord(line);
+    const std::string arg = Argument(line);
+    s.expectedReply.clear();
+    if (word == "new") {
+        NewGame(s);
+    } else if (word == "force") {
+        s.engineColor = NoColor;
+    } else if (word == "go") {
+        s.engineColor = s.game.SideToMove();
+    } else if (word == "playother") {
+        s.engineColor = 3 - s.game.SideToMove();
+    } else if (word == "white") {
+        s.engineColor = 2;
+    } else if (word == "black") {
+        s.engineColor = 1;
+    } else if (word == "usermove" || IsMoveShape(word)) {
+        PlayUserMove(s, line);
+    } else if (word == "undo") {
+        TakeBack(s, 1);
+    } else if (word == "remove") {
+        TakeBack(s, 2);
+    } else if (word == "setboard") {
+        if (!s.game.SetUp(arg).empty()) {
+            Send("tellusererror Illegal position");
+        } else {
+            s.gameOver = false;
+        }
+    } else if (word == "result") {
+        s.gameOver = true;
+    } else if (word == "analyze") {
+        s.analyzing = true;
+    } else if (word == "exit") {
+        s.analyzing = false;
+    } else if (word == "quit") {
+        s.quit = true;
+    } else if (word == "memory") {
+        SetMemory(s, arg);
+    } else if (word == "protover") {
+        SendFeatures();
+    } else if (word == "variant") {
+        if (arg != "normal") Send("Error (unsupported variant): " + arg);
+    } else if (word == "edit") {
+        // Only for engines without "setboard".
+        Send("Error (command not legal now): edit");
+    }
+}
+
+bool EngineToMove(const Session& s) { return !s.gameOver && s.engineColor == s.game.SideToMove(); }
+
+bool ShouldPonder(const Session& s) {
+    return s.ponder && !s.gameOver && s.engineColor != NoColor &&
+           s.engineColor != s.game.SideToMove() && !s.expectedReply.empty();
+}
+
+}  // namespace
+
+int RunXboard(ByteReader& in, const std::vector<std::string>& earlier) {
+    SendFeatures();
+    auto session = std::make_unique<Session>(in);
+    Session& s = *session;
+    LocateBookFiles();
+    CompileBook(1);
+    CompileBook(2);
+    for (const std::string& line : earlier) Handle(s, line);
+    std::string line;
+    while (!s.quit) {
+        if (!s.pending.empty()) {
+            line = s.pending.front();
+            s.pending.pop_front();
+            Handle(s, line);
+        } else if (s.analyzing) {
+            Analyze(s);
+        } else if (EngineToMove(s)) {
+            ThinkAndMove(s);
+        } else if (ShouldPonder(s)) {
+            Ponder(s);
+        } else if (ReadTextLine(s.input, line, MaxCommandChars)) {
+            Handle(s, line);
+        } else {
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace tess::xboard

@@ -1,0 +1,63 @@
+// What the xboard front end keeps between commands: the engine's objects
+// (transposition table, search worker, book), the game, who plays what, the
+// clock, the modes the GUI sets, and the commands read during a search that
+// the loop handles after it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "book/probe.hpp"
+#include "io/bytereader.hpp"
+#include "search/limits.hpp"
+#include "search/ttable.hpp"
+#include "search/worker.hpp"
+#include "xboard/clock.hpp"
+#include "xboard/game.hpp"
+
+namespace tess::xboard {
+
+// Who the engine plays: a colour (1 White, 2 Black), or neither.
+constexpr int NoColor = 0;
+
+struct Session {
+    explicit Session(ByteReader& in) : input(in), worker(std::make_unique<Worker>(table)) {}
+
+    ByteReader& input;
+    TranspositionTable table;
+    // Several megabytes: on the heap.
+    std::unique_ptr<Worker> worker;
+    BookState book;
+    bool useBook = true;
+
+    Game game;
+    // The colour the engine plays, NoColor in force mode.
+    int engineColor = 2;
+    // The game has ended (claimed, or a "result" came): no thinking.
+    bool gameOver = false;
+    bool analyzing = false;
+    // Thinking on the opponent's time ("hard"), thinking lines ("post").
+    bool ponder = false;
+    bool post = false;
+    XboardClock clock;
+    // The last iteration depth a search may start ("sd").
+    int maxDepth = LastIteration;
+
+    // The reply the last search expects to its move (the hint and the move
+    // pondered on), "" when there is none.
+    std::string expectedReply;
+    // The last completed iteration's score (engine units, side to move),
+    // depth and nodes; what a draw offer and "." look at.
+    int lastScore = 0;
+    int lastDepth = 0;
+    std::int64_t lastNodes = 0;
+    // When the running (or last) search began, in SteadyMilliseconds.
+    std::int32_t searchStart = 0;
+
+    std::deque<std::string> pending;
+    bool quit = false;
+};
+
+}  // namespace tess::xboard

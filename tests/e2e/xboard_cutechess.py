@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Plays the engine as an xboard (version 2) engine under a real match
+program: cutechess-cli with proto=xboard against Fairy-Max at 10 seconds
+and 0.1 a move, four games from two set-up positions, each played with both
+colours. Fails on any loss on time, illegal move, bad result claim, stall,
+crash, disconnect or warning about the engine. The client is built as the
+UCI match builds it; when it or the opponent cannot be had, the test says so
+and is reported as skipped (exit code 77)."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import signal
+
+from uci_match import (BAD_ENDING, ENGINE_WARNING, NORMAL_TERMINATIONS, SKIP, build_client,
+                       install_opponent, parse_pgn)
+
+ENGINE = "Tessaline"
+OPPONENT = "Fairy-Max"
+GAMES = 4
+# The openings, as EPD: an open game with White to move and a closed one
+# with Black to move (the engine plays from each position with both colours).
+OPENINGS = [
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -",
+    "rnbqkb1r/ppp1pp1p/3p1np1/8/2PPP3/2N5/PP3PPP/R1BQKBNR b KQkq -",
+]
+# A game at this control lasts well under a minute; the rest is margin for
+# a shared machine.
+SECONDS_PER_GAME = 90
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--engine", required=True)
+    ap.add_argument("--tool")
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--keep", action="store_true", help="keep the PGN file and the log")
+    args = ap.parse_args()
+
+    engine = os.path.abspath(args.engine)
+    client, why = build_client(args.source, os.path.join(os.path.dirname(engine), "cutechess"))
+    if client is None:
+        print("SKIPPED:", why)
+        return SKIP
+    if not install_opponent():
+        print("SKIPPED: fairymax is not on this machine and could not be installed "
+              "from the package registry")
+        return SKIP
+
+    work = tempfile.mkdtemp(prefix="tess-xboard-cutechess-")
+    engine_dir = os.path.join(work, "engine")
+    os.mkdir(engine_dir)
+    shutil.copy(os.path.join(args.source, "book.txt"), engine_dir)
+    openings = os.path.join(work, "openings.epd")
+    with open(openings, "w") as f:
+        f.write("\n".join(OPENINGS) + "\n")
+    pgn = os.path.join(work, "games.pgn")
+    log = os.path.join(work, "cutechess.log")
+    cmd = [client,
+           "-engine", "name=" + ENGINE, "cmd=" + engine, "dir=" + engine_dir, "proto=xboard",
+           "-engine", "name=" + OPPONENT, "cmd=fairymax", "dir=" + work, "proto=xboard",
+           "-each", "tc=10+0.1",
+           "-openings", "file=" + openings, "format=epd", "order=sequential",
+           "-games", str(GAMES), "-repeat", "-concurrency", "1",
+           "-event", "xboard match", "-pgnout", pgn, "-debug", "all"]
+    failures = []
+    with open(log, "w") as out:
+        proc = subprocess.Popen(cmd, cwd=work, stdout=out, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+        try:
+            proc.wait(timeout=GAMES * SECONDS_PER_GAME + 60)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            failures.append("the match did not finish in time (a stall?)")
+
+    games = parse_pgn(pgn)
+    for i, game in enumerate(games, 1):
+        tags = game["tags"]
+        result = tags.get("Result", "?")
+        termination = tags.get("Termination", "")
+        print("game %d: %s - %s  %s  {%s}  %d plies%s" % (
+            i, tags.get("White", "?"), tags.get("Black", "?"), result, game["ending"],
+            len(game["moves"]), ("  [" + termination + "]") if termination else ""))
+        if "FEN" not in tags:
+            failures.append("game %d did not start from a set-up position" % i)
+        if (result not in ("1-0", "0-1", "1/2-1/2") or termination not in NORMAL_TERMINATIONS
+                or BAD_ENDING.search(game["ending"])):
+            failures.append("game %d ended badly: %s {%s}" % (
+                i, result, game["ending"] or termination))
+    if len(games) != GAMES:
+        failures.append("expected %d games, the PGN holds %d" % (GAMES, len(games)))
+    text = open(log, errors="replace").read().splitlines()
+    for line in text:
+        if line.startswith("Score of"):
+            print(line.strip())
+        if ENGINE_WARNING.search(line) and ENGINE in line:
+            failures.append("cutechess warns: " + line.strip())
+        # The engine's own complaints about what it was sent.
+        if "<%s(" % ENGINE in line and ("Error" in line or "Illegal" in line or
+                                         "tellusererror" in line):
+            failures.append("the engine complained: " + line.strip())
+
+    if failures:
+        for f in failures[:20]:
+            print("FAIL:", f)
+        print("the PGN file and the cutechess log are in", work)
+        return 1
+    print("xboard match under cutechess-cli: passed")
+    if args.keep:
+        print("files kept in", work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Sessions with the engine as a version-2 xboard engine, through pipes: the
+features, every command, bad set-up positions and moves, "ping" while the
+engine thinks, thinks ahead and analyses, "?", analysis with moves, "undo"
+and "exit", take-backs, the results it claims, and a second game in the same
+process."""
+import argparse
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# Generous: the sanitizer build searches slowly and the machine is shared.
+TIMEOUT = 90
+
+FEATURES = [
+    'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
+    'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 '
+    'variants="normal"',
+    'feature option="Book -check 1"',
+    "feature done=1",
+]
+MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
+THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)((?: %s)*)$" % MOVE)
+MOVE_LINE = re.compile(r"^move (%s)$" % MOVE)
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+class Engine:
+    """One engine process started as xboard starts it, in its own folder."""
+
+    def __init__(self, path, book):
+        self.dir = tempfile.mkdtemp(prefix="tess-xb-")
+        shutil.copy(book, os.path.join(self.dir, "book.txt"))
+        self.proc = subprocess.Popen([path], cwd=self.dir, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.lines = queue.Queue()
+        self.pings = 0
+        threading.Thread(target=self._pump, daemon=True).start()
+
+    def _pump(self):
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode("latin-1").rstrip("\n"))
+        self.lines.put(None)
+
+    def send(self, *lines):
+        for line in lines:
+            self.proc.stdin.write((line + "\n").encode("latin-1"))
+        self.proc.stdin.flush()
+
+    def next(self, timeout=TIMEOUT):
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError("no output within %ss" % timeout)
+        if line is None:
+            raise AssertionError("the engine closed its output")
+        return line
+
+    def until(self, done, timeout=TIMEOUT):
+        """Lines up to and including the first for which done holds."""
+        seen = []
+        while True:
+            seen.append(self.next(timeout))
+            if done(seen[-1]):
+                return seen
+
+    def sync(self, *lines, timeout=TIMEOUT):
+        """Sends lines and a ping; returns what came before the pong."""
+        self.pings += 1
+        pong = "pong %d" % self.pings
+        self.send(*lines, "ping %d" % self.pings)
+        return self.until(lambda l: l == pong, timeout)[:-1]
+
+    def move(self, *lines):
+        """Sends lines; returns (lines up to the move, the move)."""
+        self.send(*lines)
+        out = self.until(lambda l: l.startswith("move "))
+        m = MOVE_LINE.match(out[-1])
+        check(m is not None, "malformed move line %r" % out[-1])
+        return out, m.group(1) if m else ""
+
+    def close(self):
+        try:
+            self.send("quit")
+        except BrokenPipeError:
+            pass
+        try:
+            code = self.proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            code = None
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return code
+
+
+def thinking(lines):
+    """The thinking lines among lines; every other line is returned apart."""
+    found = [THINKING.match(l) for l in lines]
+    return [m for m in found if m], [l for l, m in zip(lines, found) if not m]
+
+
+def start(path, book):
+    e = Engine(path, book)
+    e.send("xboard", "protover 2")
+    check(e.until(lambda l: l == "feature done=1") == FEATURES, "feature lines differ")
+    return e
+
+
+def test_commands_and_errors(e):
+    """Quiet commands say nothing; errors are exact; a bad FEN changes nothing."""
+    out = e.sync("new", "random", "computer", "name Fairy-Max", "rating 2000 1800",
+                 "accepted ping", "rejected pause", "memory 16", "cores 1", "option Book=0",
+                 "easy", "nopost", "level 40 5 0", "level 0 2:30 1.5", "st 5", "sd 4",
+                 "time 6000", "otim 6000", "variant normal", "")
+    check(out == [], "quiet commands answered %r" % out)
+    out = e.sync("foo", "usermove e2e5", "usermove e7e5", "usermove", "e1e2", "variant suicide")
+    check(out == ["Error (unknown command): foo", "Illegal move: e2e5", "Illegal move: e7e5",
+                  "Illegal move: ", "Illegal move: e1e2",
+                  "Error (unsupported variant): suicide"], "errors: %r" % out)
+    e.sync("force", "usermove d2d4")
+    bad = ["", "garbage", "8/8/8/8/8/8/8/8 w - - 0 1",
+           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq - 0 1",
+           "rnbqkbnP/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+           "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",
+           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1"]
+    for fen in bad:
+        out = e.sync("setboard " + fen)
+        check(out == ["tellusererror Illegal position"], "setboard %r: %r" % (fen, out))
+    # Still the game after d2d4: Black to move.
+    out = e.sync("usermove d7d5", "usermove e2e4")
+    check(out == [], "the position changed on a bad FEN: %r" % out)
+
+
+def test_take_backs(e):
+    e.sync("new", "force", "usermove e2e4", "usermove e7e5", "usermove g1f3")
+    # undo: one move; remove: two, and nothing when there are fewer.
+    out = e.sync("undo", "usermove g1f3", "remove", "remove", "usermove e2e4", "undo", "undo",
+                 "usermove e7e5")
+    check(out == ["Illegal move: e2e4", "Illegal move: e7e5"], "take-backs: %r" % out)
+    out = e.sync("usermove a2a3")
+    check(out == [], "not back at the start after take-backs: %r" % out)
+
+
+def test_claims(e):
+    """The results the engine claims, after its own move and the user's."""
+    out, move = e.move("new", "option Book=0", "force",
+                       "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "sd 2", "go")
+    check(move == "d1d8", "mate in one not played: %r" % out)
+    check(e.sync() == ["1-0 {White mates}"], "mate not claimed")
+    cases = [
+        ("7k/8/8/5Q2/8/8/8/K7 w - - 0 1", ["f5g6"], "1/2-1/2 {Stalemate}"),
+        ("k7/8/8/8/8/8/1r6/K7 w - - 0 1", ["a1b2"], "1/2-1/2 {Insufficient material}"),
+        ("k7/8/8/8/8/8/8/KR6 w - - 99 80", ["b1b2"], "1/2-1/2 {Draw by fifty move rule}"),
+        ("k7/8/8/8/8/8/8/KR6 w - - 0 1", ["b1b2", "a8a7", "b2b1", "a7a8", "b1b2", "a8a7",
+                                          "b2b1", "a7a8"], "1/2-1/2 {Draw by repetition}"),
+        ("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", ["d1d7", "e8d7"], "1/2-1/2 {Insufficient material}"),
+    ]
+    for fen, moves, claim in cases:
+        check(e.sync("new", "force", "setboard " + fen) == [], "setboard " + fen)
+        e.sync(*["usermove " + m for m in moves[:-1]])
+        # The engine takes the side the last move leaves on move; the game
+        # is over, so it claims instead of thinking.
+        out = e.sync("playother", "usermove " + moves[-1])
+        check(out == [claim], "%s %s: %r" % (fen, moves, out))
+
+
+def test_thinking(e):
+    """Thinking lines, "?", "ping" during the engine's own search, hint, draw."""
+    out, move = e.move("new", "option Book=0", "post", "sd 4", "go")
+    lines, other = thinking(out[:-1])
+    check(other == [], "unexpected lines while thinking: %r" % other)
+    check([int(m.group(1)) for m in lines][-1:] == [4], "depth not limited to 4: %r" % out)
+    check(all(m.group(5).startswith(" " + move) for m in lines[-1:]),
+          "the move is not the last line's first: %r" % out)
+    out = e.sync("hint")
+    check(len(out) == 1 and re.match(r"^Hint: %s$" % MOVE, out[0]), "hint: %r" % out)
+    # A search without a limit ends on "?" with a move; a "ping" sent during
+    # it is answered after the move.
+    e.send("force", "new", "option Book=0", "nopost", "st 1000", "go")
+    time.sleep(1.0)
+    e.send("ping 100", "?")
+    out = e.until(lambda l: l == "pong 100", timeout=20)
+    check(len(out) == 2 and MOVE_LINE.match(out[0]), "? and ping: %r" % out)
+    # A lost position: a draw offer is taken; an even one is declined.
+    out, _ = e.move("new", "force", "option Book=0", "setboard 4k3/8/8/8/8/8/8/QQ4K1 b - - 0 1",
+                    "sd 3", "go")
+    check(e.sync("draw") == ["offer draw"], "draw declined when lost")
+    e.move("new", "force", "sd 3", "option Book=0", "go")
+    check(e.sync("draw") == [], "draw taken in the opening")
+
+
+def test_clock(e):
+    """The time the GUI reports decides the move's time."""
+    e.sync("new", "force", "option Book=0", "level 0 5 0", "time 100", "otim 30000")
+    started = time.monotonic()
+    e.move("go")
+    took = time.monotonic() - started
+    check(took < 5, "one second left, but the move took %.1f s" % took)
+
+
+def test_pondering(e):
+    """After its move the engine thinks on the expected reply ("hard");
+    "ping" is answered at once; the expected reply is answered from that
+    search, another move ends it."""
+    e.move("new", "force", "option Book=0", "hard", "st 2", "usermove e2e4", "go")
+    hint = e.sync("hint")
+    if not check(len(hint) == 1 and hint[0].startswith("Hint: "), "no hint to ponder: %r" % hint):
+        return
+    expected = hint[0].split()[1]
+    started = time.monotonic()
+    check(e.sync(timeout=10) == [], "ping while pondering")
+    check(time.monotonic() - started < 1.5, "pong waited while thinking ahead")
+    out, move = e.move("time 6000", "otim 6000", "usermove " + expected)
+    check(move != "", "no answer to the predicted move")
+    # A search stopped inside an iteration may leave no reply to expect.
+    hint = e.sync("hint")
+    other = "a2a3" if hint != ["Hint: a2a3"] else "h2h3"
+    out, move = e.move("usermove " + other)
+    check(move != "", "no answer to another move")
+    e.sync("easy", "force")
+
+
+def test_analysis(e):
+    """Analysis: thinking lines, "." and ping at once, moves, undo, new, exit."""
+    e.send("new", "force", "post", "analyze")
+    e.until(lambda l: THINKING.match(l) is not None)
+    started = time.monotonic()
+    out = e.sync(".")
+    check(time.monotonic() - started < 5, "ping waited during analysis")
+    _, other = thinking(out)
+    check(len(other) == 1 and re.match(r"^stat01: \d+ \d+ \d+ 0 20$", other[0]),
+          "status line: %r" % out)
+    e.send("usermove e2e4", "usermove e7e5", "usermove e1e3")
+    out = e.until(lambda l: l.startswith("Illegal move"))
+    check(out[-1] == "Illegal move: e1e3", "illegal move in analysis: %r" % out)
+    e.send("undo", "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1")
+    out = e.until(lambda l: THINKING.match(l) and " d1d8" in l and int(l.split()[1]) > 100000)
+    check(THINKING.match(out[-1]).group(5).startswith(" d1d8"), "mate not found: %r" % out)
+    check(thinking(e.sync("hint"))[1] == ["Hint: d1d8"], "hint in analysis")
+    e.send("usermove d1d8")
+    time.sleep(0.5)
+    e.sync(".", "exit")
+    check(e.sync(timeout=5) == [], "lines after exit")
+    # A mated position is not searched; new keeps analysing.
+    e.send("analyze", "new")
+    e.until(lambda l: THINKING.match(l) is not None)
+    e.sync("exit")
+    time.sleep(0.5)
+    check(e.sync() == [], "analysis went on after exit")
+
+
+def test_second_game(e):
+    """A whole short game after all the above: moves in the same process."""
+    e.sync("new", "option Book=1", "easy", "nopost", "level 40 0:30 0")
+    _, first = e.move("time 3000", "otim 3000", "usermove e2e4")
+    check(first != "", "no reply in the second game")
+    _, second = e.move("time 2900", "otim 2900", "usermove d2d4")
+    check(second != "", "no second reply")
+    out = e.sync("result 1-0 {White resigns}", "usermove g1f3")
+    check(out == [], "the engine moved after the result: %r" % out)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--engine", required=True)
+    ap.add_argument("--tool")
+    ap.add_argument("--source", required=True)
+    args = ap.parse_args()
+    book = os.path.join(args.source, "book.txt")
+    tests = [test_commands_and_errors, test_take_backs, test_claims, test_thinking, test_clock,
+             test_pondering, test_analysis, test_second_game]
+    e = start(args.engine, book)
+    try:
+        for test in tests:
+            before = len(failures)
+            try:
+                test(e)
+            except AssertionError as err:
+                failures.append("%s: %s" % (test.__name__, err))
+                e.close()
+                e = start(args.engine, book)
+            print("%s: %s" % (test.__name__, "ok" if len(failures) == before else "FAILED"))
+    finally:
+        code = e.close()
+    check(code == 0, "exit status %r after quit" % code)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,117 @@
+// The xboard front end's clock (the "level" line and what a move may take),
+// its mate scores, and the repetitions a search of the game is given.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/gamemove.hpp"
+#include "board/history.hpp"
+#include "board/movetext.hpp"
+#include "search/state.hpp"
+#include "xboard/clock.hpp"
+#include "xboard/game.hpp"
+#include "xboard/output.hpp"
+
+namespace tess::xboard {
+namespace {
+
+TEST(XboardClock, ReadsLevelLines) {
+    struct Case {
+        const char* fields;
+        bool ok;
+        int moves;
+        std::int64_t baseMs, incrementMs;
+    };
+    const Case cases[] = {
+        {"40 5 0", true, 40, 300000, 0}, {"0 2:30 1.5", true, 0, 150000, 1500},
+        {"0 0:05 0", true, 0, 5000, 0},  {"1 90 10", true, 1, 5400000, 10000},
+        {"40 5", false, 0, 0, 0},        {"40 2:75 0", false, 0, 0, 0},
+        {"x 5 0", false, 0, 0, 0},       {"40 -5 0", false, 0, 0, 0},
+        {"40 5:0x 0", false, 0, 0, 0},   {"", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        XboardClock clock;
+        clock.fixedMs = 1000;
+        ASSERT_EQ(clock.SetLevel(c.fields), c.ok) << c.fields;
+        if (!c.ok) {
+            EXPECT_EQ(clock.fixedMs, 1000) << c.fields;  // unchanged
+            continue;
+        }
+        EXPECT_EQ(clock.movesPerControl, c.moves) << c.fields;
+        EXPECT_EQ(clock.baseMs, c.baseMs) << c.fields;
+        EXPECT_EQ(clock.incrementMs, c.incrementMs) << c.fields;
+        EXPECT_EQ(clock.fixedMs, 0) << c.fields;
+    }
+}
+
+// Whatever the clock, a move never takes the time that is left: the GUI's
+// clock would fall first.
+TEST(XboardClock, NeverSpendsTheTimeLeft) {
+    for (int moves : {0, 1, 2, 40}) {
+        for (std::int64_t inc : {0, 100, 2000}) {
+            for (std::int64_t left : {1, 10, 60, 100, 500, 1000, 5000, 60000, 3600000}) {
+                for (int made : {0, 1, 39, 79}) {
+                    XboardClock clock;
+                    clock.movesPerControl = moves;
+                    clock.incrementMs = inc;
+                    clock.ownMs = left;
+                    const MoveBudget b = clock.Budget(made);
+                    EXPECT_GE(b.hardMs, 1);
+                    if (left > 100) {
+                        EXPECT_LT(b.hardMs, left) << moves << " " << inc << " " << left;
+                    }
+                    EXPECT_LE(b.softMs, b.hardMs);
+                }
+            }
+        }
+    }
+    XboardClock clock;
+    clock.fixedMs = 2000;
+    EXPECT_EQ(clock.Budget(0).hardMs, 1970);
+    EXPECT_EQ(clock.Budget(0).softMs, 0);
+}
+
+TEST(XboardOutput, ScoresInCentipawnsAndMates) {
+    EXPECT_EQ(ProtocolScore(0), 0);
+    EXPECT_EQ(ProtocolScore(105), 100);
+    EXPECT_EQ(ProtocolScore(-105), -100);
+    EXPECT_EQ(ProtocolScore(52), 50);
+    // The engine takes the king at ply 3: mate in 1; at ply 5: mate in 2.
+    EXPECT_EQ(ProtocolScore(OppKingLost(3)), 100001);
+    EXPECT_EQ(ProtocolScore(OppKingLost(5)), 100002);
+    // The opponent takes the engine's king at ply 4: mated in 1.
+    EXPECT_EQ(ProtocolScore(OwnKingLost(4)), -100001);
+    EXPECT_EQ(ProtocolScore(OwnKingLost(6)), -100002);
+}
+
+// A knight's walk back and forth: the search is given the positions with
+// the opponent of the root's mover to move, turned to the engine's view,
+// oldest first; the third time a position comes is claimed.
+TEST(XboardGame, RepetitionsAndClaims) {
+    Game game;
+    for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"})
+        ASSERT_TRUE(game.Play(m));
+    GameHistory history;
+    game.FillHistory(history);
+    ASSERT_EQ(history.Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        Position turned = game.Line()[2 * i - 1];  // after each White move
+        TurnBoard(turned);
+        char signature[SignatureSize];
+        PositionSignature(turned, signature);
+        EXPECT_STREQ(history.Entry(i), signature) << i;
+    }
+    EXPECT_EQ(game.Ending(), "");
+    ASSERT_TRUE(game.Play("f3g1"));
+    EXPECT_EQ(game.Ending(), "");
+    ASSERT_TRUE(game.Play("f6g8"));
+    EXPECT_EQ(game.Ending(), "1/2-1/2 {Draw by repetition}");
+    ASSERT_TRUE(game.TakeBack(1));
+    EXPECT_EQ(game.Ending(), "");
+    EXPECT_FALSE(game.TakeBack(8));
+    EXPECT_EQ(game.MovesPlayed(), 7);
+}
+
+}  // namespace
+}  // namespace tess::xboard
