@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 namespace tess {
 

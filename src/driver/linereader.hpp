@@ -3,7 +3,7 @@
 // the non-blocking input test can see a line that is already buffered.
 #pragma once
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 namespace tess {
 

@@ -1,7 +1,7 @@
 // The UCI front end: the protocol loop over standard input and output.
 #pragma once
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "search/limits.hpp"
 
 namespace tess::uci {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "book/probe.hpp"
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "search/limits.hpp"
 #include "search/threads.hpp"
 #include "search/ttable.hpp"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "board/gamemove.hpp"
-#include "io/linetext.hpp"
+#include "board/linetext.hpp"
 #include "search/worker.hpp"
 #include "xboard/command.hpp"
 #include "xboard/output.hpp"

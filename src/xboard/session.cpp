@@ -15,7 +15,7 @@
 #include "board/version.hpp"
 #include "book/compiler.hpp"
 #include "book/location.hpp"
-#include "io/linetext.hpp"
+#include "board/linetext.hpp"
 #include "search/worker.hpp"
 #include "xboard/command.hpp"
 #include "xboard/control.hpp"

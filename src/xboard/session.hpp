@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 namespace tess::xboard {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "book/probe.hpp"
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "search/limits.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "uci/session.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "xboard/session.hpp"
 
 // Inputs with a "memory" command are passed over: a random size there asks

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the source folders include each other one way only.
 
-The layers, lowest first: io < board < eval < book < search < front ends
+The layers, lowest first: board < eval < book < search < front ends
 (driver, and the UCI and xboard front ends beside it) < tool. A file may include headers of its
 own folder and of folders below it. Front ends never include each other.
 src/main.cpp, the program's entry, may include any front end but not the
@@ -15,7 +15,7 @@ import sys
 
 # Folder -> rank; folders of equal rank are siblings that may not include
 # each other.
-RANKS = {"io": -1, "board": 0, "eval": 1, "book": 2, "search": 3, "driver": 4, "uci": 4,
+RANKS = {"board": 0, "eval": 1, "book": 2, "search": 3, "driver": 4, "uci": 4,
          "xboard": 4, "tool": 5}
 # The program's entry sits above the front ends and below the tool.
 MAIN_RANK = 4.5

@@ -11,7 +11,7 @@
 
 #include "board/gamemove.hpp"
 #include "board/history.hpp"
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "uci/clock.hpp"
 #include "uci/game.hpp"
 #include "uci/info.hpp"

@@ -4,7 +4,7 @@
 // front end, as the native program's entry does.
 #include <cstdlib>
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 #include "uci/session.hpp"
 
 int main() {

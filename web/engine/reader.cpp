@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string>
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 // clang-format off
 EM_JS(int, TessQueuedLines, (), {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 namespace tess {
 

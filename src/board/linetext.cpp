@@ -1,5 +1,5 @@
 // Whole lines of text over the byte reader.
-#include "io/linetext.hpp"
+#include "board/linetext.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 namespace tess {
 

@@ -1,5 +1,5 @@
 // The byte reader of both front ends.
-#include "io/bytereader.hpp"
+#include "board/bytereader.hpp"
 
 #include <cstring>
 
