@@ -44,6 +44,31 @@ NORMAL_TERMINATIONS = {"", "adjudication"}
 # How cutechess closes a game that was not played out to its end.
 BAD_ENDING = re.compile(r"loses on time|illegal move|disconnects|connection stalls|"
                         r"invalid result claim|No result|Result error", re.IGNORECASE)
+
+
+def bad_ending(game, engine):
+    """Says why a game's ending counts against engine, or None.
+
+    cutechess names the side at fault ("Black loses on time", "White makes an
+    illegal move"); a fault of the opponent's, such as a forfeit on a loaded
+    machine, says nothing about this engine and is only reported.
+    """
+    tags = game["tags"]
+    result = tags.get("Result", "?")
+    termination = tags.get("Termination", "")
+    ending = game["ending"]
+    if (result in ("1-0", "0-1", "1/2-1/2") and termination in NORMAL_TERMINATIONS
+            and not BAD_ENDING.search(ending)):
+        return None
+    blamed = re.match(r"(White|Black)\b", ending)
+    if blamed and result in ("1-0", "0-1"):
+        side = tags.get(blamed.group(1), "?")
+        if side != engine:
+            print("  (the opponent's fault, not counted: %s {%s})" % (result, ending))
+            return None
+    return "%s {%s}" % (result, ending or termination)
+
+
 # cutechess's warnings that point at a misbehaving engine.
 ENGINE_WARNING = re.compile(r"Illegal PV move|Unexpected move|Premature bestmove|"
                             r"Invalid UCI option|no response to ping|not started in time|"
@@ -231,10 +256,9 @@ def summarise(control, games, log):
         print("game %d: %s - %s  %s  {%s}  %d plies%s" % (
             i, white, black, result, game["ending"], len(game["moves"]),
             ("  [" + termination + "]") if termination else ""))
-        if (result not in ("1-0", "0-1", "1/2-1/2") or termination not in NORMAL_TERMINATIONS
-                or BAD_ENDING.search(game["ending"])):
-            failures.append("%s game %d ended badly: %s {%s}" % (
-                control["name"], i, result, game["ending"] or termination))
+        fault = bad_ending(game, ENGINE)
+        if fault:
+            failures.append("%s game %d ended badly: %s" % (control["name"], i, fault))
         for ply, (_san, comment) in enumerate(game["moves"]):
             player = white if ply % 2 == 0 else black
             if player not in times:

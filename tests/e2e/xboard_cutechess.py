@@ -14,7 +14,7 @@ import sys
 import tempfile
 import signal
 
-from uci_match import (BAD_ENDING, ENGINE_WARNING, NORMAL_TERMINATIONS, SKIP, build_client,
+from uci_match import (ENGINE_WARNING, SKIP, bad_ending, build_client,
                        install_opponent, parse_pgn)
 
 ENGINE = "Tessaline"
@@ -86,10 +86,9 @@ def main():
             len(game["moves"]), ("  [" + termination + "]") if termination else ""))
         if "FEN" not in tags:
             failures.append("game %d did not start from a set-up position" % i)
-        if (result not in ("1-0", "0-1", "1/2-1/2") or termination not in NORMAL_TERMINATIONS
-                or BAD_ENDING.search(game["ending"])):
-            failures.append("game %d ended badly: %s {%s}" % (
-                i, result, game["ending"] or termination))
+        fault = bad_ending(game, ENGINE)
+        if fault:
+            failures.append("game %d ended badly: %s" % (i, fault))
     if len(games) != GAMES:
         failures.append("expected %d games, the PGN holds %d" % (GAMES, len(games)))
     text = open(log, errors="replace").read().splitlines()
