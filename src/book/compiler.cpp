@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/keys.hpp"
 #include "board/movetext.hpp"
@@ -101,10 +102,6 @@ void CompileMovePair(Position& pos, const char* line, std::FILE* out) {
 
 }  // namespace
 
-const char* CompiledBookName(int engineColor) {
-    return engineColor == 1 ? WhiteBookPath.data() : BlackBookPath.data();
-}
-
 bool ReadBookLine(std::FILE* file, char (&line)[BookLineBuffer]) {
     int length = 0;
     int c = std::getc(file);
@@ -143,28 +140,29 @@ bool ParseBookMove(Position& pos, const char* text, Move& move) {
     return true;
 }
 
-void CompileBook(int engineColor) {
-    const char* target = CompiledBookName(engineColor);
-    if (std::FILE* existing = std::fopen(target, "r")) {
+void CompileBook(const BookFiles& files, int engineColor) {
+    const std::string& target = files.Compiled(engineColor);
+    if (target.empty()) return;
+    if (std::FILE* existing = std::fopen(target.c_str(), "r")) {
         std::fclose(existing);
         return;
     }
-    std::FILE* source = std::fopen(BookSourcePath.data(), "r");
+    std::FILE* source = std::fopen(files.source.c_str(), "r");
     if (source == nullptr) return;
-    char partial[BookPathRoom + sizeof PartialSuffix] = "";
+    std::string partial;
     std::FILE* out = nullptr;
-    if (CompiledBooksCached) {
-        std::snprintf(partial, sizeof partial, "%s%s", target, PartialSuffix);
-        const int fd = mkstemp(partial);
+    if (files.cached) {
+        partial = target + PartialSuffix;
+        const int fd = mkstemp(partial.data());
         if (fd >= 0) {
             out = fdopen(fd, "w");
             if (out == nullptr) {
                 close(fd);
-                std::remove(partial);
+                std::remove(partial.c_str());
             }
         }
     } else {
-        out = std::fopen(target, "w");
+        out = std::fopen(target.c_str(), "w");
     }
     if (out == nullptr) {
         std::fclose(source);
@@ -186,10 +184,10 @@ void CompileBook(int engineColor) {
     }
     std::fclose(source);
     const bool written = std::ferror(out) == 0;
-    if (std::fclose(out) == 0 && written && CompiledBooksCached) {
-        if (std::rename(partial, target) != 0) std::remove(partial);
-    } else if (CompiledBooksCached) {
-        std::remove(partial);
+    if (std::fclose(out) == 0 && written && files.cached) {
+        if (std::rename(partial.c_str(), target.c_str()) != 0) std::remove(partial.c_str());
+    } else if (files.cached) {
+        std::remove(partial.c_str());
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "board/board.hpp"
 #include "board/position.hpp"
+#include "book/location.hpp"
 
 namespace tess {
 
@@ -19,12 +20,9 @@ namespace tess {
 constexpr int BookLineLimit = 998;
 constexpr int BookLineBuffer = BookLineLimit + 1;
 
-// Builds the compiled book of EngineColor when it is missing; leaves the
-// initial position on the board.
-void CompileBook(int engineColor);
-
-// "book.w" when the engine plays White, else "book.b".
-const char* CompiledBookName(int engineColor);
+// Builds the compiled book of the engine's colour from the files' source
+// when it is missing.
+void CompileBook(const BookFiles& files, int engineColor);
 
 // Reads the next line of file into line (its first BookLineLimit characters,
 // without the line feed; the rest of a longer line is dropped). False at the

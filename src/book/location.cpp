@@ -29,16 +29,6 @@ constexpr unsigned long long FingerprintPrime = 1099511628211ull;
 // the layout's number is folded into the fingerprint first.
 constexpr unsigned char CompiledLayout = 1;
 
-// The installed book's path, kept for the run.
-std::array<char, BookPathRoom> InstalledBook{};
-// The cache folder's path, kept for the run.
-std::array<char, BookPathRoom> CacheFolder{};
-
-bool Copy(std::array<char, BookPathRoom>& to, const char* text) {
-    const int n = std::snprintf(to.data(), to.size(), "%s", text);
-    return n >= 0 && n < static_cast<int>(to.size());
-}
-
 bool IsRegularFile(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
@@ -63,40 +53,32 @@ bool UsableBase(const char* path) {
 
 }  // namespace
 
-void ResetBookFiles() {
-    Copy(BookSourcePath, "book.txt");
-    Copy(WhiteBookPath, "book.w");
-    Copy(BlackBookPath, "book.b");
-    CompiledBooksCached = false;
-}
-
-const char* InstalledBookPath() {
+std::string InstalledBookPath() {
     char program[BookPathRoom];
     const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (n <= 0 || n >= static_cast<ssize_t>(sizeof program - 1)) return nullptr;
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof program - 1)) return "";
     program[n] = '\0';
     char* slash = std::strrchr(program, '/');
-    if (slash == nullptr) return nullptr;
+    if (slash == nullptr) return "";
     *slash = '\0';
-    const int written = std::snprintf(InstalledBook.data(), InstalledBook.size(), "%s%s", program,
-                                      InstalledBookFromBin);
-    if (written < 0 || written >= static_cast<int>(InstalledBook.size())) return nullptr;
-    return IsRegularFile(InstalledBook.data()) ? InstalledBook.data() : nullptr;
+    std::string path = std::string(program) + InstalledBookFromBin;
+    if (path.size() >= static_cast<std::size_t>(BookPathRoom)) return "";
+    return IsRegularFile(path.c_str()) ? path : "";
 }
 
-const char* BookCacheFolder(const char* xdgCacheHome, const char* home) {
-    char base[BookPathRoom];
-    int n = -1;
+std::string BookCacheFolder(const char* xdgCacheHome, const char* home) {
+    std::string base;
     if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/') {
-        n = std::snprintf(base, sizeof base, "%s", xdgCacheHome);
+        base = xdgCacheHome;
     } else if (home != nullptr && home[0] == '/') {
-        n = std::snprintf(base, sizeof base, "%s%s", home, CacheBelowHome);
+        base = std::string(home) + CacheBelowHome;
+    } else {
+        return "";
     }
-    if (n < 0 || n >= static_cast<int>(sizeof base)) return nullptr;
-    if (!UsableBase(base)) return nullptr;
-    n = std::snprintf(CacheFolder.data(), CacheFolder.size(), "%s%s", base, CacheSubfolder);
-    if (n < 0 || n >= static_cast<int>(CacheFolder.size())) return nullptr;
-    return PrivateFolder(CacheFolder.data()) ? CacheFolder.data() : nullptr;
+    const std::string folder = base + CacheSubfolder;
+    if (folder.size() >= static_cast<std::size_t>(BookPathRoom)) return "";
+    if (!UsableBase(base.c_str())) return "";
+    return PrivateFolder(folder.c_str()) ? folder : "";
 }
 
 unsigned long long Fnv1a(const void* bytes, std::size_t count, unsigned long long hash) {
@@ -118,39 +100,40 @@ bool FingerprintFile(const char* path, unsigned long long& fingerprint) {
     return ok;
 }
 
-void LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome, const char* home) {
-    ResetBookFiles();
+BookFiles LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome,
+                              const char* home) {
+    BookFiles files;
     // A working directory with any book file keeps its books.
     for (const char* name : WorkingBookNames) {
         struct stat st;
-        if (lstat(name, &st) == 0) return;
+        if (lstat(name, &st) == 0) return files;
     }
-    if (installedBook == nullptr) return;
+    if (installedBook == nullptr) return files;
     unsigned long long fingerprint = 0;
-    if (!FingerprintFile(installedBook, fingerprint)) return;
-    const char* folder = BookCacheFolder(xdgCacheHome, home);
+    if (!FingerprintFile(installedBook, fingerprint)) return files;
+    const std::string folder = BookCacheFolder(xdgCacheHome, home);
     // Without a cache the installed book cannot be compiled: no book, as
     // when a compiled book cannot be written.
-    if (folder == nullptr) {
-        WhiteBookPath[0] = '\0';
-        BlackBookPath[0] = '\0';
-        return;
+    if (folder.empty()) {
+        files.white.clear();
+        files.black.clear();
+        return files;
     }
-    char white[BookPathRoom];
-    char black[BookPathRoom];
-    const int w = std::snprintf(white, sizeof white, "%s/book-%016llx.w", folder, fingerprint);
-    const int b = std::snprintf(black, sizeof black, "%s/book-%016llx.b", folder, fingerprint);
-    if (w < 0 || w >= static_cast<int>(sizeof white) || b < 0 ||
-        b >= static_cast<int>(sizeof black))
-        return;
-    Copy(BookSourcePath, installedBook);
-    Copy(WhiteBookPath, white);
-    Copy(BlackBookPath, black);
-    CompiledBooksCached = true;
+    char name[32];
+    std::snprintf(name, sizeof name, "/book-%016llx", fingerprint);
+    const std::string white = folder + name + ".w";
+    if (white.size() >= static_cast<std::size_t>(BookPathRoom)) return files;
+    files.source = installedBook;
+    files.white = white;
+    files.black = folder + name + ".b";
+    files.cached = true;
+    return files;
 }
 
-void LocateBookFiles() {
-    LocateBookFilesFrom(InstalledBookPath(), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+BookFiles LocateBookFiles() {
+    const std::string installed = InstalledBookPath();
+    return LocateBookFilesFrom(installed.empty() ? nullptr : installed.c_str(),
+                               std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace tess

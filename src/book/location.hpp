@@ -10,44 +10,46 @@
 // book is compiled afresh and never read through a stale compiled book.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <string>
 
 namespace tess {
 
 // Room for a path, its terminator included; longer paths are not used.
 constexpr int BookPathRoom = 4096;
 
-inline namespace book_files {
 // The book source and the compiled books of each colour.
-inline std::array<char, BookPathRoom> BookSourcePath{"book.txt"};
-inline std::array<char, BookPathRoom> WhiteBookPath{"book.w"};
-inline std::array<char, BookPathRoom> BlackBookPath{"book.b"};
-// True when the compiled books are kept in the cache folder; they are then
-// written under a temporary name and renamed into place when complete.
-inline bool CompiledBooksCached = false;
-}  // namespace book_files
+struct BookFiles {
+    std::string source = "book.txt";
+    std::string white = "book.w";
+    std::string black = "book.b";
+    // True when the compiled books are kept in the cache folder; they are
+    // then written under a temporary name and renamed into place when
+    // complete.
+    bool cached = false;
 
-// The working directory's names, as at program start.
-void ResetBookFiles();
+    // The compiled book of the engine's colour (1 White, else Black); empty
+    // when there is none to be had.
+    const std::string& Compiled(int engineColor) const { return engineColor == 1 ? white : black; }
+};
 
-// Chooses the book files for this run (see above). Called once at start-up,
-// before the book is compiled.
-void LocateBookFiles();
+// The book files for this run (see above).
+BookFiles LocateBookFiles();
 
 // LocateBookFiles with the installed book given (nullptr: none) and the
 // cache folder's environment given as values (nullptr: unset).
-void LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome, const char* home);
+BookFiles LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome,
+                              const char* home);
 
 // The installed book of this program, found from the program's own file
-// (PREFIX/bin/.. + share/tessaline/book.txt), or nullptr when there is none.
-const char* InstalledBookPath();
+// (PREFIX/bin/.. + share/tessaline/book.txt), or "" when there is none.
+std::string InstalledBookPath();
 
 // The folder for compiled books of an installed book, made when missing
-// (mode 0700), or nullptr when no safe one can be had. $XDG_CACHE_HOME
-// counts only when it is an absolute path, and so does $HOME; the folder
-// must be a real directory owned by this user that no one else may write.
-const char* BookCacheFolder(const char* xdgCacheHome, const char* home);
+// (mode 0700), or "" when no safe one can be had. $XDG_CACHE_HOME counts
+// only when it is an absolute path, and so does $HOME; the folder must be a
+// real directory owned by this user that no one else may write.
+std::string BookCacheFolder(const char* xdgCacheHome, const char* home);
 
 // FNV-1a, 64 bits: hash continued over count bytes.
 constexpr unsigned long long Fnv1aBasis = 14695981039346656037ull;

@@ -63,7 +63,7 @@ int BookState::Probe(Position& pos, Move& move) {
 
 int BookState::ProbeSeeded(Position& pos, unsigned seed, Move& move) {
     SeedRandom(seed);
-    std::FILE* book = std::fopen(CompiledBookName(pos.EngineColor), "r");
+    std::FILE* book = std::fopen(Files.Compiled(pos.EngineColor).c_str(), "r");
     if (book == nullptr) {
         BookLife = 0;
         return 0;

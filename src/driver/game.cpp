@@ -21,7 +21,6 @@
 #include "driver/takeback.hpp"
 #include "eval/tables.hpp"
 #include "search/control.hpp"
-#include "search/engine.hpp"
 #include "search/state.hpp"
 #include "search/worker.hpp"
 
@@ -45,8 +44,8 @@ void StoreText(std::array<char, MoveTextSize>& entry, const char* text) {
 // Start-up after the handshake: tables, the initial position, the book.
 void PrepareGame() {
     SetUpBoard(GamePosition);
-    LocateBookFiles();
-    CompileBook(GamePosition.EngineColor);
+    GameBook.Files = LocateBookFiles();
+    CompileBook(GameBook.Files, GamePosition.EngineColor);
     GamePosition.EngineMayCastle = 1;
     ComputeHashKeys(GamePosition);
     Clock.BaseMoveTime = Clock.TimePerMove + (Clock.Increment > 0 ? Clock.Increment : 0);
@@ -195,7 +194,6 @@ void StoreUserMoveText(int engineMoveCount, const char* text) {
 }
 
 void ResetConsoleState() {
-    ResetEngineState();
     EngineMoveCount = 0;
     MoveNumber = 1;
     UserMove = Move{};

@@ -62,8 +62,7 @@ void StoreUserMoveText(int engineMoveCount, const char* text);
 struct ProgramEnd {};
 // Ends the game and the program with status 0 (output flushed).
 [[noreturn]] void EndProgram();
-// The engine (ResetEngineState) and the console game as a freshly started
-// program: no moves played or stored, no positions in the history, no
+// The console game as a freshly started program: no moves played or stored, no positions in the history, no
 // prediction, hard mode, a fresh clock, book, table and worker. The line
 // reader is left as it is.
 void ResetConsoleState();

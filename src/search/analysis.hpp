@@ -8,7 +8,7 @@
 
 namespace tess {
 
-// ResetEngineState, then pos set up from FEN: "" on success, else what is
+// A fresh pos set up from FEN: "" on success, else what is
 // wrong with it.
 std::string SetUpAnalysis(Position& pos, const std::string& fen);
 

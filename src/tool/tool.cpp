@@ -19,7 +19,6 @@
 #include "eval/tables.hpp"
 #include "search/analysis.hpp"
 #include "search/control.hpp"
-#include "search/engine.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/ttable.hpp"
@@ -134,8 +133,6 @@ int Search(int depth) {
 
 }  // namespace
 
-void InitTool() { ResetEngineState(); }
-
 std::string SetUpPosition(const std::string& fen) {
     ToolEngine& engine = Engine();
     engine.table.Clear();
@@ -164,7 +161,6 @@ int main(int argc, char** argv) {
     // The arguments after the subcommand; the FEN may be one of them or
     // spread over several.
     std::vector<std::string> args(argv + 2, argv + argc);
-    InitTool();
 
     if (command == "bench") {
         int depth = BenchDefaultDepth;

@@ -13,8 +13,6 @@ constexpr int ErrorExit = 2;
 constexpr int MinDepth = 1;
 constexpr int MaxDepth = 49;
 
-// The engine as a freshly started program (ResetEngineState).
-void InitTool();
 // A fresh table and worker, then the FEN position; "" on success, else
 // what is wrong with the FEN.
 std::string SetUpPosition(const std::string& fen);

@@ -30,42 +30,37 @@ std::string CompiledStemFor(const std::string& source) {
 }
 
 // The book the console game would use, as the BookFile option's default.
-std::string DefaultBookText(const Options& options) {
-    LocateBookFiles();
-    std::string text = BookSourcePath.data();
-    PlaceBookFiles(options);
-    return text;
-}
+std::string DefaultBookText() { return LocateBookFiles().source; }
 
 }  // namespace
 
-void PlaceBookFiles(const Options& options) {
+BookFiles BookFilesFor(const Options& options) {
     const std::string& source = options.bookFile;
-    if (source.empty() || source.size() >= static_cast<std::size_t>(BookPathRoom)) {
-        LocateBookFiles();
-        return;
-    }
+    if (source.empty() || source.size() >= static_cast<std::size_t>(BookPathRoom))
+        return LocateBookFiles();
     const std::string stem = CompiledStemFor(source);
-    std::snprintf(BookSourcePath.data(), BookPathRoom, "%s", source.c_str());
-    std::snprintf(WhiteBookPath.data(), BookPathRoom, "%s.w", stem.c_str());
-    std::snprintf(BlackBookPath.data(), BookPathRoom, "%s.b", stem.c_str());
-    CompiledBooksCached = false;
+    BookFiles files;
+    files.source = source;
+    files.white = stem + ".w";
+    files.black = stem + ".b";
+    return files;
 }
 
-void CompileBooks(const Options& options, bool afresh) {
-    PlaceBookFiles(options);
+BookFiles CompileBooks(const Options& options, bool afresh) {
+    BookFiles files = BookFilesFor(options);
     for (int color : {1, 2}) {
-        if (afresh && !options.bookFile.empty()) std::remove(CompiledBookName(color));
-        CompileBook(color);
+        if (afresh && !options.bookFile.empty()) std::remove(files.Compiled(color).c_str());
+        CompileBook(files, color);
     }
+    return files;
 }
 
-void SendIdentity(const Options& options) {
+void SendIdentity() {
     Send(std::string("id name ") + EngineName + " " + EngineVersion);
     Send(std::string("id author ") + EngineAuthor);
     Send("option name Ponder type check default false");
     Send("option name OwnBook type check default true");
-    Send(std::string("option name BookFile type string default ") + DefaultBookText(options));
+    Send(std::string("option name BookFile type string default ") + DefaultBookText());
     Send("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
          " min 0 max " + std::to_string(MaxMoveOverhead));
     Send("option name Hash type spin default " + std::to_string(DefaultHashMegabytes) + " min " +
@@ -115,7 +110,7 @@ OptionChange SetOption(Options& options, const std::string& line) {
         options.ownBook = Lower(value) == "true";
     } else if (name == "bookfile") {
         options.bookFile = value == "<empty>" ? "" : value;
-        CompileBooks(options, true);
+        return OptionChange::BookFile;
     } else if (name == "move overhead") {
         spin(0, MaxMoveOverhead, options.moveOverhead);
     } else if (name == "hash") {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "book/location.hpp"
+
 namespace tess::uci {
 
 constexpr std::int64_t DefaultMoveOverhead = 30;
@@ -24,22 +26,22 @@ struct Options {
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.
-enum class OptionChange { None, Hash, ClearHash, Threads };
+enum class OptionChange { None, BookFile, Hash, ClearHash, Threads };
 
 // "id" lines, the options with their defaults, "uciok".
-void SendIdentity(const Options& options);
-// Reads a "setoption" line into options (a book file is compiled at once).
-// A spin's value out of its range is clamped; a value that is not a number
-// is refused on an "info string" line and changes nothing.
+void SendIdentity();
+// Reads a "setoption" line into options. A spin's value out of its range
+// is clamped; a value that is not a number is refused on an "info string"
+// line and changes nothing.
 OptionChange SetOption(Options& options, const std::string& line);
 
-// Puts the book files of the options in place: the console game's own (the
-// working directory's, else the installed book with its cached compiled
-// books), or a named source whose compiled books go to the working
-// directory under a hashed name.
-void PlaceBookFiles(const Options& options);
-// Places the book files and compiles both colours' books; afresh removes
-// the compiled books of a named source first.
-void CompileBooks(const Options& options, bool afresh);
+// The book files of the options: the console game's own (the working
+// directory's, else the installed book with its cached compiled books), or
+// a named source whose compiled books go to the working directory under a
+// hashed name.
+BookFiles BookFilesFor(const Options& options);
+// The book files of the options with both colours' books compiled; afresh
+// removes the compiled books of a named source first.
+BookFiles CompileBooks(const Options& options, bool afresh);
 
 }  // namespace tess::uci

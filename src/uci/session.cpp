@@ -26,14 +26,15 @@ namespace {
 void NewGame(Session& s) {
     s.table.Clear();
     s.threads.Clear();
-    s.book = BookState{};
-    PlaceBookFiles(s.options);
+    s.book.NewGame();
     s.game.Start();
 }
 
 // Brings the engine's objects in line with an option just set.
 void ApplyOption(Session& s, OptionChange change) {
-    if (change == OptionChange::Hash) {
+    if (change == OptionChange::BookFile) {
+        s.book.Files = CompileBooks(s.options, true);
+    } else if (change == OptionChange::Hash) {
         const std::size_t buckets = TranspositionTable::BucketsFor(s.options.hashMegabytes);
         if (buckets != s.table.Buckets() && !s.table.Resize(buckets)) {
             Send("info string Hash " + std::to_string(s.options.hashMegabytes) +
@@ -58,7 +59,7 @@ void Handle(Session& s, const std::string& line) {
     if (words.empty()) return;
     const std::string& command = words[0];
     if (command == "uci") {
-        SendIdentity(s.options);
+        SendIdentity();
     } else if (command == "isready") {
         Send("readyok");
     } else if (command == "setoption") {
@@ -83,7 +84,7 @@ void RunSession(ByteReader& in, int depthCap) {
     Session& s = *session;
     s.depthCap = std::clamp(depthCap, 1, LastIteration);
     NewGame(s);
-    CompileBooks(s.options, false);
+    s.book.Files = CompileBooks(s.options, false);
     std::string line;
     while (!s.quit) {
         if (s.hasPending) {
@@ -98,7 +99,7 @@ void RunSession(ByteReader& in, int depthCap) {
 
 int RunUci(ByteReader& in) {
     // The greeting answers the "uci" line that brought us here.
-    SendIdentity(Options{});
+    SendIdentity();
     RunSession(in);
     return 0;
 }

@@ -45,6 +45,7 @@ void SendBookMoves(Session& s) {
     if (s.useBook) {
         for (unsigned seed = 0; seed < BookDraws; ++seed) {
             BookState probe;
+            probe.Files = s.book.Files;
             Position copy = pos;
             Move move;
             if (probe.ProbeSeeded(copy, seed, move) == 0) break;

@@ -188,7 +188,7 @@ void NewGame(Session& s) {
     s.clock.NewGame();
     s.table.Clear();
     s.worker->Clear();
-    s.book = BookState{};
+    s.book.NewGame();
     s.lastScore = s.lastDepth = 0;
     s.lastNodes = 0;
 }
@@ -280,9 +280,9 @@ int RunXboard(ByteReader& in, const std::vector<std::string>& earlier) {
     SendFeatures();
     auto session = std::make_unique<Session>(in);
     Session& s = *session;
-    LocateBookFiles();
-    CompileBook(1);
-    CompileBook(2);
+    s.book.Files = LocateBookFiles();
+    CompileBook(s.book.Files, 1);
+    CompileBook(s.book.Files, 2);
     for (const std::string& line : earlier) Handle(s, line);
     std::string line;
     while (!s.quit) {

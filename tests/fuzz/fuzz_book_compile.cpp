@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove("book.w");
     std::remove("book.b");
     SetUpBoard(pos);
-    CompileBook(pos.EngineColor);
+    CompileBook(BookFiles{}, pos.EngineColor);
     BuildPieceLists(pos);
     BookState book;
     Move move{};

@@ -69,7 +69,7 @@ class BookTest : public ::testing::Test {
         std::filesystem::remove("book.b");
         Write("book.txt", source);
         UseColour(colour);
-        CompileBook(pos.EngineColor);
+        CompileBook(BookFiles{}, pos.EngineColor);
         return Read(colour == 1 ? "book.w" : "book.b");
     }
     std::string Record(long key, const std::string& move) {
@@ -148,13 +148,13 @@ TEST_F(BookTest, CompilingLeavesTheInitialPositionAndKeepsAnExistingBook) {
     Write("book.w", "1\nd2d4\n");
     Write("book.txt", "e2e4 e7e5\n");
     UseColour(1);
-    CompileBook(pos.EngineColor);
+    CompileBook(BookFiles{}, pos.EngineColor);
     EXPECT_EQ(Read("book.w"), "1\nd2d4\n");
     // No source: no compiled book.
     std::filesystem::remove("book.txt");
     std::filesystem::remove("book.b");
     UseColour(2);
-    CompileBook(pos.EngineColor);
+    CompileBook(BookFiles{}, pos.EngineColor);
     EXPECT_FALSE(std::filesystem::exists("book.b"));
 }
 
@@ -320,7 +320,7 @@ TEST_F(BookTest, HostileCompiledBooksAreReadSafely) {
     std::filesystem::create_directory("book.w");
     Write("book.txt", "e2e4 e7e5\n");
     book = BookState{};
-    CompileBook(pos.EngineColor);
+    CompileBook(BookFiles{}, pos.EngineColor);
     EXPECT_EQ(book.ProbeSeeded(pos, 1, bookMove), 0);
     EXPECT_EQ(book.BookLife, 1);
 }

@@ -42,7 +42,6 @@ class BookLocationTest : public ::testing::Test {
         SetUpBoard(pos);
     }
     void TearDown() override {
-        ResetBookFiles();
         fs::current_path(previous_);
         fs::remove_all(root_);
     }
@@ -53,7 +52,8 @@ class BookLocationTest : public ::testing::Test {
     // text, or "" when the book gives none.
     std::string FirstBookMove() {
         BookState book;
-        CompileBook(pos.EngineColor);
+        book.Files = files;
+        CompileBook(files, pos.EngineColor);
         Move move{};
         if (book.ProbeSeeded(pos, 1, move) == 0) return "";
         return MoveToText(pos, move.from, move.to).c_str();
@@ -64,6 +64,7 @@ class BookLocationTest : public ::testing::Test {
         return st.st_mode & 0777;
     }
     Position pos;
+    BookFiles files;
     fs::path root_;
     fs::path previous_;
     std::string installed_;
@@ -73,11 +74,11 @@ class BookLocationTest : public ::testing::Test {
 TEST_F(BookLocationTest, AnyBookFileInTheWorkingDirectoryKeepsTheBooksThere) {
     for (const char* name : {"book.txt", "book.w", "book.b"}) {
         std::ofstream(name) << "";
-        LocateBookFilesFrom(installed_.c_str(), nullptr, home_.c_str());
-        EXPECT_STREQ(BookSourcePath.data(), "book.txt") << name;
-        EXPECT_STREQ(WhiteBookPath.data(), "book.w") << name;
-        EXPECT_STREQ(BlackBookPath.data(), "book.b") << name;
-        EXPECT_FALSE(CompiledBooksCached) << name;
+        files = LocateBookFilesFrom(installed_.c_str(), nullptr, home_.c_str());
+        EXPECT_EQ(files.source, "book.txt") << name;
+        EXPECT_EQ(files.white, "book.w") << name;
+        EXPECT_EQ(files.black, "book.b") << name;
+        EXPECT_FALSE(files.cached) << name;
         fs::remove(name);
     }
     EXPECT_FALSE(fs::exists(root_ / "home/.cache")) << "no cache folder is made for them";
@@ -85,13 +86,13 @@ TEST_F(BookLocationTest, AnyBookFileInTheWorkingDirectoryKeepsTheBooksThere) {
 
 TEST_F(BookLocationTest, TheInstalledBookIsCompiledIntoAPrivateCache) {
     const fs::path cache = root_ / "xdg";
-    LocateBookFilesFrom(installed_.c_str(), cache.c_str(), home_.c_str());
-    ASSERT_TRUE(CompiledBooksCached);
-    EXPECT_EQ(BookSourcePath.data(), installed_);
-    EXPECT_EQ(fs::path(WhiteBookPath.data()).parent_path(), cache / "tessaline");
+    files = LocateBookFilesFrom(installed_.c_str(), cache.c_str(), home_.c_str());
+    ASSERT_TRUE(files.cached);
+    EXPECT_EQ(files.source, installed_);
+    EXPECT_EQ(fs::path(files.white).parent_path(), cache / "tessaline");
     EXPECT_EQ(Mode(cache / "tessaline"), 0700u);
     EXPECT_EQ(FirstBookMove(), "d2d4");
-    EXPECT_TRUE(fs::exists(WhiteBookPath.data()));
+    EXPECT_TRUE(fs::exists(files.white));
     EXPECT_TRUE(fs::is_empty(root_ / "work")) << "nothing is written to the working directory";
     EXPECT_EQ(std::distance(fs::directory_iterator(cache / "tessaline"), fs::directory_iterator()),
               1)
@@ -122,11 +123,12 @@ TEST_F(BookLocationTest, TheCacheFolderFollowsTheRulesForItsEnvironment) {
             xdg = absolute ? (root_ / c.xdg).string() : c.xdg;
             xdgValue = xdg.c_str();
         }
-        const char* folder = BookCacheFolder(xdgValue, c.homeSet ? home_.c_str() : nullptr);
+        const std::string folder =
+            BookCacheFolder(xdgValue, c.homeSet ? home_.c_str() : nullptr);
         if (c.folder == nullptr) {
-            EXPECT_EQ(folder, nullptr) << (c.xdg ? c.xdg : "(unset)");
+            EXPECT_EQ(folder, "") << (c.xdg ? c.xdg : "(unset)");
         } else {
-            ASSERT_NE(folder, nullptr) << (c.xdg ? c.xdg : "(unset)");
+            ASSERT_NE(folder, "") << (c.xdg ? c.xdg : "(unset)");
             EXPECT_EQ(fs::path(folder), root_ / c.folder);
         }
     }
@@ -139,8 +141,8 @@ TEST_F(BookLocationTest, AnUnsafeCacheFolderIsNotUsed) {
     // A link planted where the folder would be.
     fs::create_directories(root_ / "elsewhere");
     fs::create_directory_symlink(root_ / "elsewhere", xdg / "tessaline");
-    EXPECT_EQ(BookCacheFolder(xdg.c_str(), nullptr), nullptr);
-    LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
+    EXPECT_EQ(BookCacheFolder(xdg.c_str(), nullptr), "");
+    files = LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
     EXPECT_EQ(FirstBookMove(), "") << "no cache, no book";
     EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
     EXPECT_TRUE(fs::is_empty(root_ / "work"));
@@ -148,32 +150,32 @@ TEST_F(BookLocationTest, AnUnsafeCacheFolderIsNotUsed) {
     fs::remove(xdg / "tessaline");
     fs::create_directories(xdg / "tessaline");
     chmod((xdg / "tessaline").c_str(), 0777);
-    EXPECT_EQ(BookCacheFolder(xdg.c_str(), nullptr), nullptr);
+    EXPECT_EQ(BookCacheFolder(xdg.c_str(), nullptr), "");
 }
 
 TEST_F(BookLocationTest, AChangedInstalledBookIsNeverReadThroughAStaleCompiledBook) {
     const fs::path xdg = root_ / "xdg";
-    LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
+    files = LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
     EXPECT_EQ(FirstBookMove(), "d2d4");
-    const std::string before = WhiteBookPath.data();
+    const std::string before = files.white;
     WriteInstalled("e2e4 e7e5\n!\ne2e4 e7e5\n!\ne2e4 c7c5\n");
-    LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
-    EXPECT_NE(WhiteBookPath.data(), before);
+    files = LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
+    EXPECT_NE(files.white, before);
     EXPECT_EQ(FirstBookMove(), "e2e4");
     // The same text again finds its compiled book.
     WriteInstalled("d2d4 d7d5\n!\nd2d4 d7d5\n!\nd2d4 g8f6\n");
-    LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
-    EXPECT_EQ(WhiteBookPath.data(), before);
+    files = LocateBookFilesFrom(installed_.c_str(), xdg.c_str(), nullptr);
+    EXPECT_EQ(files.white, before);
 }
 
 TEST_F(BookLocationTest, WithoutAnInstalledBookTheWorkingDirectoryNamesStay) {
-    LocateBookFilesFrom(nullptr, (root_ / "xdg").c_str(), home_.c_str());
-    EXPECT_STREQ(WhiteBookPath.data(), "book.w");
-    EXPECT_FALSE(CompiledBooksCached);
+    files = LocateBookFilesFrom(nullptr, (root_ / "xdg").c_str(), home_.c_str());
+    EXPECT_EQ(files.white, "book.w");
+    EXPECT_FALSE(files.cached);
     EXPECT_EQ(FirstBookMove(), "");
     EXPECT_TRUE(fs::is_empty(root_ / "work"));
     EXPECT_FALSE(fs::exists(root_ / "xdg"));
-    EXPECT_EQ(InstalledBookPath(), nullptr) << "the test program has no installed book";
+    EXPECT_EQ(InstalledBookPath(), "") << "the test program has no installed book";
 }
 
 TEST(BookFingerprint, DependsOnEveryByte) {

@@ -323,7 +323,7 @@ class ShippedBookTest : public ::testing::Test {
         for (int colour : {1, 2}) {
             pos.EngineColor = colour;
             SetUpBoard(pos);
-            CompileBook(pos.EngineColor);
+            CompileBook(BookFiles{}, pos.EngineColor);
         }
     }
     void TearDown() override {

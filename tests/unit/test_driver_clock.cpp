@@ -154,8 +154,7 @@ class ClockedBook : public ClockedSearch {
         std::filesystem::current_path(dir_);
         // Three records for the initial position: a book hit every time.
         std::ofstream("book.txt") << "e2e4 e7e5\n!\ne2e4 e7e5\n!\ne2e4 e7e5\n";
-        ResetBookFiles();
-        CompileBook(1);
+        CompileBook(BookFiles{}, 1);
     }
     void TearDown() override {
         std::filesystem::current_path(previous_);
