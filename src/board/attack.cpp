@@ -25,11 +25,6 @@ bool InRayBounds(int cell, bool up) { return up ? cell < 99 : cell > 20; }
 
 using AttackTableArray = std::array<std::array<std::array<int, 128>, 128>, 24>;
 
-// The playing cells: columns 1-8 of rows 2-9; every other cell is frame.
-bool IsPlayingCell(int cell) {
-    return cell >= FirstPlayingCell && cell <= LastPlayingCell && cell % 10 >= 1 && cell % 10 <= 8;
-}
-
 // Fills one family of rays from a for the two slider codes given, marking
 // the first cell of each ray for the kings (and for pawns where asked).
 void FillRays(AttackTableArray& table, int a, const Ray (&rays)[4], int slider, int oppSlider) {

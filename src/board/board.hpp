@@ -112,6 +112,10 @@ constexpr int BoardCells = 144;
 // inside this range and hold OffBoard.
 constexpr int FirstPlayingCell = 21;
 constexpr int LastPlayingCell = 98;
+// True for the 64 cells of the playing area: columns 1-8 of rows 2-9.
+constexpr bool IsPlayingCell(int cell) {
+    return cell >= FirstPlayingCell && cell <= LastPlayingCell && cell % 10 >= 1 && cell % 10 <= 8;
+}
 // An engine pawn arriving above this cell (on the opponent's back rank)
 // becomes a queen; an opponent pawn arriving below the other (on the
 // engine's back rank) promotes.

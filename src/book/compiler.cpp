@@ -23,7 +23,6 @@ namespace {
 constexpr char PartialSuffix[] = ".partXXXXXX";
 
 constexpr int HighestOppCastle = OppCastleWhiteLong;
-constexpr int CellsPerRank = 10;
 
 // Characters that may end a move in a book line.
 bool EndsMove(char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -32,11 +31,6 @@ bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(char c) { return c >= '1' && c <= '8'; }
 bool IsPromotionLetter(char c) { return std::strchr("qrbnQRBN", c) != nullptr && c != '\0'; }
 
-// True for the 64 cells of the playing area.
-bool IsPlayingCell(int cell) {
-    const int file = cell % CellsPerRank;
-    return cell >= FirstPlayingCell && cell <= LastPlayingCell && file >= 1 && file <= 8;
-}
 
 // Castling forms the parser reads; the queen-side ones first, so that
 // "O-O-O" is never taken for "O-O" followed by junk.

@@ -59,6 +59,7 @@ int Worker::Search(int alpha, int beta, int material) {
     stack.OppKingCapturable = 0;
     stack.OwnKingCapturable = 0;
     ++NodeCount;
+    if (p > SelDepthPly) SelDepthPly = p;
     PVTable[p][0].from = 0;
     int ext = 0;
     bool noLegalMoveYet = true;

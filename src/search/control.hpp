@@ -5,7 +5,8 @@
 //     prints. It calls Poll once each time the engine's quiet moves are
 //     generated (where the console reads the user's line while it thinks on
 //     the user's time, and UCI reads "stop", "ponderhit" and "isready"),
-//     ReportIteration after each completed iteration, ReportPonderLimit when
+//     ReportIteration after each completed iteration, RootMoveStarted before
+//     each root move of an iteration is searched, ReportPonderLimit when
 //     a search on the opponent's time reaches its depth limit, and
 //     StartNextIteration before another iteration begins.
 //   - TimePolicy: the clock rules. The console's whole seconds with the time
@@ -16,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "board/board.hpp"
 
 namespace tess {
 
@@ -32,6 +35,9 @@ class SearchControl {
     // describe it.
     virtual void ReportIteration(const Worker&, int /*depth*/, int /*score*/) {}
     virtual void ReportPonderLimit(Worker&) {}
+    // Before a root move of an iteration after the first is searched: the
+    // move and its place in the root list (from 1).
+    virtual void RootMoveStarted(const Worker&, Move /*move*/, int /*number*/) {}
     // After each reported iteration, whether another may begin.
     virtual bool StartNextIteration(const Worker&) { return true; }
 };

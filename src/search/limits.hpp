@@ -42,6 +42,16 @@ struct SearchRequest {
     BookState* book = nullptr;
     // The root moves allowed (empty: every legal move).
     std::vector<Move> rootMoves;
+    // Lines searched in each iteration: the best, then the best of the moves
+    // left once the earlier lines' first moves are set aside, and so on.
+    int multiPV = 1;
+};
+
+// One of the iteration's best lines: its score from the engine's side and
+// its moves from the root.
+struct RootLine {
+    int score = 0;
+    std::vector<Move> moves;
 };
 
 struct SearchResult {
@@ -55,6 +65,8 @@ struct SearchResult {
     std::int64_t nodes = 0;
     // The principal variation of the last completed iteration.
     std::vector<Move> line;
+    // With multiPV above 1: that iteration's lines, best first.
+    std::vector<RootLine> lines;
     // SearchRunning when the search ended on its own (a depth limit, a mate,
     // the time policy), SearchStop when it was told to stop.
     int state = SearchRunning;

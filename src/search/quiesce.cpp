@@ -37,6 +37,7 @@ int Worker::Quiesce(int alpha, int beta, int material) {
     // Step 4: count the node; the side to move is not in check here.
     InCheckAtPly[p] = 0;
     ++NodeCount;
+    if (p > SelDepthPly) SelDepthPly = p;
     // Step 5: material alone is beyond the window.
     if (AtLeast<S>(Favour<S>(material, -QuiesceMargin), theirs)) return leave(material);
     // Step 6: table probe (the stored move is not used).
@@ -88,6 +89,7 @@ int Worker::Exchange(int alpha, int beta, int balance, int square) {
     }
     const int p = ++stack.Ply;
     ++NodeCount;
+    if (p > SelDepthPly) SelDepthPly = p;
     InCheckAtPly[p] = 0;
     int& mine = S == Side::Own ? alpha : beta;
     int& theirs = S == Side::Own ? beta : alpha;
@@ -131,6 +133,7 @@ int Worker::ProbeNode(int alpha, int beta) {
     stack.OwnKingCapturable = 0;
     InCheckAtPly[p] = 0;
     ++NodeCount;
+    if (p > SelDepthPly) SelDepthPly = p;
     PVTable[p][0].from = 0;
     PathKeys[p] = pos.HashKey;
     int ext = 0;

@@ -114,6 +114,9 @@ int Worker::RootSearch(int alpha, int beta) {
     while (i <= last) {
         // Every move after the first is first tried with a null window.
         if (failHigh == 0 && i != RootFirst) beta = alpha + 1;
+        if (request_->control != nullptr)
+            request_->control->RootMoveStarted(*this, Move{stack.MoveFrom[i], stack.MoveTo[i]},
+                                               i - RootFirst + 1);
         MoveUndo undo;
         const int after = MakeRootMove(i, undo);
         int r = request_->history != nullptr && request_->history->Repeats(pos)

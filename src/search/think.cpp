@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "board/attack.hpp"
 #include "board/board.hpp"
@@ -147,6 +149,118 @@ int Worker::PrepareRoot() {
     return BuildRootList(rootMaterial);
 }
 
+int Worker::SetRootMoveAside(Move m, int last) {
+    for (int i = RootFirst; i <= last; ++i) {
+        if (Move{stack.MoveFrom[i], stack.MoveTo[i]} != m) continue;
+        for (int k = i; k < last; ++k) SwapSlots(k, k + 1);
+        return last - 1;
+    }
+    return last;
+}
+
+void Worker::BringRootMoveTo(Move m, int slot, int last) {
+    for (int i = slot; i <= last; ++i) {
+        if (Move{stack.MoveFrom[i], stack.MoveTo[i]} != m) continue;
+        for (int k = i; k > slot; --k) SwapSlots(k, k - 1);
+        return;
+    }
+}
+
+void Worker::ExtendLineFromTable(RootLine& line) {
+    struct Played {
+        MoveUndo undo;
+        bool engine;
+    };
+    std::vector<Played> played;
+    std::vector<std::uint64_t> passed{pos.HashKey};
+    // Plays m for the side to move; false (nothing played) when m is not a
+    // move of one of that side's pieces to a playing cell.
+    const auto play = [&](Move m) {
+        const bool engine = played.size() % 2 == 0;
+        Played p{MoveUndo{}, engine};
+        if (IsEngineCastling(m.from)) {
+            if (!engine || m.to != m.from || !IsCastlingPathEmpty(pos, m.from)) return false;
+            MakeCastleMove(m.from, p.undo);
+        } else {
+            if (!IsPlayingCell(m.from) || !IsPlayingCell(m.to) || m.from == m.to) return false;
+            const int flag = engine ? OwnFlag : OppFlag;
+            if ((pos.Board[m.from] & flag) == 0 || (pos.Board[m.to] & flag) != 0) return false;
+            if (engine)
+                MakeOwnMove(m.from, m.to, 0, p.undo);
+            else
+                MakeOppMove(m.from, m.to, 0, p.undo);
+        }
+        played.push_back(p);
+        return true;
+    };
+    for (const Move m : line.moves)
+        if (!play(m)) break;
+    if (played.size() == line.moves.size()) {
+        while (static_cast<int>(line.moves.size()) < MaxPVMoves) {
+            const bool engine = played.size() % 2 == 0;
+            int score = 0, from = 0, to = 0;
+            if (table->Probe(engine ? TranspositionTable::Mover::Engine
+                                    : TranspositionTable::Mover::Opponent,
+                             KeyLow(pos.HashKey), KeyHigh(pos.HashKey), 0, score, from,
+                             to) == BoundNone ||
+                from == 0 || !play(Move{from, to}))
+                break;
+            line.moves.push_back(Move{from, to});
+            if (std::find(passed.begin(), passed.end(), pos.HashKey) != passed.end()) break;
+            passed.push_back(pos.HashKey);
+        }
+    }
+    for (auto it = played.rbegin(); it != played.rend(); ++it) {
+        if (IsEngineCastling(it->undo.from))
+            UnmakeCastleMove(it->undo);
+        else if (it->engine)
+            UnmakeOwnMove(it->undo);
+        else
+            UnmakeOppMove(it->undo);
+    }
+}
+
+// The iteration's second and later lines, each searched in a full window
+// over the root moves that no earlier line starts with. The lines are then
+// ordered by score; the root list starts with their first moves in that
+// order, and PV row 1 and the root killer are the best line's. Returns the
+// best line's score.
+int Worker::SearchMoreLines(int iteration, int firstScore, int last) {
+    const auto lineOfRow = [&](int score) {
+        RootLine line;
+        line.score = score;
+        for (int k = 0; k < PVColumns && PVTable[RootPly][k].from != 0; ++k)
+            line.moves.push_back(PVTable[RootPly][k]);
+        return line;
+    };
+    std::vector<RootLine> lines{lineOfRow(firstScore)};
+    const int wanted = std::min(request_->multiPV, last - RootFirst + 1);
+    int end = last;
+    while (static_cast<int>(lines.size()) < wanted && !lines.back().moves.empty()) {
+        end = SetRootMoveAside(lines.back().moves.front(), end);
+        ClearPVForIteration();
+        stack.OwnMoveIndex = end;
+        const int score = iteration == FirstIteration ? RootSearchStatic(-Infinity)
+                                                      : RootSearch(-Infinity, Infinity);
+        stack.Ply = RootPly;
+        if (SearchState != SearchRunning || PVTable[RootPly][0].from == 0) break;
+        lines.push_back(lineOfRow(score));
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
+    // The table often holds more of a line than the search brought back.
+    for (RootLine& line : lines) ExtendLineFromTable(line);
+    for (int k = static_cast<int>(lines.size()) - 1; k >= 0; --k)
+        if (!lines[k].moves.empty()) BringRootMoveTo(lines[k].moves.front(), RootFirst, last);
+    stack.OwnMoveIndex = last;
+    const RootLine& best = lines.front();
+    for (auto& m : PVTable[RootPly]) m = Move{};
+    for (std::size_t k = 0; k < best.moves.size(); ++k) PVTable[RootPly][k] = best.moves[k];
+    if (!best.moves.empty()) KillerMove[RootPly] = best.moves.front();
+    Lines = std::move(lines);
+    return Lines.front().score;
+}
+
 bool Worker::SkipsIteration(int j) const {
     if (helperIndex_ == 0) return false;
     const int i = (helperIndex_ - 1) % HelperSkipCycle;
@@ -196,6 +310,7 @@ SearchResult Worker::Think(const SearchRequest& request) {
     MaxIterationDepth = request.maxDepth;
     lastDepth_ = 0;
     lastScore_ = 0;
+    Lines.clear();
     if (request.time != nullptr) request.time->Start();
     Iterate(PrepareRoot());
 
@@ -210,6 +325,7 @@ SearchResult Worker::Think(const SearchRequest& request) {
         for (int k = 0; k < PVColumns && PVTable[RootPly][k].from != 0; ++k)
             result.line.push_back(PVTable[RootPly][k]);
         if (result.line.size() > 1 && result.line[0] == result.best) result.reply = result.line[1];
+        result.lines = Lines;
     }
     request_ = nullptr;
     return result;
@@ -257,8 +373,9 @@ void Worker::Iterate(int last) {
         PVRowLimit = j + 1;
         ClearPVForIteration();
         stack.OwnMoveIndex = last;
+        SelDepthPly = RootPly;
 
-        const int score = j == FirstIteration ? RootSearchStatic(-Infinity) : RootSearch(low, high);
+        int score = j == FirstIteration ? RootSearchStatic(-Infinity) : RootSearch(low, high);
 
         // The time rule, skipped after a score that fell out of the bottom
         // of its window.
@@ -279,6 +396,10 @@ void Worker::Iterate(int last) {
             return;
         }
 
+        // Further lines; a stop while they are searched keeps the lines
+        // found so far, and the iteration is reported with them.
+        if (request_->multiPV > 1) score = SearchMoreLines(j, score, last);
+
         SeedKillers(PVRowLimit);
         lastDepth_ = j - 1;
         lastScore_ = score;
@@ -286,6 +407,7 @@ void Worker::Iterate(int last) {
         low = score - AspirationHalfWidth;
         high = score + AspirationHalfWidth;
         ChosenMove = PVTable[RootPly][0];
+        if (SearchState != SearchRunning) return;
         if (Pondering == 0 && std::abs(score) > MateScoreThreshold) return;
         if (j + 1 > std::min(MaxIterationDepth, LastIteration)) return;
         if (control != nullptr && !control->StartNextIteration(*this)) return;

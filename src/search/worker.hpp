@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "board/movegen.hpp"
 #include "board/position.hpp"
@@ -142,6 +143,11 @@ class Worker {
     std::array<Move, MaxPly> KillerMove{};
     // Root material balance per root slot, beside MoveFrom/MoveTo/MoveScore.
     std::array<int, MoveStackSize> MoveMaterial{};
+    // Deepest ply a node of the current iteration was entered at.
+    int SelDepthPly = 0;
+    // With a request's multiPV above 1: the lines of the last completed
+    // iteration, best first (PV row 1 then holds the first).
+    std::vector<RootLine> Lines;
 
     // SearchRunning or SearchStop.
     std::atomic<int> SearchState{SearchRunning};
@@ -182,6 +188,10 @@ class Worker {
     void TakeBestSoFar();
     bool RootMoveAllowed(Move m) const;
     void Iterate(int last);
+    int SearchMoreLines(int iteration, int firstScore, int last);
+    void ExtendLineFromTable(RootLine& line);
+    int SetRootMoveAside(Move m, int last);
+    void BringRootMoveTo(Move m, int slot, int last);
 
     // The request of the running search.
     const SearchRequest* request_ = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/gamemove.hpp"
 #include "search/worker.hpp"
 #include "uci/info.hpp"
 #include "uci/reader.hpp"
@@ -19,6 +20,9 @@ namespace {
 // Input is looked at during a search at most this often (milliseconds).
 constexpr std::int32_t InputCheckInterval = 2;
 constexpr int RootPly = 1;
+// The root move being searched is shown once a search has run this long
+// (milliseconds).
+constexpr std::int32_t CurrentMoveAfter = 1000;
 
 }  // namespace
 
@@ -52,9 +56,30 @@ void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
     const auto& line = worker.PVTable[RootPly];
     reportedBest = line[0];
     reportedAnswer = line[0].from != 0 ? line[1] : Move{};
-    const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    IterationInfo info;
+    info.depth = depth;
+    info.seldepth = worker.SelDepthPly - RootPly;
+    info.score = score;
+    info.ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    info.nodes = Nodes(worker);
+    info.hashfull = session_.table.HashFull();
     time_.IterationDone(line[0], score);
-    Send(InfoLine(root_, depth, score, ms, Nodes(worker), session_.table.HashFull(), line.data()));
+    if (worker.Lines.size() < 2) {
+        Send(InfoLine(root_, info, line.data(), static_cast<int>(line.size())));
+        return;
+    }
+    for (std::size_t k = 0; k < worker.Lines.size(); ++k) {
+        const RootLine& l = worker.Lines[k];
+        info.multipv = static_cast<int>(k) + 1;
+        info.score = l.score;
+        Send(InfoLine(root_, info, l.moves.data(), static_cast<int>(l.moves.size())));
+    }
+}
+
+void UciControl::RootMoveStarted(const Worker& worker, Move move, int number) {
+    if (time_.Elapsed() < CurrentMoveAfter) return;
+    Send("info depth " + std::to_string(worker.NominalDepth - RootPly) + " currmove " +
+         MoveTextOf(root_, move) + " currmovenumber " + std::to_string(number));
 }
 
 std::int64_t UciControl::Nodes(const Worker& worker) const {

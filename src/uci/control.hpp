@@ -21,6 +21,7 @@ class UciControl : public SearchControl {
 
     void Poll(Worker& worker) override;
     void ReportIteration(const Worker& worker, int depth, int score) override;
+    void RootMoveStarted(const Worker& worker, Move move, int number) override;
     bool StartNextIteration(const Worker& worker) override;
 
     // Handles a line read while searching (or while waiting for "stop" after

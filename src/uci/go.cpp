@@ -160,6 +160,7 @@ void Go(Session& s, const std::string& line) {
     request.control = &control;
     request.book = !s.options.ownBook || g.infinite ? nullptr : &s.book;
     request.rootMoves = RootMoves(root, searchMoves);
+    request.multiPV = static_cast<int>(s.options.multiPV);
 
     Worker& worker = s.threads.Main();
     worker.ChosenMove = Move{};

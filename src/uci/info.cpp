@@ -42,15 +42,18 @@ std::string ScoreText(int score) {
     return "cp " + std::to_string(cp);
 }
 
-std::string InfoLine(const Position& root, int depth, int score, std::int64_t ms,
-                     std::int64_t nodes, int hashfull, const Move* line) {
-    const std::int64_t nps = nodes * 1000 / std::max<std::int64_t>(ms, 1);
-    int count = 0;
-    while (count < MaxPVMoves && line[count].from != 0) ++count;
-    const std::string pv = LineTextOf(root, line, count);
-    std::string text = "info depth " + std::to_string(depth) + " score " + ScoreText(score) +
-                       " time " + std::to_string(ms) + " nodes " + std::to_string(nodes) + " nps " +
-                       std::to_string(nps) + " hashfull " + std::to_string(hashfull);
+std::string InfoLine(const Position& root, const IterationInfo& info, const Move* line,
+                     int count) {
+    const std::int64_t nps = info.nodes * 1000 / std::max<std::int64_t>(info.ms, 1);
+    int moves = 0;
+    while (moves < std::min(count, MaxPVMoves) && line[moves].from != 0) ++moves;
+    const std::string pv = LineTextOf(root, line, moves);
+    std::string text = "info depth " + std::to_string(info.depth) + " seldepth " +
+                       std::to_string(std::max(info.seldepth, info.depth));
+    if (info.multipv > 0) text += " multipv " + std::to_string(info.multipv);
+    text += " score " + ScoreText(info.score) + " time " + std::to_string(info.ms) + " nodes " +
+            std::to_string(info.nodes) + " nps " + std::to_string(nps) + " hashfull " +
+            std::to_string(info.hashfull);
     if (!pv.empty()) text += " pv " + pv;
     return text;
 }

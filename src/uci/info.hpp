@@ -16,10 +16,24 @@ void Send(const std::string& line);
 // "cp 31", "mate 3", "mate -2" for a score from the engine's side.
 std::string ScoreText(int score);
 
-// The "info" line of a completed iteration: depth, score, time, nodes, nps,
-// the table's fill in per mille, and the line (at most MaxPVMoves moves,
-// engine-relative to root).
-std::string InfoLine(const Position& root, int depth, int score, std::int64_t ms,
-                     std::int64_t nodes, int hashfull, const Move* line);
+// What an "info" line of a completed iteration tells.
+struct IterationInfo {
+    int depth = 0;
+    // The deepest ply from the root that the iteration reached.
+    int seldepth = 0;
+    // The line's place among several (0: the only line, not numbered).
+    int multipv = 0;
+    int score = 0;
+    std::int64_t ms = 0;
+    std::int64_t nodes = 0;
+    // The table's fill in per mille.
+    int hashfull = 0;
+};
+
+// The "info" line of a completed iteration with its line (at most
+// MaxPVMoves moves of line, which ends at a move from 0 or after count
+// moves; engine-relative to root).
+std::string InfoLine(const Position& root, const IterationInfo& info, const Move* line,
+                     int count);
 
 }  // namespace tess::uci

@@ -68,6 +68,7 @@ void SendIdentity() {
     Send("option name Clear Hash type button");
     Send("option name Threads type spin default 1 min " + std::to_string(MinThreads) + " max " +
          std::to_string(MaxThreads));
+    Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPV));
     Send("uciok");
 }
 
@@ -116,6 +117,8 @@ OptionChange SetOption(Options& options, const std::string& line) {
     } else if (name == "hash") {
         if (spin(MinHashMegabytes, MaxHashMegabytes, options.hashMegabytes))
             return OptionChange::Hash;
+    } else if (name == "multipv") {
+        spin(1, MaxMultiPV, options.multiPV);
     } else if (name == "clear hash") {
         return OptionChange::ClearHash;
     } else if (name == "threads") {

@@ -15,6 +15,7 @@ constexpr std::int64_t MaxMoveOverhead = 5000;
 constexpr std::int64_t DefaultHashMegabytes = 8;
 constexpr std::int64_t MinHashMegabytes = 1;
 constexpr std::int64_t MaxHashMegabytes = 65536;
+constexpr std::int64_t MaxMultiPV = 64;
 
 struct Options {
     bool ponder = false;
@@ -23,6 +24,7 @@ struct Options {
     std::int64_t moveOverhead = DefaultMoveOverhead;
     std::int64_t hashMegabytes = DefaultHashMegabytes;
     std::int64_t threads = 1;
+    std::int64_t multiPV = 1;
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.

@@ -18,8 +18,10 @@ import time
 TIMEOUT = 90
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-INFO = re.compile(r"info depth (\d+) score (cp -?\d+|mate -?\d+) time (\d+) nodes (\d+) "
+INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+) time (\d+) nodes (\d+) "
                   r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
+MULTIPV = re.compile(r"info depth (\d+) seldepth \d+ multipv (\d+) score (cp -?\d+|mate -?\d+) "
+                     r"time \d+ nodes \d+ nps \d+ hashfull \d+ pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+)$")
 BESTMOVE = re.compile(r"bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
 IDENTITY = [
     "id name Tessaline 0.90",
@@ -31,6 +33,7 @@ IDENTITY = [
     "option name Hash type spin default 8 min 1 max 65536",
     "option name Clear Hash type button",
     "option name Threads type spin default 1 min 1 max 256",
+    "option name MultiPV type spin default 1 min 1 max 64",
     "uciok",
 ]
 
@@ -93,7 +96,7 @@ class Engine:
         """Sends lines ending with a go; returns (info matches, bestmove match)."""
         self.send(*lines)
         out = self.until(lambda l: l.startswith("bestmove"))
-        infos = [INFO.match(l) for l in out if l.startswith("info depth")]
+        infos = [INFO.match(l) for l in out if l.startswith("info depth") and " currmove " not in l]
         check(all(infos), "malformed info line in %r" % out)
         best = BESTMOVE.match(out[-1])
         check(best is not None, "malformed bestmove line %r" % out[-1])
@@ -460,6 +463,58 @@ def test_hash_and_threads(engine_path):
     small.close()
 
 
+def test_multipv(engine_path, tool):
+    """Several lines: one per first move, best first, the single line's move
+    among them, fewer lines where there are fewer moves; with searchmoves,
+    threads and a stop."""
+    def legal(fen):
+        out = subprocess.run([tool, "moves", fen], capture_output=True, text=True,
+                             timeout=TIMEOUT).stdout.split()
+        check(out, "the tool lists no moves for %s" % fen)
+        return set(out)
+
+    def lines(eng, *commands):
+        """The last depth's lines as (multipv, score, first move), and the best move."""
+        eng.send(*commands)
+        out = eng.until(lambda l: l.startswith("bestmove"))
+        found = [MULTIPV.match(l) for l in out if l.startswith("info depth") and " multipv " in l]
+        check(found and all(found), "malformed multipv lines in %r" % out)
+        deepest = max(int(m.group(1)) for m in found)
+        last = [m for m in found if int(m.group(1)) == deepest]
+        score = lambda m: int(m.group(3).split()[1]) * (100000 if m.group(3).startswith("mate") else 1)
+        return [(int(m.group(2)), score(m), m.group(4).split()[0]) for m in last], out[-1]
+
+    fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
+    moves = legal(fen)
+    eng = Engine(engine_path)
+    _, single = eng.search(*fresh("fen " + fen, "go depth 6"))
+    got, best = lines(eng, "setoption name MultiPV value 4", *fresh("fen " + fen, "go depth 6"))
+    check([k for k, _, _ in got] == [1, 2, 3, 4], "four lines numbered in order: %r" % got)
+    firsts = [m for _, _, m in got]
+    check(len(set(firsts)) == 4 and set(firsts) <= moves, "distinct legal first moves: %r" % got)
+    scores = [s for _, s, _ in got]
+    check(scores == sorted(scores, reverse=True), "scores best first: %r" % got)
+    check(single.group(1) in firsts, "MultiPV 1's %s among %r" % (single.group(1), firsts))
+    check(best == "bestmove " + firsts[0], "the best line's move is played: %r %r" % (best, got))
+    # Five legal moves, ten lines asked for.
+    few = "7k/8/8/8/8/8/7P/K7 w - - 0 1"
+    got, _ = lines(eng, "setoption name MultiPV value 10", *fresh("fen " + few, "go depth 5"))
+    check(sorted(m for _, _, m in got) == sorted(legal(few)), "one line per legal move: %r" % got)
+    # searchmoves, with two threads.
+    allowed = ["a2a3", "b2b3", "c2c4", "g1f3", "h2h4"]
+    got, best = lines(eng, "setoption name Threads value 2", "setoption name MultiPV value 3",
+                      *fresh("startpos", "go depth 5 searchmoves " + " ".join(allowed)))
+    check(len(got) == 3 and {m for _, _, m in got} <= set(allowed) and best.split()[1] in allowed,
+          "lines within searchmoves: %r %r" % (got, best))
+    # An infinite analysis ends on stop with its move.
+    eng.send("position startpos", "go infinite")
+    eng.until(lambda l: l.startswith("info depth 4 ") and " multipv 3 " in l)
+    eng.send("stop")
+    out = eng.until(lambda l: l.startswith("bestmove"))
+    check(BESTMOVE.match(out[-1]) is not None, "bestmove after an infinite MultiPV search")
+    check(eng.close() == 0, "exit status")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
@@ -477,6 +532,7 @@ def main():
         ("ponder", lambda: test_ponder(engine)),
         ("limits", lambda: test_limits(engine)),
         ("hash and threads", lambda: test_hash_and_threads(engine)),
+        ("multipv", lambda: test_multipv(engine, os.path.abspath(args.tool))),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),
     ]

@@ -39,7 +39,7 @@ GAME_LINES = [
     "position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6 c7d6 g1f3 b8c6 f1e2",
     "position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6 c7d6 g1f3 b8c6 f1e2 g8f6 e1g1",
 ]
-INFO = re.compile(r"info depth (\d+) score \S+ -?\d+ time \d+ nodes (\d+) nps \d+ hashfull \d+(?: pv .*)?$")
+INFO = re.compile(r"info depth (\d+) seldepth \d+ score \S+ -?\d+ time \d+ nodes (\d+) nps \d+ hashfull \d+(?: pv .*)?$")
 TOOL_LINE = re.compile(r"(\d+) -?\d+ (\d+) ")
 
 failures = []

@@ -115,5 +115,6 @@ export function parseInfo(line) {
       break;
     }
   }
-  return info.depth === undefined ? null : info;
+  // "currmove" lines carry a depth but no score.
+  return info.depth === undefined || info.scoreKind === undefined ? null : info;
 }
