@@ -194,25 +194,36 @@ std::string SetUpGameFromFen(Position& out, const std::string& fen) {
     return "";
 }
 
-std::string WriteFen(const Position& pos) {
-    const bool engineWhite = pos.EngineColor == 1;
-    std::string fen;
+char PieceLetterAt(const Position& pos, int square) {
+    const int code = pos.Board[CellOfSquare(square, pos.EngineColor)];
+    if (code == Empty || code == OffBoard || code >= 32 || FenLetter[code] == 0) return 0;
+    const bool white = IsOwn(code) == (pos.EngineColor == 1);
+    return white ? FenLetter[code] : static_cast<char>(FenLetter[code] | 0x20);
+}
+
+std::string PlacementField(const Position& pos) {
+    std::string field;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const int code = pos.Board[CellOfSquare(rank * 8 + file, pos.EngineColor)];
-            if (code == Empty || code == OffBoard || code >= 32 || FenLetter[code] == 0) {
+            const char letter = PieceLetterAt(pos, rank * 8 + file);
+            if (letter == 0) {
                 ++empty;
                 continue;
             }
-            if (empty > 0) fen += static_cast<char>('0' + empty);
+            if (empty > 0) field += static_cast<char>('0' + empty);
             empty = 0;
-            const bool white = IsOwn(code) == engineWhite;
-            fen += white ? FenLetter[code] : static_cast<char>(FenLetter[code] | 0x20);
+            field += letter;
         }
-        if (empty > 0) fen += static_cast<char>('0' + empty);
-        if (rank > 0) fen += '/';
+        if (empty > 0) field += static_cast<char>('0' + empty);
+        if (rank > 0) field += '/';
     }
+    return field;
+}
+
+std::string WriteFen(const Position& pos) {
+    const bool engineWhite = pos.EngineColor == 1;
+    std::string fen = PlacementField(pos);
     fen += engineWhite ? " w " : " b ";
     std::string rights;
     for (int right = 0; right < 4; ++right)

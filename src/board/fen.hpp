@@ -31,4 +31,10 @@ std::string SetUpGameFromFen(Position& out, const std::string& fen);
 // The FEN of pos in real squares, its side to move the engine's colour.
 std::string WriteFen(const Position& pos);
 
+// The FEN letter of the piece on a square (0 a1 .. 63 h8): upper case for
+// White, lower case for Black; 0 for an empty square.
+char PieceLetterAt(const Position& pos, int square);
+// FEN's first field: the placement of the pieces.
+std::string PlacementField(const Position& pos);
+
 }  // namespace tess

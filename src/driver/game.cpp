@@ -97,6 +97,13 @@ void PlayEngineMove() {
     BuildOppMoveList(GamePosition, Engine().stack);
 }
 
+// Below full strength, the move the level plays replaces the search's.
+void ChooseAtLevel(const SearchResult& result) {
+    if (GameLevel.Full() || result.best.from == 0) return;
+    const RootLine line = ChooseLevelLine(GameLevel, result, LevelRandom);
+    if (!line.moves.empty()) Engine().ChosenMove = line.moves.front();
+}
+
 // Guesses the user's reply and searches on the user's time. True when the
 // user played the guess (a ponder hit): ChosenMove is then the answer.
 bool ThinkOnUsersTime() {
@@ -106,7 +113,10 @@ bool ThinkOnUsersTime() {
     const SearchResult result = Engine().Think(GameRequest(true));
     PonderCountRaise = 0;
     --EngineMoveCount;
-    if (!result.pondering) return true;
+    if (!result.pondering) {
+        ChooseAtLevel(result);
+        return true;
+    }
     // The search ended on its own at a depth limit ("sd" can set one below
     // the pondering limit): no move of the user's came with it.
     if (result.state == SearchRunning) UserMove = Move{};
@@ -148,7 +158,7 @@ void PlayUserMove() {
     for (;;) {
         ++EngineMoveCount;
         std::printf("g is %d\n", EngineMoveCount);
-        Engine().Think(GameRequest(false));
+        ChooseAtLevel(Engine().Think(GameRequest(false)));
         for (;;) {
             PlayEngineMove();
             if (!ThinkOnUsersTime()) break;
@@ -182,6 +192,7 @@ SearchRequest GameRequest(bool pondering) {
     request.time = &Clock;
     request.control = &ConsoleControl();
     request.book = &GameBook;
+    LimitRequest(GameLevel, request);
     return request;
 }
 
@@ -205,6 +216,7 @@ void ResetConsoleState() {
     GameSignatures.Clear();
     Clock = ConsoleClock{};
     GameBook = BookState{};
+    GameLevel = StrengthLevel{};
     DepthLimit = LastIteration;
     TakeBackPending = 0;
     GameTable().Clear();

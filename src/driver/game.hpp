@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <random>
 
 #include "board/board.hpp"
 #include "board/history.hpp"
@@ -9,6 +10,7 @@
 #include "book/probe.hpp"
 #include "driver/clock.hpp"
 #include "search/limits.hpp"
+#include "search/strength.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"
 
@@ -43,13 +45,18 @@ inline int PonderCountRaise = 0;
 // Move texts by pair (entry 0 unused), the source of the game record.
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> EngineMoveHistory{};
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> UserMoveHistory{};
+// The strength the engine plays at ("elo N" at start-up; full by default)
+// and the generator of its choices.
+inline StrengthLevel GameLevel;
+inline std::mt19937 LevelRandom{std::random_device{}()};
 }  // namespace game_state
 
 // The game's transposition table and its search worker, made on first use.
 TranspositionTable& GameTable();
 Worker& Engine();
 // What the game asks of a search of the engine's (pondering: on the user's
-// time): the game's position, repetitions, clock, book and depth limit.
+// time): the game's position, repetitions, clock, book, depth limit and
+// strength level.
 SearchRequest GameRequest(bool pondering);
 
 // The whole program: command line, handshake, set-up, game loop.

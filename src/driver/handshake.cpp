@@ -33,6 +33,8 @@ constexpr long FieldLimit = 1000000;
 // The version of "protover N" and the number of "st N" / "sd N" start here.
 constexpr int ProtoverFieldStart = 9;
 constexpr int LimitFieldStart = 3;
+// The rating of "elo N".
+constexpr int EloFieldStart = 4;
 
 bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -151,6 +153,14 @@ void ApplyDepthLimit(int depth) {
     DepthLimit = std::min(depth + 1, LastIteration);
 }
 
+void ApplyStrengthLine(const char* line) {
+    int elo = 0;
+    if (!ReadField(line, static_cast<int>(std::strlen(line)), EloFieldStart, elo)) return;
+    GameLevel = LevelForElo(elo);
+    // A level thinks less: not on the user's time either.
+    if (!GameLevel.Full()) HardMode = 0;
+}
+
 void RunHandshake() {
     GamePosition.EngineColor = 2;
     char line[LineChars + 1];
@@ -168,6 +178,7 @@ void RunHandshake() {
         if (const int seconds = FixedLimit(line, "st ")) ApplyFixedMoveTime(seconds);
         if (const int depth = FixedLimit(line, "sd ")) ApplyDepthLimit(depth);
         if (StartsWith(line, "quit")) EndProgram();
+        if (StartsWith(line, "elo ")) ApplyStrengthLine(line);
         if (StartsWith(line, "easy")) HardMode = 0;
         if (StartsWith(line, "hard")) HardMode = 1;
         if (StartsWith(line, "time")) return;

@@ -25,5 +25,8 @@ void ApplyLevelLine(const char* line);
 void ApplyFixedMoveTime(int seconds);
 // "sd N": no iteration deeper than N full-width plies.
 void ApplyDepthLimit(int depth);
+// "elo N": the engine plays at the strength of rating N (MinLevelElo to
+// MaxLevelElo; below the top it does not think on the user's time).
+void ApplyStrengthLine(const char* line);
 
 }  // namespace tess

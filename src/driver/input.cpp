@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/movetext.hpp"
+#include "driver/diagram.hpp"
 #include "driver/game.hpp"
 #include "driver/record.hpp"
 #include "search/state.hpp"
@@ -38,6 +39,12 @@ void ParseMoveText(const char* line, int& from, int& to) {
     if (StartsWith(text, "exit") || StartsWith(text, "quit")) WriteGameRecord();
     if (StartsWith(text, "help")) {
         PrintHelp();
+        from = to = 0;
+        return;
+    }
+    if (StartsWith(text, "board")) {
+        const bool unicode = std::strstr(line, "unicode") != nullptr;
+        std::fputs(BoardDiagram(UserTurnPosition(), UserFullmoveNumber(), unicode).c_str(), stdout);
         from = to = 0;
         return;
     }

@@ -274,7 +274,8 @@ void Worker::Poll() {
         if (sharedStop_->load(std::memory_order_relaxed)) Stop();
         return;
     }
-    if (request_->maxNodes > 0 && NodeCount >= request_->maxNodes) Stop();
+    // A node budget is the engine's own search's: thinking ahead is not cut.
+    if (Pondering == 0 && request_->maxNodes > 0 && NodeCount >= request_->maxNodes) Stop();
     if (Pondering == 0 && request_->time != nullptr && request_->time->Expired()) Stop();
     if (request_->control != nullptr) request_->control->Poll(*this);
 }

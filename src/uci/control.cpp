@@ -64,11 +64,14 @@ void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
     info.nodes = Nodes(worker);
     info.hashfull = session_.table.HashFull();
     time_.IterationDone(line[0], score);
-    if (worker.Lines.size() < 2) {
+    // A strength level may search more lines than the GUI asked to see.
+    const std::size_t shown =
+        std::min<std::size_t>(worker.Lines.size(), static_cast<std::size_t>(session_.options.multiPV));
+    if (shown < 2) {
         Send(InfoLine(root_, info, line.data(), static_cast<int>(line.size())));
         return;
     }
-    for (std::size_t k = 0; k < worker.Lines.size(); ++k) {
+    for (std::size_t k = 0; k < shown; ++k) {
         const RootLine& l = worker.Lines[k];
         info.multipv = static_cast<int>(k) + 1;
         info.score = l.score;

@@ -8,6 +8,7 @@
 #include "board/gamemove.hpp"
 #include "board/history.hpp"
 #include "search/limits.hpp"
+#include "search/strength.hpp"
 #include "search/worker.hpp"
 #include "uci/clock.hpp"
 #include "uci/control.hpp"
@@ -98,7 +99,8 @@ void WaitForStop(Session& s, UciControl& control, Worker& worker) {
 }
 
 // The "bestmove" line (with "ponder" when asked for and known).
-std::string BestMoveLine(Session& s, const Position& root, const UciControl& control, Move best) {
+std::string BestMoveLine(Session& s, const Position& root, const UciControl& control, Move best,
+                         const RootLine& chosen) {
     Worker& worker = s.threads.Main();
     std::string bestText = best.from != 0 ? MoveTextOf(root, best) : "";
     if (bestText.empty()) {
@@ -118,7 +120,9 @@ std::string BestMoveLine(Session& s, const Position& root, const UciControl& con
     // the last one reported.
     const auto& pv = worker.PVTable[RootPly];
     Move answer{};
-    if (pv[0] == best && pv[1].from != 0)
+    if (chosen.moves.size() > 1 && chosen.moves[0] == best)
+        answer = chosen.moves[1];
+    else if (pv[0] == best && pv[1].from != 0)
         answer = pv[1];
     else if (control.reportedBest == best)
         answer = control.reportedAnswer;
@@ -161,6 +165,9 @@ void Go(Session& s, const std::string& line) {
     request.book = !s.options.ownBook || g.infinite ? nullptr : &s.book;
     request.rootMoves = RootMoves(root, searchMoves);
     request.multiPV = static_cast<int>(s.options.multiPV);
+    const StrengthLevel level =
+        s.options.limitStrength ? LevelForElo(static_cast<int>(s.options.elo)) : StrengthLevel{};
+    LimitRequest(level, request);
 
     Worker& worker = s.threads.Main();
     worker.ChosenMove = Move{};
@@ -171,7 +178,13 @@ void Go(Session& s, const std::string& line) {
         WaitForStop(s, control, worker);
     worker.Pondering = 0;
 
-    Send(BestMoveLine(s, root, control, result.best));
+    RootLine chosen;
+    Move best = result.best;
+    if (!level.Full()) {
+        chosen = ChooseLevelLine(level, result, s.levelRandom);
+        if (!chosen.moves.empty()) best = chosen.moves.front();
+    }
+    Send(BestMoveLine(s, root, control, best, chosen));
 }
 
 }  // namespace tess::uci

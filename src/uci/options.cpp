@@ -69,6 +69,9 @@ void SendIdentity() {
     Send("option name Threads type spin default 1 min " + std::to_string(MinThreads) + " max " +
          std::to_string(MaxThreads));
     Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPV));
+    Send("option name UCI_LimitStrength type check default false");
+    Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
+         std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
     Send("uciok");
 }
 
@@ -119,6 +122,10 @@ OptionChange SetOption(Options& options, const std::string& line) {
             return OptionChange::Hash;
     } else if (name == "multipv") {
         spin(1, MaxMultiPV, options.multiPV);
+    } else if (name == "uci_limitstrength") {
+        options.limitStrength = Lower(value) == "true";
+    } else if (name == "uci_elo") {
+        spin(MinLevelElo, MaxLevelElo, options.elo);
     } else if (name == "clear hash") {
         return OptionChange::ClearHash;
     } else if (name == "threads") {

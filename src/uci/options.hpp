@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/location.hpp"
+#include "search/strength.hpp"
 
 namespace tess::uci {
 
@@ -25,6 +26,8 @@ struct Options {
     std::int64_t hashMegabytes = DefaultHashMegabytes;
     std::int64_t threads = 1;
     std::int64_t multiPV = 1;
+    bool limitStrength = false;
+    std::int64_t elo = MaxLevelElo;
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.

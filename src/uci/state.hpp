@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "book/probe.hpp"
@@ -26,6 +27,8 @@ struct Session {
     // The deciding worker and the helpers (their workers on the heap).
     SearchThreads threads;
     BookState book;
+    // The strength level's choices.
+    std::mt19937 levelRandom{std::random_device{}()};
     Game game;
     // A line read during a search that the loop must handle afterwards.
     std::string pending;

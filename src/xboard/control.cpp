@@ -99,18 +99,32 @@ bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searc
     } else if (word == ".") {
         if (s.analyzing) {
             const std::int32_t cs = (SteadyMilliseconds() - s.searchStart) / MsPerCentisecond;
-            const std::int64_t nodes = searching ? searching->NodeCount : s.lastNodes;
+            const std::int64_t nodes =
+                searching ? searching->NodeCount + s.threads.HelperNodes() : s.lastNodes;
             const std::size_t moves = LegalMoves(s.game.Current()).size();
             Send("stat01: " + std::to_string(cs) + " " + std::to_string(nodes) + " " +
                  std::to_string(s.lastDepth) + " 0 " + std::to_string(moves));
         }
     } else if (word == "option") {
-        // "option Book=0": the one option the engine announces.
-        if (arg.rfind("Book=", 0) == 0) s.useBook = arg.substr(5) != "0";
+        // "option NAME=VALUE" for the options the engine announces.
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+        if (name == "Book") {
+            s.useBook = value != "0";
+        } else if (name == "Limit strength") {
+            s.limitStrength = value != "0";
+        } else if (name == "Elo") {
+            s.elo = static_cast<int>(
+                std::clamp<std::int64_t>(NumberOf(value), MinLevelElo, MaxLevelElo));
+        }
+    } else if (word == "cores") {
+        // Taken up when the next search starts.
+        s.cores = static_cast<int>(std::clamp<std::int64_t>(NumberOf(arg), MinThreads, MaxThreads));
     } else if (word == "xboard" || word == "accepted" || word == "rejected" || word == "random" ||
                word == "name" || word == "rating" || word == "computer" || word == "ics" ||
-               word == "cores" || word == "egtpath") {
-        // Nothing to do: one search thread, no opponent model, no tables.
+               word == "egtpath") {
+        // Nothing to do: no opponent model, no tables.
     } else {
         Send("Error (unknown command): " + line);
     }
@@ -144,7 +158,7 @@ void XboardControl::ReportIteration(const Worker& worker, int depth, int score) 
     Session& s = session_;
     s.lastScore = score;
     s.lastDepth = depth;
-    s.lastNodes = worker.NodeCount;
+    s.lastNodes = worker.NodeCount + s.threads.HelperNodes();
     const auto& line = worker.PVTable[RootPly];
     reportedBest = line[0];
     reportedReply = line[0].from != 0 ? line[1] : Move{};
@@ -152,7 +166,7 @@ void XboardControl::ReportIteration(const Worker& worker, int depth, int score) 
         s.expectedReply = MoveTextOf(root_, line[0]);
     if (!s.post) return;
     const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-    Send(ThinkingLine(root_, depth, score, ms, worker.NodeCount, line.data()));
+    Send(ThinkingLine(root_, depth, score, ms, s.lastNodes, line.data()));
 }
 
 bool XboardControl::StartNextIteration(const Worker&) {

@@ -33,8 +33,11 @@ constexpr std::size_t BytesPerMegabyte = 1024 * 1024;
 void SendFeatures() {
     Send(std::string("feature myname=\"") + EngineName + " " + EngineVersion +
          "\" ping=1 setboard=1 usermove=1 playother=1 analyze=1 time=1 colors=0 sigint=0 "
-         "sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 variants=\"normal\"");
+         "sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants=\"normal\"");
     Send("feature option=\"Book -check 1\"");
+    Send("feature option=\"Limit strength -check 0\"");
+    Send("feature option=\"Elo -spin " + std::to_string(MaxLevelElo) + " " +
+         std::to_string(MinLevelElo) + " " + std::to_string(MaxLevelElo) + "\"");
     Send("feature done=1");
 }
 
@@ -66,6 +69,7 @@ bool ClaimEnding(Session& s) {
 SearchRequest RequestFor(Session& s, const std::vector<Position>& line, GameHistory& history,
                          XboardTimePolicy& time, XboardControl& control) {
     FillRepetitions(line, history);
+    if (s.cores != s.threads.Count()) s.cores = s.threads.SetCount(s.cores);
     SearchRequest request;
     request.position = line.back();
     request.history = &history;
@@ -86,7 +90,7 @@ void WaitForInput(Session& s, XboardControl& control) {
             s.quit = true;
             return;
         }
-        if (control.HandleLine(*s.worker, line)) return;
+        if (control.HandleLine(s.threads.Main(), line)) return;
     }
 }
 
@@ -121,13 +125,22 @@ void ThinkAndMove(Session& s) {
     XboardControl control(s, SearchKind::Move, root, time);
     SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
     request.book = s.useBook ? &s.book : nullptr;
+    const StrengthLevel level = s.Level();
+    LimitRequest(level, request);
     s.searchStart = SteadyMilliseconds();
     s.lastScore = s.lastDepth = 0;
-    s.worker->ChosenMove = Move{};
-    const SearchResult result = s.worker->Think(request);
+    s.threads.Main().ChosenMove = Move{};
+    SearchResult result = s.threads.Think(request);
     // A command for the loop ("force", "new", "result" ...) takes the move's
     // place.
     if (s.quit || control.interrupted) return;
+    if (!level.Full() && result.best.from != 0) {
+        const RootLine chosen = ChooseLevelLine(level, result, s.levelRandom);
+        if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {
+            result.best = chosen.moves.front();
+            result.reply = chosen.moves.size() > 1 ? chosen.moves[1] : Move{};
+        }
+    }
     PlayMove(s, root, result, control);
 }
 
@@ -147,9 +160,9 @@ void Ponder(Session& s) {
     SearchRequest request = RequestFor(s, line, *history, time, control);
     request.pondering = true;
     s.searchStart = SteadyMilliseconds();
-    s.worker->ChosenMove = Move{};
-    const SearchResult result = s.worker->Think(request);
-    s.worker->Pondering = 0;
+    s.threads.Main().ChosenMove = Move{};
+    const SearchResult result = s.threads.Think(request);
+    s.threads.Main().Pondering = 0;
     if (!s.quit && !control.interrupted && !control.ponderHit) WaitForInput(s, control);
     if (s.quit || !control.ponderHit || control.interrupted) {
         if (!control.ponderHit) s.expectedReply.clear();
@@ -173,9 +186,9 @@ void Analyze(Session& s) {
     // A finished game has nothing to analyse: the analysis waits for a
     // change of position.
     if (!LegalMoves(root).empty()) {
-        s.worker->ChosenMove = Move{};
-        s.worker->Think(request);
-        s.worker->Pondering = 0;
+        s.threads.Main().ChosenMove = Move{};
+        s.threads.Think(request);
+        s.threads.Main().Pondering = 0;
     }
     if (!s.quit && !control.interrupted) WaitForInput(s, control);
 }
@@ -187,7 +200,7 @@ void NewGame(Session& s) {
     s.maxDepth = LastIteration;
     s.clock.NewGame();
     s.table.Clear();
-    s.worker->Clear();
+    s.threads.Clear();
     s.book.NewGame();
     s.lastScore = s.lastDepth = 0;
     s.lastNodes = 0;
@@ -270,7 +283,8 @@ void Handle(Session& s, const std::string& line) {
 bool EngineToMove(const Session& s) { return !s.gameOver && s.engineColor == s.game.SideToMove(); }
 
 bool ShouldPonder(const Session& s) {
-    return s.ponder && !s.gameOver && s.engineColor != NoColor &&
+    // A strength level thinks less: not on the opponent's time either.
+    return s.ponder && s.Level().Full() && !s.gameOver && s.engineColor != NoColor &&
            s.engineColor != s.game.SideToMove() && !s.expectedReply.empty();
 }
 

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "book/probe.hpp"
 #include "board/bytereader.hpp"
 #include "search/limits.hpp"
 #include "search/ttable.hpp"
+#include "search/strength.hpp"
+#include "search/threads.hpp"
 #include "search/worker.hpp"
 #include "xboard/clock.hpp"
 #include "xboard/game.hpp"
@@ -23,14 +26,22 @@ namespace tess::xboard {
 constexpr int NoColor = 0;
 
 struct Session {
-    explicit Session(ByteReader& in) : input(in), worker(std::make_unique<Worker>(table)) {}
+    explicit Session(ByteReader& in) : input(in), threads(table) {}
 
     ByteReader& input;
     TranspositionTable table;
-    // Several megabytes: on the heap.
-    std::unique_ptr<Worker> worker;
+    // The deciding worker and the helpers ("cores").
+    SearchThreads threads;
     BookState book;
     bool useBook = true;
+    // The strength the engine plays at (the "Elo" option while "Limit
+    // strength" is on), and the generator of its choices.
+    int elo = MaxLevelElo;
+    bool limitStrength = false;
+    std::mt19937 levelRandom{std::random_device{}()};
+    // Search threads asked for ("cores"), made when a search starts.
+    int cores = 1;
+    StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
 
     Game game;
     // The colour the engine plays, NoColor in force mode.

@@ -4,7 +4,7 @@ game record written by "exit", "quit" and the end of input."""
 import os
 
 from console_support import (BLACK_REPLIES, BLACK_TAGS, WHITE_TAGS, Engine, WorkDir, arguments,
-                             check, engine_move, reply, run_cases)
+                             check, engine_move, prompt, reply, run_cases)
 
 ARGS = arguments()
 
@@ -108,5 +108,100 @@ def unwritable_record():
         work.cleanup()
 
 
+START_DIAGRAM = [
+    "  +-----------------+",
+    "8 | r n b q k b n r |",
+    "7 | p p p p p p p p |",
+    "6 | . . . . . . . . |",
+    "5 | . . . . . . . . |",
+    "4 | . . . . . . . . |",
+    "3 | . . . . . . . . |",
+    "2 | P P P P P P P P |",
+    "1 | R N B Q K B N R |",
+    "  +-----------------+",
+    "    a b c d e f g h",
+    "White to move, move 1",
+]
+
+
+def placement(board):
+    """FEN's placement field of a {square: letter} board."""
+    ranks = []
+    for rank in "87654321":
+        text, empty = "", 0
+        for file in "abcdefgh":
+            letter = board.get(file + rank)
+            if letter is None:
+                empty += 1
+                continue
+            text += (str(empty) if empty else "") + letter
+            empty = 0
+        ranks.append(text + (str(empty) if empty else ""))
+    return "/".join(ranks)
+
+
+def board_command():
+    """"board" on the user's turn draws the position from the user's side
+    with its FEN, before the first move and while the engine thinks on the
+    user's time (without the reply it guessed); it is no move."""
+    start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"
+    board = {}
+    for rank, row in zip("87654321", start.split("/")):
+        for file, letter in zip("abcdefgh", row.replace("8", "........")):
+            if letter != ".":
+                board[file + rank] = letter
+    work = WorkDir()
+    engine = Engine(ARGS.engine, work)
+    try:
+        engine.send("time 300")
+        engine.send("board")
+        match, before = engine.expect(r"FEN: (.*)")
+        check(before[-12:] == START_DIAGRAM, f"first diagram {before!r}")
+        check(match.group(1) == start + " w KQkq - 0 1", f"first FEN {match.group(1)!r}")
+        engine.send("e2e4")
+        _, move, _ = engine_move(engine)
+        prompt(engine)
+        for a, b in (("e2", "e4"), (move[:2], move[2:4])):
+            board[b] = board.pop(a)
+        engine.send("board unicode")
+        match, before = engine.expect(r"FEN: (.*)")
+        symbols = "\u2659\u2654\u265f".encode("utf-8").decode("latin-1")
+        check(all(s in "".join(before[-12:]) for s in symbols), f"unicode diagram {before!r}")
+        check(before[-1] == "White to move, move 2", f"side and number {before[-1]!r}")
+        check(match.group(1) == placement(board) + " w KQkq - 0 2",
+              f"FEN after e2e4 {move}: {match.group(1)!r}, expected {placement(board)!r}")
+        engine.send("quit")
+        engine.finish()
+        check(work.read("chess.txt") == BLACK_TAGS + f"1. e2e4 {move}\n",
+              f"record {work.read('chess.txt')!r}")
+    finally:
+        engine.kill()
+        work.cleanup()
+
+
+def strength_level():
+    """"elo 800" at start-up: the engine plays legal moves quickly, and its
+    game goes on as ever."""
+    work = WorkDir()
+    engine = Engine(ARGS.engine, work)
+    try:
+        engine.send("elo 800")
+        engine.send("level 40 5 0")
+        engine.send("go")
+        played = []
+        for _ in range(4):
+            _, move, _ = engine_move(engine)
+            check(move is not None, "the level resigned")
+            played.append(move)
+            reply(engine, BLACK_REPLIES)
+        out, code = engine.finish()
+        check(code == 0, f"status {code}")
+        record = work.read("chess.txt")
+        check(all(m in record for m in played), f"record {record!r} lacks {played}")
+    finally:
+        engine.kill()
+        work.cleanup()
+
+
 run_cases([nothing_before_a_legal_first_move, exit_and_quit_before_the_first_move,
-           record_after_moves_engine_white, unwritable_record])
+           record_after_moves_engine_white, unwritable_record, board_command, strength_level])

@@ -34,6 +34,8 @@ IDENTITY = [
     "option name Clear Hash type button",
     "option name Threads type spin default 1 min 1 max 256",
     "option name MultiPV type spin default 1 min 1 max 64",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1900 min 800 max 1900",
     "uciok",
 ]
 
@@ -515,6 +517,38 @@ def test_multipv(engine_path, tool):
     check(eng.close() == 0, "exit status")
 
 
+def test_strength(engine_path, tool):
+    """UCI_LimitStrength with UCI_Elo: legal moves, each well within its
+    clock, varied at the lowest level; isready and stop answered at once;
+    the full strength again when the limit is off."""
+    fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
+    legal = set(subprocess.run([tool, "moves", fen], capture_output=True, text=True,
+                               timeout=TIMEOUT).stdout.split())
+    eng = Engine(engine_path)
+    reference = summary(*eng.search(*fresh("fen " + fen, "go depth 6")))
+    eng.send("setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 100")
+    played = []
+    for _ in range(12):
+        start = time.monotonic()
+        _, best = eng.search(*fresh("fen " + fen, "go wtime 2000 btime 2000 winc 20 binc 20"))
+        took = time.monotonic() - start
+        check(best.group(1) in legal, "level move %s is not legal" % best.group(1))
+        check(took < 2.0, "a level move took %.2f s on a 2 s clock" % took)
+        played.append(best.group(1))
+    check(len(set(played)) >= 2, "the lowest level always plays %r" % played)
+    # A middle level: isready during the search, then stop.
+    eng.send("setoption name UCI_Elo value 1400", "position fen " + fen, "go infinite", "isready")
+    out = eng.until(lambda l: l == "readyok")
+    eng.send("stop")
+    out += eng.until(lambda l: l.startswith("bestmove"))
+    best = BESTMOVE.match(out[-1])
+    check(best is not None and best.group(1) in legal, "bestmove at 1400: %r" % out[-1])
+    eng.send("setoption name UCI_LimitStrength value false")
+    got = summary(*eng.search(*fresh("fen " + fen, "go depth 6")))
+    check(got == reference, "full strength again")
+    check(eng.close() == 0, "exit status")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
@@ -533,6 +567,7 @@ def main():
         ("limits", lambda: test_limits(engine)),
         ("hash and threads", lambda: test_hash_and_threads(engine)),
         ("multipv", lambda: test_multipv(engine, os.path.abspath(args.tool))),
+        ("strength", lambda: test_strength(engine, os.path.abspath(args.tool))),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),
     ]

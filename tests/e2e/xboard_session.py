@@ -20,9 +20,11 @@ TIMEOUT = 90
 
 FEATURES = [
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
-    'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 '
+    'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 '
     'variants="normal"',
     'feature option="Book -check 1"',
+    'feature option="Limit strength -check 0"',
+    'feature option="Elo -spin 1900 800 1900"',
     "feature done=1",
 ]
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
@@ -274,6 +276,22 @@ def test_second_game(e):
     check(out == [], "the engine moved after the result: %r" % out)
 
 
+def test_strength_and_cores(e):
+    """Two threads and the lowest level: quiet options, legal moves on the
+    clock, nothing thought on the opponent's time even when hard; then
+    the full strength and one thread again."""
+    out = e.sync("new", "option Book=0", "cores 2", "option Limit strength=1", "option Elo=100",
+                 "hard", "post", "level 40 0:30 0")
+    check(out == [], "options answered %r" % out)
+    lines, first = e.move("time 3000", "otim 3000", "usermove e2e4")
+    check(first != "", "no reply at the lowest level")
+    out = e.sync()
+    check(thinking(out)[0] == [], "thought on the opponent's time at a level: %r" % out)
+    _, second = e.move("time 2900", "otim 2900", "usermove d2d4")
+    check(second != "", "no second reply at the lowest level")
+    e.sync("option Limit strength=0", "cores 1", "easy", "nopost", "option Book=1")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--engine", required=True)
@@ -282,7 +300,7 @@ def main():
     args = ap.parse_args()
     book = os.path.join(args.source, "book.txt")
     tests = [test_commands_and_errors, test_take_backs, test_claims, test_thinking, test_clock,
-             test_pondering, test_analysis, test_second_game]
+             test_pondering, test_analysis, test_strength_and_cores, test_second_game]
     e = start(args.engine, book)
     try:
         for test in tests:
