@@ -304,29 +304,41 @@ def summarise(control, games, log):
     return failures
 
 
-def main():
+def match_arguments(keep_help):
     ap = argparse.ArgumentParser()
     ap.add_argument("--engine", required=True)
     ap.add_argument("--tool")
     ap.add_argument("--source", required=True)
-    ap.add_argument("--keep", action="store_true", help="keep the PGN files and the logs")
-    args = ap.parse_args()
+    ap.add_argument("--keep", action="store_true", help=keep_help)
+    return ap.parse_args()
 
+
+def match_setup(args, prefix):
+    """The client (built once, beside the engine in its build tree), the
+    engine's path, a work folder and the engine's folder in it with the book;
+    None, after saying why, when the match cannot be played here."""
     engine = os.path.abspath(args.engine)
-    # The client is built once, beside the engine in its build tree.
     client, why = build_client(args.source, os.path.join(os.path.dirname(engine), "cutechess"))
     if client is None:
         print("SKIPPED:", why)
-        return SKIP
+        return None
     if not install_opponent():
         print("SKIPPED: fairymax is not on this machine and could not be installed "
               "from the package registry")
-        return SKIP
-
-    work = tempfile.mkdtemp(prefix="tess-uci-match-")
+        return None
+    work = tempfile.mkdtemp(prefix=prefix)
     engine_dir = os.path.join(work, "engine")
     os.mkdir(engine_dir)
     shutil.copy(os.path.join(args.source, "book.txt"), engine_dir)
+    return client, engine, work, engine_dir
+
+
+def main():
+    args = match_arguments("keep the PGN files and the logs")
+    setup = match_setup(args, "tess-uci-match-")
+    if setup is None:
+        return SKIP
+    client, engine, work, engine_dir = setup
 
     failures = []
     for control in CONTROLS:

@@ -4,18 +4,14 @@ run until told to stop, positions reached by castling, en passant and
 under-promotion, repetitions, the book, and bad input."""
 import argparse
 import os
-import queue
 import re
-import resource
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-# Generous: the sanitizer build searches slowly and the machine is shared.
-TIMEOUT = 90
+from session_support import TIMEOUT, LineEngine
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+) time (\d+) nodes (\d+) "
@@ -48,51 +44,14 @@ def check(condition, message):
     return condition
 
 
-class Engine:
-    """One engine process in its own folder; output collected line by line."""
+class Engine(LineEngine):
+    """One UCI engine, greeted with "uci" unless first says otherwise."""
 
     def __init__(self, path, book=None, first="uci", memory=None):
-        self.dir = tempfile.mkdtemp(prefix="tess-uci-")
-        if book:
-            shutil.copy(book, os.path.join(self.dir, "book.txt"))
-        limit = None
-        if memory:
-            limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
-        self.proc = subprocess.Popen([path], cwd=self.dir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     preexec_fn=limit)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._pump, daemon=True).start()
+        super().__init__(path, "tess-uci-", book, memory)
         if first is not None:
             self.send(first)
             self.until(lambda l: l == "uciok")
-
-    def _pump(self):
-        for raw in self.proc.stdout:
-            self.lines.put(raw.decode("latin-1").rstrip("\n"))
-        self.lines.put(None)
-
-    def send(self, *lines):
-        for line in lines:
-            self.proc.stdin.write((line + "\n").encode("latin-1"))
-        self.proc.stdin.flush()
-
-    def next(self, timeout=TIMEOUT):
-        try:
-            line = self.lines.get(timeout=timeout)
-        except queue.Empty:
-            raise AssertionError("no output within %ss" % timeout)
-        if line is None:
-            raise AssertionError("the engine closed its output")
-        return line
-
-    def until(self, done, timeout=TIMEOUT):
-        """Lines up to and including the first for which done holds."""
-        seen = []
-        while True:
-            seen.append(self.next(timeout))
-            if done(seen[-1]):
-                return seen
 
     def search(self, *lines):
         """Sends lines ending with a go; returns (info matches, bestmove match)."""
@@ -111,19 +70,6 @@ class Engine:
         while not self.lines.empty():
             out.append(self.lines.get())
         return out
-
-    def close(self):
-        try:
-            self.send("quit")
-        except BrokenPipeError:
-            pass
-        try:
-            code = self.proc.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            code = None
-        shutil.rmtree(self.dir, ignore_errors=True)
-        return code
 
 
 def fresh(fen_or_moves, go="go depth 4"):

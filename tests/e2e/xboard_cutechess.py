@@ -2,20 +2,18 @@
 """Plays the engine as an xboard (version 2) engine under a real match
 program: cutechess-cli with proto=xboard against Fairy-Max at 10 seconds
 and 0.1 a move, four games from two set-up positions, each played with both
-colours. Fails on any loss on time, illegal move, bad result claim, stall,
+colours. Fails on the engine's loss on time, illegal move, bad result claim, stall,
 crash, disconnect or warning about the engine. The client is built as the
 UCI match builds it; when it or the opponent cannot be had, the test says so
 and is reported as skipped (exit code 77)."""
-import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
-import tempfile
-import signal
 
-from uci_match import (ENGINE_WARNING, SKIP, bad_ending, build_client,
-                       install_opponent, parse_pgn)
+from uci_match import (ENGINE_WARNING, SKIP, bad_ending, match_arguments, match_setup,
+                       parse_pgn)
 
 ENGINE = "Tessaline"
 OPPONENT = "Fairy-Max"
@@ -32,27 +30,11 @@ SECONDS_PER_GAME = 90
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--engine", required=True)
-    ap.add_argument("--tool")
-    ap.add_argument("--source", required=True)
-    ap.add_argument("--keep", action="store_true", help="keep the PGN file and the log")
-    args = ap.parse_args()
-
-    engine = os.path.abspath(args.engine)
-    client, why = build_client(args.source, os.path.join(os.path.dirname(engine), "cutechess"))
-    if client is None:
-        print("SKIPPED:", why)
+    args = match_arguments("keep the PGN file and the log")
+    setup = match_setup(args, "tess-xboard-cutechess-")
+    if setup is None:
         return SKIP
-    if not install_opponent():
-        print("SKIPPED: fairymax is not on this machine and could not be installed "
-              "from the package registry")
-        return SKIP
-
-    work = tempfile.mkdtemp(prefix="tess-xboard-cutechess-")
-    engine_dir = os.path.join(work, "engine")
-    os.mkdir(engine_dir)
-    shutil.copy(os.path.join(args.source, "book.txt"), engine_dir)
+    client, engine, work, engine_dir = setup
     openings = os.path.join(work, "openings.epd")
     with open(openings, "w") as f:
         f.write("\n".join(OPENINGS) + "\n")

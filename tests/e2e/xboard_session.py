@@ -6,17 +6,11 @@ and "exit", take-backs, the results it claims, and a second game in the same
 process."""
 import argparse
 import os
-import queue
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-# Generous: the sanitizer build searches slowly and the machine is shared.
-TIMEOUT = 90
+from session_support import TIMEOUT, LineEngine
 
 FEATURES = [
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
@@ -40,44 +34,12 @@ def check(condition, message):
     return condition
 
 
-class Engine:
+class Engine(LineEngine):
     """One engine process started as xboard starts it, in its own folder."""
 
     def __init__(self, path, book):
-        self.dir = tempfile.mkdtemp(prefix="tess-xb-")
-        shutil.copy(book, os.path.join(self.dir, "book.txt"))
-        self.proc = subprocess.Popen([path], cwd=self.dir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.lines = queue.Queue()
+        super().__init__(path, "tess-xb-", book)
         self.pings = 0
-        threading.Thread(target=self._pump, daemon=True).start()
-
-    def _pump(self):
-        for raw in self.proc.stdout:
-            self.lines.put(raw.decode("latin-1").rstrip("\n"))
-        self.lines.put(None)
-
-    def send(self, *lines):
-        for line in lines:
-            self.proc.stdin.write((line + "\n").encode("latin-1"))
-        self.proc.stdin.flush()
-
-    def next(self, timeout=TIMEOUT):
-        try:
-            line = self.lines.get(timeout=timeout)
-        except queue.Empty:
-            raise AssertionError("no output within %ss" % timeout)
-        if line is None:
-            raise AssertionError("the engine closed its output")
-        return line
-
-    def until(self, done, timeout=TIMEOUT):
-        """Lines up to and including the first for which done holds."""
-        seen = []
-        while True:
-            seen.append(self.next(timeout))
-            if done(seen[-1]):
-                return seen
 
     def sync(self, *lines, timeout=TIMEOUT):
         """Sends lines and a ping; returns what came before the pong."""
@@ -93,19 +55,6 @@ class Engine:
         m = MOVE_LINE.match(out[-1])
         check(m is not None, "malformed move line %r" % out[-1])
         return out, m.group(1) if m else ""
-
-    def close(self):
-        try:
-            self.send("quit")
-        except BrokenPipeError:
-            pass
-        try:
-            code = self.proc.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            code = None
-        shutil.rmtree(self.dir, ignore_errors=True)
-        return code
 
 
 def thinking(lines):
