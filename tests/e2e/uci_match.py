@@ -5,9 +5,9 @@ Builds cutechess-cli once into the build tree (from the source kept in
 tests/clients/), installs the opponent, Fairy-Max, from the machine's package
 registry when it is missing and the test runs as root, then plays a few games
 at a bullet control and a few at 40 moves in 20 seconds (pondering on), with
-two search threads and a 64 MiB table at the bullet control. Fails
-on any loss on time, illegal move, stall, crash or disconnect, and prints the
-results and the time each engine used per move. When the client cannot be
+two search threads and a 64 MiB table at the bullet control. Fails on the
+engine's loss on time, illegal move, stall, crash or disconnect (one of the
+opponent's is only reported), and prints the results and the time each engine used per move. When the client cannot be
 built or the opponent cannot be had, the test says so and is reported as
 skipped (exit code 77).
 """
