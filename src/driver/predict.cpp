@@ -50,7 +50,9 @@ void PredictReply() {
         // The user's best move by a short search of the user's side, which
         // counts time like the engine's own search; it starts as under a
         // null move, so no check extension applies at its first node.
-        const SearchRequest request = GameRequest(false);
+        SearchRequest request = GameRequest(false);
+        // A strength level's node budget is for the engine's own moves.
+        request.maxNodes = 0;
         PredictedReply = engine.SearchReply(request, PredictionDepth);
         engine.AgeHistory();
         if (PredictedReply.from == 0) {
