@@ -220,10 +220,10 @@ void Worker::ExtendLineFromTable(RootLine& line) {
     }
 }
 
-// The iteration's second and later lines, each searched in a full window
-// over the root moves that no earlier line starts with. The lines are then
-// ordered by score; the root list starts with their first moves in that
-// order, and PV row 1 and the root killer are the best line's. Returns the
+// The iteration's second and later lines, each searched over the root moves
+// that no earlier line starts with. The lines are then ordered by score;
+// the root list starts with their first moves in that order, and PV row 1
+// and the root killer are the best line's. Returns the
 // best line's score.
 int Worker::SearchMoreLines(int iteration, int firstScore, int last) {
     const auto lineOfRow = [&](int score) {
@@ -240,8 +240,14 @@ int Worker::SearchMoreLines(int iteration, int firstScore, int last) {
         end = SetRootMoveAside(lines.back().moves.front(), end);
         ClearPVForIteration();
         stack.OwnMoveIndex = end;
+        // The window of the line of the same rank in the last iteration,
+        // when there was one; the root search widens it as it must.
+        const std::size_t rank = lines.size();
+        const bool known = rank < Lines.size();
+        const int low = known ? Lines[rank].score - AspirationHalfWidth : -Infinity;
+        const int high = known ? Lines[rank].score + AspirationHalfWidth : Infinity;
         const int score = iteration == FirstIteration ? RootSearchStatic(-Infinity)
-                                                      : RootSearch(-Infinity, Infinity);
+                                                      : RootSearch(low, high);
         stack.Ply = RootPly;
         if (SearchState != SearchRunning || PVTable[RootPly][0].from == 0) break;
         lines.push_back(lineOfRow(score));
