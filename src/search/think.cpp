@@ -223,8 +223,7 @@ void Worker::ExtendLineFromTable(RootLine& line) {
 // The iteration's second and later lines, each searched over the root moves
 // that no earlier line starts with. The lines are then ordered by score;
 // the root list starts with their first moves in that order, and PV row 1
-// and the root killer are the best line's. Returns the
-// best line's score.
+// and the root killer are the best line's. Returns the best line's score.
 int Worker::SearchMoreLines(int iteration, int firstScore, int last) {
     const auto lineOfRow = [&](int score) {
         RootLine line;
