@@ -64,17 +64,4 @@ void Game::Set(const std::string& line) {
     }
 }
 
-void Game::FillHistory(GameHistory& history) const {
-    history.Clear();
-    // positions[n] is current; n - 1, n - 3, ... have the opponent to move.
-    const int n = static_cast<int>(positions.size()) - 1;
-    int oldest = n - 1;
-    while (oldest - 2 >= 0 && oldest - 2 >= n - 1 - 2 * RepetitionWindow) oldest -= 2;
-    for (int k = oldest; k <= n - 1 && k >= 0; k += 2) {
-        Position turned = positions[k];
-        TurnBoard(turned);
-        history.Append(turned);
-    }
-}
-
 }  // namespace tess::uci

@@ -27,11 +27,6 @@ struct Game {
     // illegal move it stays before that move. Problems are reported as
     // "info string" lines.
     void Set(const std::string& line);
-    // The positions a root move could repeat, for a search of current: the
-    // earlier positions with the opponent to move, turned to the engine's
-    // view, oldest first, the newest (before the GUI's last move) included
-    // as GameHistory::Repeats expects.
-    void FillHistory(GameHistory& history) const;
 };
 
 }  // namespace tess::uci

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/gamemove.hpp"
+#include "board/gamerules.hpp"
 #include "board/history.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
@@ -67,17 +68,10 @@ void ReadGo(const std::vector<std::string>& words, const Position& root, GoLimit
     }
 }
 
-// The root moves of a search: the "searchmoves" when given; otherwise,
-// when the engine still has a castling right but has lost the other (the
-// engine keeps one castling flag for both wings), every legal move but the
-// castling without its right; else none (every move).
+// The root moves of a search: the "searchmoves" when given, else those the
+// game's castling rights allow.
 std::vector<Move> RootMoves(const Position& root, const std::vector<Move>& searchMoves) {
-    if (!searchMoves.empty()) return searchMoves;
-    const bool white = root.EngineColor == 1;
-    const bool kingSide = root.CastlingRights[white ? WhiteKingSide : BlackKingSide];
-    const bool queenSide = root.CastlingRights[white ? WhiteQueenSide : BlackQueenSide];
-    if (root.EngineMayCastle != 1 || (kingSide && queenSide)) return {};
-    return LegalMoves(root);
+    return searchMoves.empty() ? RootMovesByRights(root) : searchMoves;
 }
 
 // Blocks until "stop", "ponderhit", "quit", another command for the loop, or
@@ -149,7 +143,7 @@ void Go(Session& s, const std::string& line) {
     ReadGo(Words(line), root, g, searchMoves);
 
     auto history = std::make_unique<GameHistory>();
-    s.game.FillHistory(*history);
+    FillRepetitions(s.game.positions, *history);
 
     UciTimePolicy time(BudgetFor(g, root.EngineColor == 1, s.options.moveOverhead));
     UciControl control(s, root, time, g.nodes);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/bytereader.hpp"
+#include "board/linetext.hpp"
 
 namespace tess::uci {
 
@@ -15,6 +16,8 @@ constexpr std::size_t MaxLineChars = 64 * 1024;
 
 // Reads the next line into line (the "\n" and one "\r" before it removed).
 // Returns false at the end of input when no character was left.
-bool ReadLine(ByteReader& in, std::string& line);
+inline bool ReadLine(ByteReader& in, std::string& line) {
+    return ReadTextLine(in, line, MaxLineChars);
+}
 
 }  // namespace tess::uci

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/gamemove.hpp"
+#include "board/gamerules.hpp"
 #include "board/history.hpp"
 #include "board/bytereader.hpp"
 #include "uci/clock.hpp"
@@ -117,7 +118,7 @@ TEST(UciGame, KeepsTheRepetitionWindow) {
     game.Set("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1");
     EXPECT_EQ(game.current.EngineColor, 2);
     GameHistory history;
-    game.FillHistory(history);
+    FillRepetitions(game.positions, history);
     // Positions with White to move: before g1f3, f3g1, g1f3, f3g1 (the
     // newest, left out by the test).
     EXPECT_EQ(history.Count(), 4);
