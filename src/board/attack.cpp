@@ -78,7 +78,7 @@ bool RayReaches(const Position& pos, int a, int q) {
 // AttackMask answers both "is the code one of side S" and "does AttackTable
 // say that code on s reaches q"; a slider then walks its ray.
 template <Side S>
-bool PieceAttacks(const Position& pos, int s, int q) {
+inline bool PieceAttacks(const Position& pos, int s, int q) {
     // Most cells share no line with q: those are passed over before the
     // board is read.
     const std::uint32_t reach = AttackMask[q][s] & SideCodes<S>();
