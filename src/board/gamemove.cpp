@@ -326,21 +326,7 @@ std::string LineTextOf(const Position& root, const Move* moves, int count) {
         int from = 0, to = 0;
         if (!RealSquares(moves[k], root.EngineColor, from, to)) break;
         const std::string text = TextIn(p, from, to);
-        if (text.empty()) break;
-        Shape m;
-        m.from = CellOfSquare(from, p.EngineColor);
-        m.to = CellOfSquare(to, p.EngineColor);
-        const int piece = p.Board[m.from];
-        if (text.size() == 5) m.promotion = OwnQueen;
-        m.enPassant = piece == OwnPawn && m.to == p.EnPassantCell && p.EnPassantCell != 0 &&
-                      Column(m.to) != Column(m.from) && p.Board[m.to] == Empty;
-        if (piece == OwnKing) {
-            const int right = RightOfKingMove(p, from, to);
-            if (right != NoSquare)
-                m.castling = EngineCastling(p.EngineColor, Rights[right].kingSide);
-        }
-        MakeShape(p, m);
-        if (MoverKingTaken(p)) break;
+        if (text.empty() || !PlayMoveText(p, text)) break;
         if (!line.empty()) line += ' ';
         line += text;
     }

@@ -66,10 +66,9 @@ std::string MoveTextOf(const Position& pos, Move move);
 
 // Text of a line of moves from root, all engine-relative to root (so every
 // second one is the opponent's), separated by one space. The line stops
-// before a move that names no piece of its mover, and before one that
-// leaves the mover's king attacked (the search may keep such a move in its
-// line, scored as losing the king). Moves are played by their shape, not
-// checked for legality otherwise.
+// before the first move that is not legal where it stands: a line from the
+// search may end in a move that loses the king, and one lengthened from the
+// table may hold a stale move, and a GUI must never be shown either.
 std::string LineTextOf(const Position& root, const Move* moves, int count);
 
 }  // namespace tess

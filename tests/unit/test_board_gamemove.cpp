@@ -235,6 +235,16 @@ TEST_F(GameMoves, WritesEngineMovesAndLines) {
     const Move suicide[] = {{CastleBlackLong, CastleBlackLong},
                             {CellOfSquare(4, 2), CellOfSquare(3, 2)}};  // e1d1 into the rook
     EXPECT_EQ(LineTextOf(p, suicide, 2), "e8c8");
+    // Stale moves that a line lengthened from the table may hold: a rook
+    // moving like a bishop, and castling on a wing whose right is gone.
+    const Move stale[] = {{CellOfSquare(63, 2), CellOfSquare(55, 2)},  // h8h7
+                          {CellOfSquare(0, 2), CellOfSquare(9, 2)}};   // a1b2
+    EXPECT_EQ(LineTextOf(p, stale, 2), "h8h7");
+    Position noLong;
+    ASSERT_EQ(SetUpGameFromFen(noLong, "r3k2r/6P1/8/8/8/8/8/R3K2R b Kq - 0 1"), "");
+    const Move lost[] = {{CastleBlackLong, CastleBlackLong},
+                         {OppCastleWhiteLong, OppCastleWhiteLong}};
+    EXPECT_EQ(LineTextOf(noLong, lost, 2), "e8c8");
 }
 
 }  // namespace
