@@ -141,29 +141,28 @@ bool ReadShape(const Position& pos, const std::string& text, Shape& m) {
     return true;
 }
 
-// True when the engine's generator lists (from, to) in pos.
-bool Generated(const Position& pos, int from, int to) {
+// True when the engine's generator lists (from, to) in pos. ms is scratch.
+bool Generated(const Position& pos, MoveStack& ms, int from, int to) {
     Position p = pos;
-    auto ms = std::make_unique<MoveStack>();
-    ms->Ply = 1;
+    ms.Ply = 1;
     BuildPieceLists(p);
-    GenOwnMoves(p, *ms);
-    for (int i = PlySlots; i <= ms->OwnMoveIndex; ++i)
-        if (ms->MoveFrom[i] == from && ms->MoveTo[i] == to) return true;
+    GenOwnMoves(p, ms);
+    for (int i = PlySlots; i <= ms.OwnMoveIndex; ++i)
+        if (ms.MoveFrom[i] == from && ms.MoveTo[i] == to) return true;
     return false;
 }
 
-bool IsLegalShape(const Position& pos, const std::string& text, Shape& m) {
+// True when text is a legal move in pos; m gets its shape. ms is scratch.
+bool IsLegalShape(const Position& pos, const std::string& text, Shape& m, MoveStack& ms) {
     if (!ReadShape(pos, text, m)) return false;
     if (m.castling != 0) {
         const int right = RightOfKingMove(pos, SquareOfCell(m.from, pos.EngineColor),
                                           SquareOfCell(m.to, pos.EngineColor));
         if (!pos.CastlingRights[right] || pos.EngineMayCastle != 1) return false;
         Position p = pos;
-        auto ms = std::make_unique<MoveStack>();
-        ms->Ply = 1;
+        ms.Ply = 1;
         BuildPieceLists(p);
-        return CanEngineCastle(p, *ms, m.castling) == 1;
+        return CanEngineCastle(p, ms, m.castling) == 1;
     }
     // En passant and double steps by their shape: the engine's generators
     // leave out en passant, and refuse the engine's double step beside an
@@ -171,7 +170,7 @@ bool IsLegalShape(const Position& pos, const std::string& text, Shape& m) {
     const bool doubleStep = pos.Board[m.from] == OwnPawn && Row(m.from) == PawnStartRow &&
                             m.to == m.from + 2 * Up && pos.Board[m.from + Up] == Empty &&
                             pos.Board[m.to] == Empty;
-    if (!m.enPassant && !doubleStep && !Generated(pos, m.from, m.to)) return false;
+    if (!m.enPassant && !doubleStep && !Generated(pos, ms, m.from, m.to)) return false;
     Position after = pos;
     MakeShape(after, m);
     return !MoverKingTaken(after);
@@ -216,7 +215,7 @@ void TurnBoard(Position& pos) {
 
 bool IsLegalMoveText(const Position& pos, const std::string& text, Move* move) {
     Shape m;
-    if (!IsLegalShape(pos, text, m)) return false;
+    if (!IsLegalShape(pos, text, m, *std::make_unique<MoveStack>())) return false;
     if (move != nullptr)
         *move = m.castling != 0 ? Move{m.castling, m.castling} : Move{m.from, m.to};
     return true;
@@ -277,11 +276,20 @@ std::vector<Move> LegalMoves(const Position& pos) {
     return moves;
 }
 
-bool PlayMoveText(Position& pos, const std::string& text) {
+namespace {
+
+// PlayMoveText with the generators' scratch given.
+bool PlayMoveText(Position& pos, const std::string& text, MoveStack& ms) {
     Shape m;
-    if (!IsLegalShape(pos, text, m)) return false;
+    if (!IsLegalShape(pos, text, m, ms)) return false;
     MakeShape(pos, m);
     return true;
+}
+
+}  // namespace
+
+bool PlayMoveText(Position& pos, const std::string& text) {
+    return PlayMoveText(pos, text, *std::make_unique<MoveStack>());
 }
 
 namespace {
@@ -322,11 +330,12 @@ std::string MoveTextOf(const Position& pos, Move move) {
 std::string LineTextOf(const Position& root, const Move* moves, int count) {
     Position p = root;
     std::string line;
+    const auto ms = std::make_unique<MoveStack>();
     for (int k = 0; k < count; ++k) {
         int from = 0, to = 0;
         if (!RealSquares(moves[k], root.EngineColor, from, to)) break;
         const std::string text = TextIn(p, from, to);
-        if (text.empty() || !PlayMoveText(p, text)) break;
+        if (text.empty() || !PlayMoveText(p, text, *ms)) break;
         if (!line.empty()) line += ' ';
         line += text;
     }
