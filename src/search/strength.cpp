@@ -11,16 +11,23 @@ namespace tess {
 
 namespace {
 
-// The node budget runs from LowestNodes at the bottom of the scale to
-// HighestNodes just below the top, doubling at even steps of rating.
-constexpr double LowestNodes = 200;
-constexpr double HighestNodes = 600000;
+// The levels' settings at points of the scale, fitted by matches against a
+// rated opponent at 10 seconds and 0.1 a move. Between two points the node
+// budget grows geometrically and the spread and chance fall in a straight
+// line. The last point only shapes the way to full strength.
+struct LevelPoint {
+    int elo;
+    double nodes;
+    int spread;  // the engine's units; a pawn is 105
+    int chance;  // in a thousand
+};
+constexpr LevelPoint LevelPoints[] = {
+    {MinLevelElo, 60, 160, 650}, {1000, 350, 130, 500},   {1200, 600, 120, 450},
+    {1400, 2000, 90, 330},       {1600, 6000, 60, 220},   {1800, 100000, 20, 70},
+    {MaxLevelElo, 1000000, 0, 0},
+};
 // Lines searched below full strength.
 constexpr int LevelLines = 4;
-// Spread (the engine's units; a pawn is 105) and chance in a thousand at the
-// bottom of the scale; both fall in a straight line to 0 at the top.
-constexpr int LowestSpread = 150;
-constexpr int LowestChance = 600;
 constexpr int PerMille = 1000;
 
 }  // namespace
@@ -29,11 +36,15 @@ StrengthLevel LevelForElo(int elo) {
     StrengthLevel level;
     level.elo = std::clamp(elo, MinLevelElo, MaxLevelElo);
     if (level.elo >= MaxLevelElo) return level;
-    const double f = static_cast<double>(level.elo - MinLevelElo) / (MaxLevelElo - MinLevelElo);
-    level.nodes = static_cast<std::int64_t>(LowestNodes * std::pow(HighestNodes / LowestNodes, f));
+    std::size_t k = 1;
+    while (LevelPoints[k].elo <= level.elo) ++k;
+    const LevelPoint& low = LevelPoints[k - 1];
+    const LevelPoint& high = LevelPoints[k];
+    const double f = static_cast<double>(level.elo - low.elo) / (high.elo - low.elo);
+    level.nodes = std::llround(low.nodes * std::pow(high.nodes / low.nodes, f));
     level.lines = LevelLines;
-    level.spread = static_cast<int>(std::lround(LowestSpread * (1.0 - f)));
-    level.chance = static_cast<int>(std::lround(LowestChance * (1.0 - f)));
+    level.spread = static_cast<int>(std::lround(low.spread + (high.spread - low.spread) * f));
+    level.chance = static_cast<int>(std::lround(low.chance + (high.chance - low.chance) * f));
     return level;
 }
 

@@ -1,7 +1,8 @@
 // Playing strength below the engine's full strength, by rating.
 //
-// A weaker level thinks less (a node budget per move that halves and
-// halves again as the rating drops) and now and then plays a move that is
+// A weaker level thinks less (a node budget per move that shrinks
+// geometrically as the rating drops, fitted at points of the scale by
+// matches against a rated opponent) and now and then plays a move that is
 // not the best: it searches a few lines, and picks one of the others when
 // its score is within a spread of the best line's. Both the spread and the
 // chance grow as the level drops, so a weak level plays plausible second

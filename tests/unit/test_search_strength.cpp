@@ -14,11 +14,15 @@ namespace {
 
 TEST(StrengthLevel, RatingsMapOntoBudgetsThatGrowWithThem) {
     EXPECT_EQ(LevelForElo(100).elo, MinLevelElo);
-    EXPECT_EQ(LevelForElo(MinLevelElo).nodes, 200);
+    const StrengthLevel lowest = LevelForElo(MinLevelElo);
+    EXPECT_GT(lowest.nodes, 0);
+    EXPECT_GT(lowest.spread, 0);
+    EXPECT_GT(lowest.chance, 0);
     EXPECT_TRUE(LevelForElo(MaxLevelElo).Full());
     EXPECT_TRUE(LevelForElo(5000).Full());
-    StrengthLevel previous = LevelForElo(MinLevelElo);
-    for (int elo = MinLevelElo + 100; elo < MaxLevelElo; elo += 100) {
+    EXPECT_FALSE(LevelForElo(MaxLevelElo - 1).Full());
+    StrengthLevel previous = lowest;
+    for (int elo = MinLevelElo + 25; elo < MaxLevelElo; elo += 25) {
         const StrengthLevel level = LevelForElo(elo);
         EXPECT_GT(level.nodes, previous.nodes) << elo;
         EXPECT_LE(level.spread, previous.spread) << elo;
