@@ -22,8 +22,8 @@ struct LevelPoint {
     int chance;  // in a thousand
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, 60, 160, 650}, {1000, 350, 130, 500},   {1200, 600, 120, 450},
-    {1400, 2000, 90, 330},       {1600, 6000, 60, 220},   {1800, 100000, 20, 70},
+    {MinLevelElo, 60, 160, 650}, {1000, 250, 135, 530},   {1200, 600, 120, 450},
+    {1400, 2000, 90, 330},       {1600, 8500, 55, 200},   {1800, 100000, 20, 70},
     {MaxLevelElo, 1000000, 0, 0},
 };
 // Lines searched below full strength.
