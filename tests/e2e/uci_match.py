@@ -333,6 +333,24 @@ def match_setup(args, prefix):
     return client, engine, work, engine_dir
 
 
+def finish_match(failures, work, keep, title, files):
+    """Prints the failures (where files are kept for a look) or that title
+    passed; the exit status."""
+    if failures:
+        for f in failures[:20]:
+            print("FAIL:", f)
+        if len(failures) > 20:
+            print("... and %d more" % (len(failures) - 20))
+        print(files, "are in", work)
+        return 1
+    print(title + ": passed")
+    if keep:
+        print("files kept in", work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
 def main():
     args = match_arguments("keep the PGN files and the logs")
     setup = match_setup(args, "tess-uci-match-")
@@ -350,17 +368,8 @@ def main():
         if not games:
             break  # the engine never got going: the other controls would only wait again
 
-    if failures:
-        for f in failures:
-            print("FAIL:", f)
-        print("PGN files and cutechess logs (with the engines' input and output) are in", work)
-        return 1
-    print("UCI match: passed")
-    if args.keep:
-        print("files kept in", work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return finish_match(failures, work, args.keep, "UCI match",
+                        "PGN files and cutechess logs (with the engines' input and output)")
 
 
 if __name__ == "__main__":

@@ -411,16 +411,18 @@ def test_hash_and_threads(engine_path):
     small.close()
 
 
+def legal_moves(tool, fen):
+    """The legal moves of fen, as the tool lists them."""
+    out = subprocess.run([tool, "moves", fen], capture_output=True, text=True,
+                         timeout=TIMEOUT).stdout.split()
+    check(out, "the tool lists no moves for %s" % fen)
+    return set(out)
+
+
 def test_multipv(engine_path, tool):
     """Several lines: one per first move, best first, the single line's move
     among them, fewer lines where there are fewer moves; with searchmoves,
     threads and a stop."""
-    def legal(fen):
-        out = subprocess.run([tool, "moves", fen], capture_output=True, text=True,
-                             timeout=TIMEOUT).stdout.split()
-        check(out, "the tool lists no moves for %s" % fen)
-        return set(out)
-
     def lines(eng, *commands):
         """The last depth's lines as (multipv, score, first move), and the best move."""
         eng.send(*commands)
@@ -433,7 +435,7 @@ def test_multipv(engine_path, tool):
         return [(int(m.group(2)), score(m), m.group(4).split()[0]) for m in last], out[-1]
 
     fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
-    moves = legal(fen)
+    moves = legal_moves(tool, fen)
     eng = Engine(engine_path)
     _, single = eng.search(*fresh("fen " + fen, "go depth 6"))
     got, best = lines(eng, "setoption name MultiPV value 4", *fresh("fen " + fen, "go depth 6"))
@@ -447,7 +449,7 @@ def test_multipv(engine_path, tool):
     # Five legal moves, ten lines asked for.
     few = "7k/8/8/8/8/8/7P/K7 w - - 0 1"
     got, _ = lines(eng, "setoption name MultiPV value 10", *fresh("fen " + few, "go depth 5"))
-    check(sorted(m for _, _, m in got) == sorted(legal(few)), "one line per legal move: %r" % got)
+    check(sorted(m for _, _, m in got) == sorted(legal_moves(tool, few)), "one line per legal move: %r" % got)
     # searchmoves, with two threads.
     allowed = ["a2a3", "b2b3", "c2c4", "g1f3", "h2h4"]
     got, best = lines(eng, "setoption name Threads value 2", "setoption name MultiPV value 3",
@@ -468,8 +470,7 @@ def test_strength(engine_path, tool):
     clock, varied at the lowest level; isready and stop answered at once;
     the full strength again when the limit is off."""
     fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
-    legal = set(subprocess.run([tool, "moves", fen], capture_output=True, text=True,
-                               timeout=TIMEOUT).stdout.split())
+    legal = legal_moves(tool, fen)
     eng = Engine(engine_path)
     reference = summary(*eng.search(*fresh("fen " + fen, "go depth 6")))
     eng.send("setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 100")

@@ -7,13 +7,12 @@ crash, disconnect or warning about the engine. The client is built as the
 UCI match builds it; when it or the opponent cannot be had, the test says so
 and is reported as skipped (exit code 77)."""
 import os
-import shutil
 import signal
 import subprocess
 import sys
 
-from uci_match import (ENGINE_WARNING, SKIP, bad_ending, match_arguments, match_setup,
-                       parse_pgn)
+from uci_match import (ENGINE_WARNING, SKIP, bad_ending, finish_match, match_arguments,
+                       match_setup, parse_pgn)
 
 ENGINE = "Tessaline"
 OPPONENT = "Fairy-Max"
@@ -84,17 +83,8 @@ def main():
                                          "tellusererror" in line):
             failures.append("the engine complained: " + line.strip())
 
-    if failures:
-        for f in failures[:20]:
-            print("FAIL:", f)
-        print("the PGN file and the cutechess log are in", work)
-        return 1
-    print("xboard match under cutechess-cli: passed")
-    if args.keep:
-        print("files kept in", work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return finish_match(failures, work, args.keep, "xboard match under cutechess-cli",
+                        "the PGN file and the cutechess log")
 
 
 if __name__ == "__main__":
