@@ -176,6 +176,14 @@ bool IsLegalShape(const Position& pos, const std::string& text, Shape& m, MoveSt
     return !MoverKingTaken(after);
 }
 
+// Plays text when it is a legal move in pos; ms is scratch.
+bool PlayLegal(Position& pos, const std::string& text, MoveStack& ms) {
+    Shape m;
+    if (!IsLegalShape(pos, text, m, ms)) return false;
+    MakeShape(pos, m);
+    return true;
+}
+
 }  // namespace
 
 int CellOfSquare(int square, int engineColor) {
@@ -276,20 +284,8 @@ std::vector<Move> LegalMoves(const Position& pos) {
     return moves;
 }
 
-namespace {
-
-// PlayMoveText with the generators' scratch given.
-bool PlayMoveText(Position& pos, const std::string& text, MoveStack& ms) {
-    Shape m;
-    if (!IsLegalShape(pos, text, m, ms)) return false;
-    MakeShape(pos, m);
-    return true;
-}
-
-}  // namespace
-
 bool PlayMoveText(Position& pos, const std::string& text) {
-    return PlayMoveText(pos, text, *std::make_unique<MoveStack>());
+    return PlayLegal(pos, text, *std::make_unique<MoveStack>());
 }
 
 namespace {
@@ -335,11 +331,19 @@ std::string LineTextOf(const Position& root, const Move* moves, int count) {
         int from = 0, to = 0;
         if (!RealSquares(moves[k], root.EngineColor, from, to)) break;
         const std::string text = TextIn(p, from, to);
-        if (text.empty() || !PlayMoveText(p, text, *ms)) break;
+        if (text.empty() || !PlayLegal(p, text, *ms)) break;
         if (!line.empty()) line += ' ';
         line += text;
     }
     return line;
+}
+
+std::string ReplyTextOf(const Position& root, Move best, Move reply) {
+    if (best.from == 0 || reply.from == 0) return "";
+    const Move line[2] = {best, reply};
+    const std::string both = LineTextOf(root, line, 2);
+    const std::size_t space = both.find(' ');
+    return space == std::string::npos ? "" : both.substr(space + 1);
 }
 
 }  // namespace tess

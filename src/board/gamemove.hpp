@@ -71,4 +71,8 @@ std::string MoveTextOf(const Position& pos, Move move);
 // table may hold a stale move, and a GUI must never be shown either.
 std::string LineTextOf(const Position& root, const Move* moves, int count);
 
+// The text of reply after best in root (both engine-relative to root), ""
+// when either is missing or not legal where it stands.
+std::string ReplyTextOf(const Position& root, Move best, Move reply);
+
 }  // namespace tess

@@ -120,16 +120,9 @@ std::string BestMoveLine(Session& s, const Position& root, const UciControl& con
         answer = pv[1];
     else if (control.reportedBest == best)
         answer = control.reportedAnswer;
-    if (s.options.ponder && control.iterations > 0 && answer.from != 0) {
-        const Move line[2] = {best, answer};
-        const std::string both = LineTextOf(root, line, 2);
-        const std::size_t space = both.find(' ');
-        if (space != std::string::npos) {
-            const std::string answerText = both.substr(space + 1);
-            Position after = root;
-            if (PlayMoveText(after, bestText) && PlayMoveText(after, answerText))
-                reply += " ponder " + answerText;
-        }
+    if (s.options.ponder && control.iterations > 0) {
+        const std::string answerText = ReplyTextOf(root, best, answer);
+        if (!answerText.empty()) reply += " ponder " + answerText;
     }
     return reply;
 }

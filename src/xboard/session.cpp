@@ -41,20 +41,6 @@ void SendFeatures() {
     Send("feature done=1");
 }
 
-// The reply text the search expects to best in root, "" when it has none
-// or it is not a legal move after best.
-std::string ReplyText(const Position& root, Move best, Move reply) {
-    if (best.from == 0 || reply.from == 0) return "";
-    const Move line[2] = {best, reply};
-    const std::string both = LineTextOf(root, line, 2);
-    const std::size_t space = both.find(' ');
-    if (space == std::string::npos) return "";
-    const std::string text = both.substr(space + 1);
-    Position after = root;
-    if (!PlayMoveText(after, MoveTextOf(root, best)) || !IsLegalMoveText(after, text)) return "";
-    return text;
-}
-
 // Claims the end of the game when there is one; true then.
 bool ClaimEnding(Session& s) {
     const std::string ending = s.game.Ending();
@@ -112,7 +98,7 @@ void PlayMove(Session& s, const Position& root, const SearchResult& result,
     // reported when its move is the same.
     Move reply = result.reply;
     if (reply.from == 0 && control.reportedBest == result.best) reply = control.reportedReply;
-    s.expectedReply = ReplyText(root, result.best, reply);
+    s.expectedReply = ReplyTextOf(root, result.best, reply);
     Send("move " + text);
     ClaimEnding(s);
 }

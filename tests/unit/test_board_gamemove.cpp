@@ -245,6 +245,11 @@ TEST_F(GameMoves, WritesEngineMovesAndLines) {
     const Move lost[] = {{CastleBlackLong, CastleBlackLong},
                          {OppCastleWhiteLong, OppCastleWhiteLong}};
     EXPECT_EQ(LineTextOf(noLong, lost, 2), "e8c8");
+    // The reply alone, when both moves are legal.
+    EXPECT_EQ(ReplyTextOf(p, line[0], line[1]), "g7g8q");
+    EXPECT_EQ(ReplyTextOf(p, suicide[0], suicide[1]), "");
+    EXPECT_EQ(ReplyTextOf(p, stale[1], line[1]), "") << "the first move is not legal";
+    EXPECT_EQ(ReplyTextOf(p, line[0], Move{}), "");
 }
 
 }  // namespace
