@@ -19,6 +19,7 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import book_opening  # noqa: E402
 import web_support  # noqa: E402
 
 DEPTH = 5
@@ -64,6 +65,25 @@ def session():
 def masked(line):
     """A line with its time and speed fields, which differ run to run, left out."""
     return re.sub(r" (time|nps) \d+", "", line)
+
+
+def book_move_agrees(web_line, native_line, previous, book, position_command):
+    """Both engines answered a search from the book (a best move with no
+    thinking line before it) with moves the book holds for the position.
+    The book draws its move with a generator seeded by the clock, so the two
+    runs may draw different ones."""
+    if not (web_line.startswith("bestmove ") and native_line.startswith("bestmove ")):
+        return False
+    if previous is not None and previous.startswith("info "):
+        return False
+    if not position_command.startswith("position startpos"):
+        return False
+    pos = book_opening.Position()
+    for move in position_command.split()[3:]:
+        pos.play(book_opening.engine_text_to_book(move, pos))
+    held = book.get(pos.key(), [])
+    return all(book_opening.engine_text_to_book(line.split()[1], pos) in held
+               for line in (web_line, native_line))
 
 
 def native_transcript(engine, source, commands):
@@ -149,9 +169,16 @@ def main():
     native = native_transcript(args.engine, args.source, commands)
     check(len(web) == len(native),
           "the worker printed %d lines, the native engine %d" % (len(web), len(native)))
+    book = book_opening.book_replies(os.path.join(args.source, "book.txt"))
+    go_commands = [commands[i - 1] for i, command in enumerate(commands) if command.startswith("go ")]
+    searches_done = 0
     for n, (w, c) in enumerate(zip(web, native), 1):
-        if not check(masked(w) == masked(c), "line %d: worker %r, native %r" % (n, w, c)):
+        previous = native[n - 2] if n > 1 else None
+        if masked(w) != masked(c) and not book_move_agrees(
+                w, c, previous, book, go_commands[min(searches_done, len(go_commands) - 1)]):
+            check(False, "line %d: worker %r, native %r" % (n, w, c))
             break
+        searches_done += c.startswith("bestmove ")
 
     web_searches = searches(web)
     check(len(web_searches) == len(POSITIONS) + len(GAME_LINES),
