@@ -22,7 +22,7 @@ struct LevelPoint {
     int chance;  // in a thousand
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, 60, 160, 650}, {1000, 270, 132, 520},   {1200, 600, 120, 450},
+    {MinLevelElo, 60, 160, 650}, {1000, 270, 145, 600},   {1200, 600, 120, 450},
     {1400, 2000, 90, 330},       {1600, 8500, 55, 200},   {1800, 100000, 20, 70},
     {MaxLevelElo, 1000000, 0, 0},
 };
