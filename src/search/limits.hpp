@@ -63,8 +63,16 @@ struct SearchResult {
     int score = 0;
     int depth = 0;
     std::int64_t nodes = 0;
-    // The principal variation of the last completed iteration.
+    // The principal variation of the last completed iteration, or of the
+    // iteration cut short when it had found a best move.
     std::vector<Move> line;
+    // An iteration cut short (a stop, the clock, a node budget) after it had
+    // found a best move: its depth, that move's score and whether the score
+    // is only a lower bound (the move was being searched again in a wider
+    // window). cutDepth 0: the search ended otherwise.
+    int cutDepth = 0;
+    int cutScore = 0;
+    bool cutLowerBound = false;
     // With multiPV above 1: that iteration's lines, best first.
     std::vector<RootLine> lines;
     // SearchRunning when the search ended on its own (a depth limit, a mate,

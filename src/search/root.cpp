@@ -84,6 +84,8 @@ int Worker::RootSearchStatic(int alpha) {
             alpha = v;
             CreditRootMove(undo);
             UpdatePV(undo.from, undo.to);
+            rootScoreSoFar_ = v;
+            rootScoreIsBound_ = false;
         }
         UnmakeRootMove(undo);
         stack.MoveScore[i] = v;
@@ -132,6 +134,8 @@ int Worker::RootSearch(int alpha, int beta) {
             KillerMove[RootPly] = Move{undo.from, undo.to};
             CreditRootMove(undo);
             UpdatePV(undo.from, undo.to);
+            rootScoreSoFar_ = r;
+            rootScoreIsBound_ = failLow == 0 && r >= beta && r < Infinity;
             if (SearchState != SearchRunning) break;
             if (failLow == 0 && r >= beta && r < Infinity) {
                 // Fail high: search the same move again in a wider window.

@@ -316,6 +316,7 @@ SearchResult Worker::Think(const SearchRequest& request) {
     MaxIterationDepth = request.maxDepth;
     lastDepth_ = 0;
     lastScore_ = 0;
+    cutDepth_ = 0;
     Lines.clear();
     if (request.time != nullptr) request.time->Start();
     Iterate(PrepareRoot());
@@ -332,6 +333,11 @@ SearchResult Worker::Think(const SearchRequest& request) {
             result.line.push_back(PVTable[RootPly][k]);
         if (result.line.size() > 1 && result.line[0] == result.best) result.reply = result.line[1];
         result.lines = Lines;
+    }
+    if (cutDepth_ > 0 && !result.line.empty() && result.line.front() == result.best) {
+        result.cutDepth = cutDepth_;
+        result.cutScore = rootScoreSoFar_;
+        result.cutLowerBound = rootScoreIsBound_;
     }
     request_ = nullptr;
     return result;
@@ -395,10 +401,12 @@ void Worker::Iterate(int last) {
 
         stack.Ply = RootPly;
 
-        // Interrupted iteration: nothing is reported for it.
+        // Interrupted iteration: nothing is reported for it; the result
+        // tells its depth when it had found a best move.
         if (SearchState != SearchRunning) {
             if (Pondering == 0 && j > FirstIteration + 1 && time != nullptr) time->Interrupted();
             TakeBestSoFar();
+            if (PVTable[RootPly][0].from != 0) cutDepth_ = j - 1;
             return;
         }
 

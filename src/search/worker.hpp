@@ -198,6 +198,12 @@ class Worker {
     // Depth and score of the last reported iteration.
     int lastDepth_ = 0;
     int lastScore_ = 0;
+    // The root's best score so far in the running iteration, and whether it
+    // is only a lower bound; the depth of an iteration cut short with a best
+    // move (0: none).
+    int rootScoreSoFar_ = 0;
+    bool rootScoreIsBound_ = false;
+    int cutDepth_ = 0;
     // MakeHelper's index and stop flag (0 and nullptr: the deciding worker).
     int helperIndex_ = 0;
     const std::atomic<bool>* sharedStop_ = nullptr;

@@ -79,6 +79,20 @@ void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
     }
 }
 
+void UciControl::ReportCutIteration(const Worker& worker, const SearchResult& result) {
+    if (result.cutDepth == 0 || result.best == reportedBest) return;
+    IterationInfo info;
+    info.depth = result.cutDepth;
+    info.seldepth = worker.SelDepthPly - RootPly;
+    info.score = result.cutScore;
+    info.lowerBound = result.cutLowerBound;
+    info.ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    info.nodes = Nodes(worker);
+    info.hashfull = session_.table.HashFull();
+    if (session_.options.multiPV > 1) info.multipv = 1;
+    Send(InfoLine(root_, info, result.line.data(), static_cast<int>(result.line.size())));
+}
+
 void UciControl::RootMoveStarted(const Worker& worker, Move move, int number) {
     if (time_.Elapsed() < CurrentMoveAfter) return;
     Send("info depth " + std::to_string(worker.NominalDepth - RootPly) + " currmove " +

@@ -10,6 +10,7 @@
 #include "board/board.hpp"
 #include "board/position.hpp"
 #include "search/control.hpp"
+#include "search/limits.hpp"
 #include "uci/clock.hpp"
 #include "uci/state.hpp"
 
@@ -21,6 +22,10 @@ class UciControl : public SearchControl {
 
     void Poll(Worker& worker) override;
     void ReportIteration(const Worker& worker, int depth, int score) override;
+    // The line of an iteration cut short, when it starts with a move other
+    // than the last one reported: the last line shown then starts with the
+    // move played.
+    void ReportCutIteration(const Worker& worker, const SearchResult& result);
     void RootMoveStarted(const Worker& worker, Move move, int number) override;
     bool StartNextIteration(const Worker& worker) override;
 

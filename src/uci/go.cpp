@@ -165,6 +165,7 @@ void Go(Session& s, const std::string& line) {
         WaitForStop(s, control, worker);
     worker.Pondering = 0;
 
+    control.ReportCutIteration(worker, result);
     RootLine chosen;
     Move best = result.best;
     if (!level.Full()) {

@@ -24,6 +24,8 @@ struct IterationInfo {
     // The line's place among several (0: the only line, not numbered).
     int multipv = 0;
     int score = 0;
+    // The score is only a lower bound.
+    bool lowerBound = false;
     std::int64_t ms = 0;
     std::int64_t nodes = 0;
     // The table's fill in per mille.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "board/gamemove.hpp"
 #include "board/linetext.hpp"
@@ -167,6 +168,16 @@ void XboardControl::ReportIteration(const Worker& worker, int depth, int score) 
     if (!s.post) return;
     const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
     Send(ThinkingLine(root_, depth, score, ms, s.lastNodes, line.data()));
+}
+
+void XboardControl::ReportCutIteration(const Worker& worker, const SearchResult& result) {
+    Session& s = session_;
+    if (!s.post || result.cutDepth == 0 || result.best == reportedBest) return;
+    std::vector<Move> line = result.line;
+    line.push_back(Move{});  // the end of the line
+    const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    Send(ThinkingLine(root_, result.cutDepth, result.cutScore, ms,
+                      worker.NodeCount + s.threads.HelperNodes(), line.data()));
 }
 
 bool XboardControl::StartNextIteration(const Worker&) {

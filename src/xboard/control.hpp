@@ -14,6 +14,7 @@
 
 #include "board/position.hpp"
 #include "search/control.hpp"
+#include "search/limits.hpp"
 #include "xboard/clock.hpp"
 #include "xboard/state.hpp"
 
@@ -32,6 +33,10 @@ class XboardControl : public SearchControl {
 
     void Poll(Worker& worker) override;
     void ReportIteration(const Worker& worker, int depth, int score) override;
+    // The thinking line of an iteration cut short, when it starts with a
+    // move other than the last one reported: the last line shown then
+    // starts with the move played.
+    void ReportCutIteration(const Worker& worker, const SearchResult& result);
     bool StartNextIteration(const Worker& worker) override;
 
     // Handles one line read during the search (or while a search that has

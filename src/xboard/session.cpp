@@ -120,6 +120,7 @@ void ThinkAndMove(Session& s) {
     // A command for the loop ("force", "new", "result" ...) takes the move's
     // place.
     if (s.quit || control.interrupted) return;
+    control.ReportCutIteration(s.threads.Main(), result);
     if (!level.Full() && result.best.from != 0) {
         const RootLine chosen = ChooseLevelLine(level, result, s.levelRandom);
         if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {

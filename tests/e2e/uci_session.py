@@ -14,9 +14,9 @@ import time
 from session_support import TIMEOUT, LineEngine
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+) time (\d+) nodes (\d+) "
+INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+)(?: lowerbound)? time (\d+) nodes (\d+) "
                   r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
-MULTIPV = re.compile(r"info depth (\d+) seldepth \d+ multipv (\d+) score (cp -?\d+|mate -?\d+) "
+MULTIPV = re.compile(r"info depth (\d+) seldepth \d+ multipv (\d+) score (cp -?\d+|mate -?\d+)(?: lowerbound)? "
                      r"time \d+ nodes \d+ nps \d+ hashfull \d+ pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+)$")
 BESTMOVE = re.compile(r"bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
 IDENTITY = [
@@ -284,6 +284,15 @@ def test_limits(engine_path):
     # nodes: no iteration is reported beyond the limit by more than one poll.
     infos, best = eng.search("go nodes 20000")
     check(max(int(m.group(4)) for m in infos) < 20000 + 5000, "nodes limit")
+    # Searches cut short inside an iteration, where the best move so far
+    # may differ from the last iteration's: the last line shown starts with
+    # the move played.
+    for go in ("go nodes 50", "go nodes 700", "go nodes 6000", "go movetime 150"):
+        infos, best = eng.search(*fresh("startpos moves e2e4 e7e5 g1f3 b8c6", go))
+        check(infos and (infos[-1].group(7) or "").split()[:1] == [best.group(1)],
+              "%s: the last line %r, the move played %s" %
+              (go, infos[-1].group(0) if infos else None, best.group(1)))
+    eng.send("setoption name OwnBook value false", "position startpos moves e2e4 c7c5")
     # A clock: the move is made, and never with more than half the time left.
     infos, best = eng.search("go wtime 2000 btime 2000 winc 100 binc 100")
     check(all(int(m.group(3)) <= 1000 for m in infos), "clock of 2 s")

@@ -146,6 +146,17 @@ def test_thinking(e):
     e.send("ping 100", "?")
     out = e.until(lambda l: l == "pong 100", timeout=20)
     check(len(out) == 2 and MOVE_LINE.match(out[0]), "? and ping: %r" % out)
+    # Cut short by "?" inside an iteration, the search's last thinking line
+    # starts with the move played, even when the cut iteration changed it.
+    e.send("force", "new", "option Book=0", "post", "st 1000", "go")
+    time.sleep(0.5)
+    e.send("?")
+    out = e.until(lambda l: MOVE_LINE.match(l) is not None, timeout=20)
+    lines, _ = thinking(out[:-1])
+    move = MOVE_LINE.match(out[-1]).group(1)
+    check(lines and lines[-1].group(5).startswith(" " + move),
+          "after ?, the move %s is not the last line's first: %r" % (move, out[-3:]))
+    e.sync("nopost")
     # A lost position: a draw offer is taken; an even one is declined.
     out, _ = e.move("new", "force", "option Book=0", "setboard 4k3/8/8/8/8/8/8/QQ4K1 b - - 0 1",
                     "sd 3", "go")
