@@ -130,14 +130,15 @@ int Worker::RootSearch(int alpha, int beta) {
         if (SearchState != SearchRunning) r = alpha;
         UnmakeRootMove(undo);
         if (r > alpha) {
+            const bool failedHigh = failLow == 0 && r >= beta && r < Infinity;
             alpha = r;
             KillerMove[RootPly] = Move{undo.from, undo.to};
             CreditRootMove(undo);
             UpdatePV(undo.from, undo.to);
             rootScoreSoFar_ = r;
-            rootScoreIsBound_ = failLow == 0 && r >= beta && r < Infinity;
+            rootScoreIsBound_ = failedHigh;
             if (SearchState != SearchRunning) break;
-            if (failLow == 0 && r >= beta && r < Infinity) {
+            if (failedHigh) {
                 // Fail high: search the same move again in a wider window.
                 alpha = r - 1;
                 switch (failHigh) {

@@ -56,17 +56,11 @@ void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
     const auto& line = worker.PVTable[RootPly];
     reportedBest = line[0];
     reportedAnswer = line[0].from != 0 ? line[1] : Move{};
-    IterationInfo info;
-    info.depth = depth;
-    info.seldepth = worker.SelDepthPly - RootPly;
-    info.score = score;
-    info.ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-    info.nodes = Nodes(worker);
-    info.hashfull = session_.table.HashFull();
+    IterationInfo info = InfoNow(worker, depth, score);
     time_.IterationDone(line[0], score);
     // A strength level may search more lines than the GUI asked to see.
-    const std::size_t shown =
-        std::min<std::size_t>(worker.Lines.size(), static_cast<std::size_t>(session_.options.multiPV));
+    const std::size_t shown = std::min<std::size_t>(
+        worker.Lines.size(), static_cast<std::size_t>(session_.options.multiPV));
     if (shown < 2) {
         Send(InfoLine(root_, info, line.data(), static_cast<int>(line.size())));
         return;
@@ -81,14 +75,8 @@ void UciControl::ReportIteration(const Worker& worker, int depth, int score) {
 
 void UciControl::ReportCutIteration(const Worker& worker, const SearchResult& result) {
     if (result.cutDepth == 0 || result.best == reportedBest) return;
-    IterationInfo info;
-    info.depth = result.cutDepth;
-    info.seldepth = worker.SelDepthPly - RootPly;
-    info.score = result.cutScore;
+    IterationInfo info = InfoNow(worker, result.cutDepth, result.cutScore);
     info.lowerBound = result.cutLowerBound;
-    info.ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-    info.nodes = Nodes(worker);
-    info.hashfull = session_.table.HashFull();
     if (session_.options.multiPV > 1) info.multipv = 1;
     Send(InfoLine(root_, info, result.line.data(), static_cast<int>(result.line.size())));
 }
@@ -97,6 +85,17 @@ void UciControl::RootMoveStarted(const Worker& worker, Move move, int number) {
     if (time_.Elapsed() < CurrentMoveAfter) return;
     Send("info depth " + std::to_string(worker.NominalDepth - RootPly) + " currmove " +
          MoveTextOf(root_, move) + " currmovenumber " + std::to_string(number));
+}
+
+IterationInfo UciControl::InfoNow(const Worker& worker, int depth, int score) const {
+    IterationInfo info;
+    info.depth = depth;
+    info.seldepth = worker.SelDepthPly - RootPly;
+    info.score = score;
+    info.ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+    info.nodes = Nodes(worker);
+    info.hashfull = session_.table.HashFull();
+    return info;
 }
 
 std::int64_t UciControl::Nodes(const Worker& worker) const {

@@ -12,6 +12,7 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "uci/clock.hpp"
+#include "uci/info.hpp"
 #include "uci/state.hpp"
 
 namespace tess::uci {
@@ -44,6 +45,8 @@ class UciControl : public SearchControl {
   private:
     // Nodes of the search so far, every worker's.
     std::int64_t Nodes(const Worker& worker) const;
+    // An info line's fields at this moment of the search.
+    IterationInfo InfoNow(const Worker& worker, int depth, int score) const;
 
     Session& session_;
     const Position& root_;

@@ -51,9 +51,10 @@ std::string InfoLine(const Position& root, const IterationInfo& info, const Move
     std::string text = "info depth " + std::to_string(info.depth) + " seldepth " +
                        std::to_string(std::max(info.seldepth, info.depth));
     if (info.multipv > 0) text += " multipv " + std::to_string(info.multipv);
-    text += " score " + ScoreText(info.score) + (info.lowerBound ? " lowerbound" : "") + " time " + std::to_string(info.ms) + " nodes " +
-            std::to_string(info.nodes) + " nps " + std::to_string(nps) + " hashfull " +
-            std::to_string(info.hashfull);
+    text += " score " + ScoreText(info.score);
+    if (info.lowerBound) text += " lowerbound";
+    text += " time " + std::to_string(info.ms) + " nodes " + std::to_string(info.nodes) + " nps " +
+            std::to_string(nps) + " hashfull " + std::to_string(info.hashfull);
     if (!pv.empty()) text += " pv " + pv;
     return text;
 }
