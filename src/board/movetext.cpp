@@ -121,6 +121,16 @@ MoveText MoveToText(const Position& pos, int from, int to) {
     return m;
 }
 
+std::string MoveListText(const Position& pos, const std::vector<Move>& moves,
+                         std::size_t maxMoves) {
+    std::string text;
+    for (std::size_t k = 0; k < moves.size() && k < maxMoves && moves[k].from != 0; ++k) {
+        text += MoveToText(pos, moves[k].from, moves[k].to).c_str();
+        text += ' ';
+    }
+    return text;
+}
+
 void ReadMoveText(Position& pos, const char* line, int& from, int& to) {
     while (*line == ' ') ++line;
     // Only the first few characters matter; beyond the text they read 0.

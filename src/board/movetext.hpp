@@ -8,6 +8,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "board/movegen.hpp"
@@ -27,6 +30,10 @@ struct MoveText {
 // Text of a move for pos.EngineColor ("e2e4", "?" for from 0; castling
 // codes by the colour they belong to).
 MoveText MoveToText(const Position& pos, int from, int to);
+// The thinking line's text of moves from pos: each move's MoveToText and a
+// space, at most maxMoves of them, ending before a move from 0.
+std::string MoveListText(const Position& pos, const std::vector<Move>& moves,
+                         std::size_t maxMoves);
 
 // Reads the move written at the start of text, in the engine's orientation:
 // castling forms ("O-O", "o-o-o", ...) and, while that castling is in

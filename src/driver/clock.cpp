@@ -61,16 +61,17 @@ void ConsoleClock::BookMovePlayed() {
         TimeBank = TimeBank + TimePerMove + Increment - BookMoveCharge;
 }
 
-bool ConsoleClock::EndAfterIteration() {
+IterationVerdict ConsoleClock::AfterIteration(const IterationFacts& facts) {
+    if (facts.first || facts.failedLow || facts.onOpponentsTime) return IterationVerdict::Continue;
     if (ElapsedSeconds > (TimePerMove + TimeBank) * IterationTimeShare ||
         ElapsedSeconds > IterationTimeMultiple * BaseMoveTime) {
         if (KeepTimeBank) {
             TimeBank += Increment;
             TimeBank += TimePerMove - ElapsedSeconds;
         }
-        return true;
+        return IterationVerdict::EndUnreported;
     }
-    return false;
+    return IterationVerdict::Continue;
 }
 
 void ConsoleClock::Interrupted() {

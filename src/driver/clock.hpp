@@ -43,9 +43,11 @@ class ConsoleClock : public TimePolicy {
     bool Expired() override;
     void OnlyMovePlayed() override;
     void BookMovePlayed() override;
-    // No new iteration once a third of the move's time (with the bank) or
-    // twice the base move time is spent; the bank takes what is left.
-    bool EndAfterIteration() override;
+    // On the engine's own time, after an iteration whose score stayed inside
+    // its window (never the first): the search ends, unreported, once a
+    // third of the move's time (with the bank) or twice the base move time
+    // is spent; the bank takes what is left.
+    IterationVerdict AfterIteration(const IterationFacts& facts) override;
     void Interrupted() override;
     // The time since the mark, in whole seconds, beyond the time per move
     // (when pondered time counts) spends the move; the clock starts again.

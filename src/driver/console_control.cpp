@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "board/movetext.hpp"
 #include "driver/game.hpp"
 #include "driver/ponder.hpp"
+#include "engine/engine.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 
@@ -17,20 +19,22 @@ constexpr double HundredthsPerSecond = 100.0;
 
 }  // namespace
 
-void ConsoleSearchControl::Poll(Worker& engine) {
-    if (engine.Pondering != 0) CheckUserInput(engine);
+void ConsoleSearchControl::Poll() {
+    if (GameEngine().OnOpponentsTime()) CheckUserInput(GameEngine());
 }
 
-void ConsoleSearchControl::ReportIteration(const Worker& engine, int depth, int score) {
-    std::printf("%d %d %.0f %lld %s\n", depth, score, Clock.ElapsedSeconds * HundredthsPerSecond,
-                static_cast<long long>(engine.NodeCount), engine.PrincipalVariationText());
-    std::fflush(stdout);
-}
-
-void ConsoleSearchControl::ReportPonderLimit(Worker&) {
-    std::printf("Erk! Max search depth reached...\n");
-    std::fflush(stdout);
-    UserMove = Move{};
+void ConsoleSearchControl::Report(const SearchReport& report) {
+    if (report.kind == SearchReport::Kind::Iteration) {
+        std::printf("%d %d %.0f %lld %s\n", report.depth, report.score,
+                    Clock.ElapsedSeconds * HundredthsPerSecond,
+                    static_cast<long long>(report.nodes),
+                    MoveListText(GamePosition, report.moves, MaxPVMoves).c_str());
+        std::fflush(stdout);
+    } else if (report.kind == SearchReport::Kind::PonderLimit) {
+        std::printf("Erk! Max search depth reached...\n");
+        std::fflush(stdout);
+        UserMove = Move{};
+    }
 }
 
 namespace {

@@ -3,18 +3,18 @@
 #pragma once
 
 #include "search/control.hpp"
-#include "search/worker.hpp"
+#include "search/limits.hpp"
 
 namespace tess {
 
 class ConsoleSearchControl : public SearchControl {
   public:
     // While the engine thinks on the user's time: the user's line.
-    void Poll(Worker& engine) override;
-    // Prints "depth score centiseconds nodes principal-variation".
-    void ReportIteration(const Worker& engine, int depth, int score) override;
-    // Prints the "Erk!" line; the search on the user's time yields no move.
-    void ReportPonderLimit(Worker& engine) override;
+    void Poll() override;
+    // Each iteration: "depth score centiseconds nodes principal-variation".
+    // The depth limit of a search on the user's time: the "Erk!" line, and
+    // that search yields no move.
+    void Report(const SearchReport& report) override;
 };
 
 // The control the game's searches run under: the console's own, unless a

@@ -22,7 +22,6 @@
 #include "eval/tables.hpp"
 #include "search/control.hpp"
 #include "search/state.hpp"
-#include "search/worker.hpp"
 
 namespace tess {
 
@@ -55,7 +54,7 @@ void PrepareGame() {
 // that this move can be taken back, then lines are read until a legal move.
 void PlayUserFirstMove() {
     BuildPieceLists(GamePosition);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     GameSignatures.Append(GamePosition);
     char line[LineChars + 1];
     do {
@@ -67,10 +66,9 @@ void PlayUserFirstMove() {
     ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
 }
 
-// Plays ChosenMove on the board, prints it and updates everything the
-// user's next move is checked against.
-void PlayEngineMove() {
-    const Move move = Engine().ChosenMove;
+// Plays the engine's move on the board, prints it and updates everything
+// the user's next move is checked against.
+void PlayEngineMove(Move move) {
     if (move.from > EngineCastlingAbove) {
         MakeEngineCastle(GamePosition, move.from);
         GamePosition.EngineMayCastle = 0;
@@ -91,32 +89,23 @@ void PlayEngineMove() {
     BuildPieceLists(GamePosition);
     StoreText(EngineMoveHistory[EngineMoveCount],
               MoveToText(GamePosition, move.from, move.to).c_str());
-    Engine().AgeHistory();
+    GameEngine().MovePlayed();
     GameSignatures.Append(GamePosition);
     ComputeHashKeys(GamePosition);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
 }
 
-// Below full strength, the move the level plays replaces the search's.
-void ChooseAtLevel(const SearchResult& result) {
-    if (GameLevel.Full() || result.best.from == 0) return;
-    const RootLine line = ChooseLevelLine(GameLevel, result, LevelRandom);
-    if (!line.moves.empty()) Engine().ChosenMove = line.moves.front();
-}
-
-// Guesses the user's reply and searches on the user's time. True when the
-// user played the guess (a ponder hit): ChosenMove is then the answer.
-bool ThinkOnUsersTime() {
-    PredictReply();
+// Guesses the user's reply (expected: the one the last search ended with)
+// and searches on the user's time. On a ponder hit (the user played the
+// guess) that search's result is the answer, in result.
+bool ThinkOnUsersTime(Move expected, SearchResult& result) {
+    PredictReply(expected);
     ++EngineMoveCount;
     PonderCountRaise = 1;
-    const SearchResult result = Engine().Think(GameRequest(true));
+    result = GameEngine().Search(GameRequest(SearchMode::Ponder));
     PonderCountRaise = 0;
     --EngineMoveCount;
-    if (!result.pondering) {
-        ChooseAtLevel(result);
-        return true;
-    }
+    if (result.ponderHit) return true;
     // The search ended on its own at a depth limit ("sd" can set one below
     // the pondering limit): no move of the user's came with it.
     if (result.state == SearchRunning) UserMove = Move{};
@@ -148,7 +137,7 @@ void PlayUserMove() {
     StoreUserMoveText(EngineMoveCount,
                       MoveToText(GamePosition, UserMove.from, UserMove.to).c_str());
     ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
-    Engine().AgeHistory();
+    GameEngine().MovePlayed();
     ComputeHashKeys(GamePosition);
 }
 
@@ -158,10 +147,10 @@ void PlayUserMove() {
     for (;;) {
         ++EngineMoveCount;
         std::printf("g is %d\n", EngineMoveCount);
-        ChooseAtLevel(Engine().Think(GameRequest(false)));
+        SearchResult result = GameEngine().Search(GameRequest(SearchMode::Move));
         for (;;) {
-            PlayEngineMove();
-            if (!ThinkOnUsersTime()) break;
+            PlayEngineMove(result.best);
+            if (!ThinkOnUsersTime(result.heldReply, result)) break;
             // The user's reply to the last engine move the game allows came
             // as a ponder hit; the game ends there as it does below.
             if (EngineMoveCount > MaxEngineMoves) EndProgram();
@@ -173,26 +162,25 @@ void PlayUserMove() {
 
 }  // namespace
 
-TranspositionTable& GameTable() {
-    static TranspositionTable table;
-    return table;
+Engine& GameEngine() {
+    static const std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    return *engine;
 }
 
-Worker& Engine() {
-    static const std::unique_ptr<Worker> worker = std::make_unique<Worker>(GameTable());
-    return *worker;
+MoveStack& GameMoveStack() {
+    static const std::unique_ptr<MoveStack> stack = std::make_unique<MoveStack>();
+    return *stack;
 }
 
-SearchRequest GameRequest(bool pondering) {
+SearchRequest GameRequest(SearchMode mode) {
     SearchRequest request;
     request.position = GamePosition;
     request.history = &GameSignatures;
-    request.maxDepth = DepthLimit;
-    request.pondering = pondering;
+    request.depth = DepthLimit;
+    request.mode = mode;
     request.time = &Clock;
     request.control = &ConsoleControl();
     request.book = &GameBook;
-    LimitRequest(GameLevel, request);
     return request;
 }
 
@@ -216,11 +204,11 @@ void ResetConsoleState() {
     GameSignatures.Clear();
     Clock = ConsoleClock{};
     GameBook = BookState{};
-    GameLevel = StrengthLevel{};
-    DepthLimit = LastIteration;
+    GameEngine().SetLevel(StrengthLevel{});
+    DepthLimit = MaxSearchDepth;
     TakeBackPending = 0;
-    GameTable().Clear();
-    Engine().Clear();
+    GameEngine().NewGame();
+    ResetMoveStack(GameMoveStack());
     ResetPrediction();
 }
 

@@ -2,17 +2,15 @@
 #pragma once
 
 #include <array>
-#include <random>
 
 #include "board/board.hpp"
 #include "board/history.hpp"
 #include "board/position.hpp"
 #include "book/probe.hpp"
+#include "board/movegen.hpp"
 #include "driver/clock.hpp"
+#include "engine/engine.hpp"
 #include "search/limits.hpp"
-#include "search/strength.hpp"
-#include "search/ttable.hpp"
-#include "search/worker.hpp"
 
 namespace tess {
 
@@ -26,10 +24,10 @@ inline Position GamePosition;
 // The game's positions with the user to move (after each engine move), for
 // take-back and for the repetitions the search must see.
 inline GameHistory GameSignatures;
-// The game's clock, book and depth limit ("sd"; the last iteration depth).
+// The game's clock, book and depth limit ("sd").
 inline ConsoleClock Clock;
 inline BookState GameBook;
-inline int DepthLimit = LastIteration;
+inline int DepthLimit = MaxSearchDepth;
 // 1 once the user asked for a take-back while the engine thought on the
 // user's time; the user's turn takes the move pair back.
 inline int TakeBackPending = 0;
@@ -45,19 +43,17 @@ inline int PonderCountRaise = 0;
 // Move texts by pair (entry 0 unused), the source of the game record.
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> EngineMoveHistory{};
 inline std::array<std::array<char, MoveTextSize>, HistoryEntries> UserMoveHistory{};
-// The strength the engine plays at ("elo N" at start-up; full by default)
-// and the generator of its choices.
-inline StrengthLevel GameLevel;
-inline std::mt19937 LevelRandom{std::random_device{}()};
 }  // namespace game_state
 
-// The game's transposition table and its search worker, made on first use.
-TranspositionTable& GameTable();
-Worker& Engine();
-// What the game asks of a search of the engine's (pondering: on the user's
-// time): the game's position, repetitions, clock, book, depth limit and
-// strength level.
-SearchRequest GameRequest(bool pondering);
+// The game's engine (its table, worker and strength level, "elo N" at
+// start-up) and the move stack the user's moves are listed with, made on
+// first use.
+Engine& GameEngine();
+MoveStack& GameMoveStack();
+// What the game asks of a search of the engine's (SearchMode::Ponder: on
+// the user's time): the game's position, repetitions, clock, book and depth
+// limit.
+SearchRequest GameRequest(SearchMode mode);
 
 // The whole program: command line, handshake, set-up, game loop.
 int RunGame(int argc, char** argv);

@@ -150,15 +150,15 @@ void ApplyFixedMoveTime(int seconds) {
 
 void ApplyDepthLimit(int depth) {
     // Depth counts full-width plies, as the thinking line shows them.
-    DepthLimit = std::min(depth + 1, LastIteration);
+    DepthLimit = std::min(depth, MaxSearchDepth);
 }
 
 void ApplyStrengthLine(const char* line) {
     int elo = 0;
     if (!ReadField(line, static_cast<int>(std::strlen(line)), EloFieldStart, elo)) return;
-    GameLevel = LevelForElo(elo);
+    GameEngine().SetLevel(LevelForElo(elo));
     // A level thinks less: not on the user's time either.
-    if (!GameLevel.Full()) HardMode = 0;
+    if (!GameEngine().Level().Full()) HardMode = 0;
 }
 
 void RunHandshake() {

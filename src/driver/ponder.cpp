@@ -16,7 +16,6 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/worker.hpp"
 
 namespace tess {
 
@@ -42,8 +41,8 @@ bool ReadPonderLine() {
 
 }  // namespace
 
-int InputWaiting(const Worker& engine) {
-    if (engine.Pondering == 0) return 0;
+int InputWaiting(const Engine& engine) {
+    if (!engine.OnOpponentsTime()) return 0;
     // "easy": no thinking ahead, the user's line is read at once.
     if (HardMode == 0) return 1;
     if (InputLineBuffered()) return 1;
@@ -56,8 +55,8 @@ int InputWaiting(const Worker& engine) {
     return ready > 0 && (request.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void CheckUserInput(Worker& engine) {
-    if (InputWaiting(engine) == 0 || engine.SearchState != SearchRunning) return;
+void CheckUserInput(Engine& engine) {
+    if (InputWaiting(engine) == 0 || engine.Stopping()) return;
     if (!ReadPonderLine()) {
         TakeBackPending = 1;
         engine.Stop();
@@ -75,7 +74,6 @@ void CheckUserInput(Worker& engine) {
         Clock.CountPonderedTime = HardMode == 1;
         engine.PonderHit();
         std::printf("0 0 0 0 ?\n");
-        PredictedReply = engine.PVTable[1][1];
         return;
     }
     engine.Stop();  // another move: the game loop plays UserMove

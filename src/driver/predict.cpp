@@ -10,10 +10,8 @@
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
+#include "engine/engine.hpp"
 #include "search/limits.hpp"
-#include "search/state.hpp"
-#include "search/ttable.hpp"
-#include "search/worker.hpp"
 
 namespace tess {
 
@@ -22,8 +20,6 @@ namespace {
 // Horizon of the short search that guesses the reply when the principal
 // variation offers none.
 constexpr int PredictionDepth = 5;
-
-bool IsCell(int square) { return square >= 0 && square < BoardCells; }
 
 // Puts the two remembered cells back (the king square goes with the king).
 void RestoreGuessCells() {
@@ -34,32 +30,13 @@ void RestoreGuessCells() {
 
 }  // namespace
 
-void PredictReply() {
-    PredictedReply = Move{};
+void PredictReply(Move expected) {
     GamePosition.OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
-
-    Worker& engine = Engine();
-    const Move expected = engine.PVTable[1][1];
-    if (expected.from != 0) PredictedReply = expected;
-    // The guess is checked and searched on the game's position.
-    engine.pos = GamePosition;
-    const bool stillPossible = PredictedReply.from != 0 && IsCell(PredictedReply.from) &&
-                               IsCell(PredictedReply.to) &&
-                               engine.IsOppSearchMove(PredictedReply.from, PredictedReply.to) != 0;
-    if (!stillPossible) {
-        // The user's best move by a short search of the user's side, which
-        // counts time like the engine's own search; it starts as under a
-        // null move, so no check extension applies at its first node.
-        SearchRequest request = GameRequest(false);
-        // A strength level's node budget is for the engine's own moves.
-        request.maxNodes = 0;
-        PredictedReply = engine.SearchReply(request, PredictionDepth);
-        engine.AgeHistory();
-        if (PredictedReply.from == 0) {
-            GameTable().Clear();
-            PredictedReply = engine.SearchReply(request, PredictionDepth);
-        }
-    }
+    // The user's best move by a short search of the user's side when the
+    // expected one is not to be had; a strength level's node budget is for
+    // the engine's own moves only.
+    PredictedReply = GameEngine().GuessReply(GameRequest(SearchMode::Move), expected,
+                                             PredictionDepth);
 
     if (PredictedReply.from != 0) {
         SavedFromCell = GamePosition.Board[PredictedReply.from];

@@ -14,9 +14,10 @@ inline int SavedFromCell = Empty;
 inline int SavedToCell = Empty;
 }  // namespace predict_state
 
-// Guesses the user's reply (the principal variation's second move, else a
-// short search), places it on the board and prints the prompt.
-void PredictReply();
+// Guesses the user's reply (expected, the second move of the line the last
+// search ended with, while the search would still try it; else a short
+// search), places it on the board and prints the prompt.
+void PredictReply(Move expected);
 // Takes the placed reply off the board again.
 void RemovePrediction();
 // No reply predicted.

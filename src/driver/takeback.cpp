@@ -24,7 +24,7 @@ void TakeBack() {
     // back too; the record must show it as not yet made.
     if (GamePosition.EngineColor == 1 && EngineMoveCount >= 1)
         UserMoveHistory[EngineMoveCount][0] = '\0';
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
 }
 
 }  // namespace tess

@@ -4,42 +4,54 @@
 //   - SearchControl: input and output. The search never reads input or
 //     prints. It calls Poll once each time the engine's quiet moves are
 //     generated (where the console reads the user's line while it thinks on
-//     the user's time, and UCI reads "stop", "ponderhit" and "isready"),
-//     ReportIteration after each completed iteration, RootMoveStarted before
-//     each root move of an iteration is searched, ReportPonderLimit when
-//     a search on the opponent's time reaches its depth limit, and
-//     StartNextIteration before another iteration begins.
+//     the user's time, and UCI reads "stop", "ponderhit" and "isready"); the
+//     front end answers through its Engine (stop, ponder hit). Everything
+//     the search has to tell reaches Report as a SearchReport value.
 //   - TimePolicy: the clock rules. The console's whole seconds with the time
-//     bank, and UCI's milliseconds, are two policies; the search tells the
-//     policy what happened (the clock starts, a move was played from the book
-//     or was the only one, an iteration ended) and asks it whether the time
-//     is up.
+//     bank, and the protocols' milliseconds, are policies; the search tells
+//     the policy what happened (the clock starts, a move was played from the
+//     book or was the only one, an iteration ended) and asks it whether the
+//     time is up and whether another iteration may begin.
 #pragma once
 
 #include <cstdint>
 
 #include "board/board.hpp"
+#include "search/limits.hpp"
 
 namespace tess {
-
-class Worker;
 
 class SearchControl {
   public:
     virtual ~SearchControl() = default;
-    // The front end's input; it may stop the search (Worker::Stop, or the
-    // console's take-back word) or turn it into the engine's own search
-    // (Worker::PonderHit).
-    virtual void Poll(Worker&) {}
-    // After each completed iteration: the worker's PV row 1 and node count
-    // describe it.
-    virtual void ReportIteration(const Worker&, int /*depth*/, int /*score*/) {}
-    virtual void ReportPonderLimit(Worker&) {}
-    // Before a root move of an iteration after the first is searched: the
-    // move and its place in the root list (from 1).
-    virtual void RootMoveStarted(const Worker&, Move /*move*/, int /*number*/) {}
-    // After each reported iteration, whether another may begin.
-    virtual bool StartNextIteration(const Worker&) { return true; }
+    // The front end's input, read while the search runs.
+    virtual void Poll() {}
+    // What the search tells as it runs (on the thread that called Think).
+    virtual void Report(const SearchReport&) {}
+};
+
+// A completed iteration, as the time policy sees it.
+struct IterationFacts {
+    // The first iteration (the one-ply pass).
+    bool first = false;
+    // The score fell to or below the bottom of the iteration's window.
+    bool failedLow = false;
+    // The search is on the opponent's time (pondering or analysing).
+    bool onOpponentsTime = false;
+    // The iteration's best move and its score, from the engine's side.
+    Move best{};
+    int score = 0;
+};
+
+// What comes after a completed iteration.
+enum class IterationVerdict {
+    // Another iteration may begin.
+    Continue,
+    // The search ends at once with the iteration's move; the iteration is
+    // not reported.
+    EndUnreported,
+    // The iteration is reported, and then the search ends.
+    EndReported,
 };
 
 class TimePolicy {
@@ -57,9 +69,11 @@ class TimePolicy {
     // The move came at once: the only legal move, or one from the book.
     virtual void OnlyMovePlayed() {}
     virtual void BookMovePlayed() {}
-    // After an iteration whose score stayed inside its window: true ends
-    // the search with that iteration's move (and the iteration unreported).
-    virtual bool EndAfterIteration() { return false; }
+    // After each completed iteration of a search that has not been told to
+    // stop: whether another may begin.
+    virtual IterationVerdict AfterIteration(const IterationFacts&) {
+        return IterationVerdict::Continue;
+    }
     // A stop ended the search inside an iteration after the second.
     virtual void Interrupted() {}
     // A search on the opponent's time becomes the engine's own search:

@@ -1,5 +1,6 @@
-// What a search is asked and what it answers: the request (position, game
-// history, limits, time policy, allowed root moves) and the result.
+// What a search is asked, what it reports while it runs and what it answers:
+// the request (position, game history, limits, time policy, allowed root
+// moves), the reports handed to the front end, and the result.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,19 @@ enum SearchStateValue : int { SearchRunning = 0, SearchStop = 1 };
 
 // The last iteration depth of a search (NominalDepth of its last iteration).
 constexpr int LastIteration = 50;
+// The deepest search a caller may ask for, in plies as the user counts them
+// (the iteration of NominalDepth d is shown as depth d - 1).
+constexpr int MaxSearchDepth = LastIteration - 1;
+
+// What a search is for.
+//   Move: the engine's own move, under the time policy, with the book and
+//     the shortcut for an only move.
+//   Ponder: thinking on the opponent's time about the reply it expects: no
+//     time rule, book or only-move shortcut until a ponder hit makes it the
+//     engine's own search.
+//   Analysis: the same rules as pondering, but no ponder hit ever comes; the
+//     search ends at its depth or when told.
+enum class SearchMode { Move, Ponder, Analysis };
 
 class TimePolicy;
 class SearchControl;
@@ -27,16 +41,15 @@ struct SearchRequest {
     // The game's earlier positions with the opponent to move (nullptr: none);
     // a root move that repeats one of them scores as a draw.
     const GameHistory* history = nullptr;
-    // Last iteration depth Think may start.
-    int maxDepth = LastIteration;
-    // Nodes after which the search stops (0: no limit).
-    std::int64_t maxNodes = 0;
-    // The search runs on the opponent's time: no time rule, no book, no only
-    // move, until a ponder hit.
-    bool pondering = false;
+    // The deepest iteration, as the user counts depth (1 .. MaxSearchDepth).
+    int depth = MaxSearchDepth;
+    // Nodes of every thread after which the engine's own search stops and
+    // starts no further iteration (0: no limit).
+    std::int64_t nodes = 0;
+    SearchMode mode = SearchMode::Move;
     // The clock rules (nullptr: none, the search ends at its depth or on stop).
     TimePolicy* time = nullptr;
-    // Input, reports and the end of the iterations (nullptr: none).
+    // Input and reports (nullptr: none).
     SearchControl* control = nullptr;
     // The book (nullptr: none).
     BookState* book = nullptr;
@@ -54,10 +67,56 @@ struct RootLine {
     std::vector<Move> moves;
 };
 
+// What a search tells its front end while it runs.
+struct SearchReport {
+    enum class Kind {
+        // A completed iteration: one report per line, best first.
+        Iteration,
+        // The iteration cut short (a stop, the clock, a node limit) whose
+        // best move is played, when that move is not the first of the last
+        // line reported; sent once, as the search ends.
+        CutIteration,
+        // A root move of an iteration after the first is about to be searched.
+        CurrentMove,
+        // A search on the opponent's time reached its last iteration; no
+        // move comes of it.
+        PonderLimit,
+    };
+    Kind kind = Kind::Iteration;
+    // Depth as the user counts it, and the deepest ply reached from the root.
+    int depth = 0;
+    int seldepth = 0;
+    // The line's place among the iteration's lines (from 1) and how many
+    // lines the front end is shown (numbered when two or more).
+    int line = 1;
+    int lines = 1;
+    // From the engine's side; lowerBound: the move was still being searched
+    // again in a wider window.
+    int score = 0;
+    bool lowerBound = false;
+    // Nodes of every thread since the search began (or since the ponder hit).
+    std::int64_t nodes = 0;
+    // Milliseconds since the search began (or since the ponder hit).
+    std::int64_t ms = 0;
+    // The transposition table's fill, per mille.
+    int hashfull = 0;
+    // The line from the root (CurrentMove: the move alone).
+    std::vector<Move> moves;
+    // CurrentMove: its place in the root list (from 1).
+    int moveNumber = 0;
+};
+
 struct SearchResult {
-    // The move chosen (from 0: none) and the reply expected to it.
+    // The move chosen (from 0: none) and the reply expected to it: the next
+    // move of the line the move was found with, or of the last line
+    // reported when that starts with the move (from 0: none known).
     Move best{};
     Move reply{};
+    // The second move of the principal line the search holds as it ends.
+    // After a book move or an only move, which search no iteration, that is
+    // still the line of the search before; the console game's guess at the
+    // user's reply starts from it all the same.
+    Move heldReply{};
     // Score of the last completed iteration, from the engine's side, and its
     // depth (0 when no iteration completed: book, only move, no move).
     int score = 0;
@@ -78,8 +137,8 @@ struct SearchResult {
     // SearchRunning when the search ended on its own (a depth limit, a mate,
     // the time policy), SearchStop when it was told to stop.
     int state = SearchRunning;
-    // The search was still on the opponent's time when it ended.
-    bool pondering = false;
+    // A search on the opponent's time became the engine's own (a ponder hit).
+    bool ponderHit = false;
 };
 
 }  // namespace tess

@@ -18,7 +18,6 @@ namespace tess {
 
 namespace {
 
-constexpr int RootPly = 1;
 constexpr int RootFirst = RootPly * PlySlots;  // slot of the first root move
 
 // Any from above 128 is an engine castling code.
@@ -116,9 +115,12 @@ int Worker::RootSearch(int alpha, int beta) {
     while (i <= last) {
         // Every move after the first is first tried with a null window.
         if (failHigh == 0 && i != RootFirst) beta = alpha + 1;
-        if (request_->control != nullptr)
-            request_->control->RootMoveStarted(*this, Move{stack.MoveFrom[i], stack.MoveTo[i]},
-                                               i - RootFirst + 1);
+        if (request_->control != nullptr) {
+            SearchReport report = ReportNow(SearchReport::Kind::CurrentMove, NominalDepth - RootPly);
+            report.moves.push_back(Move{stack.MoveFrom[i], stack.MoveTo[i]});
+            report.moveNumber = i - RootFirst + 1;
+            Report(report);
+        }
         MoveUndo undo;
         const int after = MakeRootMove(i, undo);
         int r = request_->history != nullptr && request_->history->Repeats(pos)

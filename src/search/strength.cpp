@@ -50,8 +50,7 @@ StrengthLevel LevelForElo(int elo) {
 
 void LimitRequest(const StrengthLevel& level, SearchRequest& request) {
     if (level.Full()) return;
-    request.maxNodes =
-        request.maxNodes > 0 ? std::min(request.maxNodes, level.nodes) : level.nodes;
+    request.nodes = request.nodes > 0 ? std::min(request.nodes, level.nodes) : level.nodes;
     request.multiPV = std::max(request.multiPV, level.lines);
 }
 

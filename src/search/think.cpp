@@ -20,12 +20,12 @@
 #include "search/limits.hpp"
 #include "search/margins.hpp"
 #include "search/state.hpp"
+#include "search/threads.hpp"
 
 namespace tess {
 
 namespace {
 
-constexpr int RootPly = 1;
 constexpr int RootFirst = RootPly * PlySlots;
 constexpr int RootLastSlot = RootFirst + PlySlots - 1;
 // Score of a root move that leaves the engine's king capturable.
@@ -272,6 +272,11 @@ bool Worker::SkipsIteration(int j) const {
     return ((j + HelperSkipPhase[i]) / HelperSkipSize[i]) % 2 != 0;
 }
 
+std::int64_t Worker::AllNodes() const {
+    if (team_ == nullptr) return NodeCount;
+    return NodeCount + team_->HelperNodes() - helperNodesBefore_;
+}
+
 void Worker::Poll() {
     if (request_ == nullptr) return;
     if (sharedStop_ != nullptr) {
@@ -279,19 +284,59 @@ void Worker::Poll() {
         if (sharedStop_->load(std::memory_order_relaxed)) Stop();
         return;
     }
-    // A node budget is the engine's own search's: thinking ahead is not cut.
-    if (Pondering == 0 && request_->maxNodes > 0 && NodeCount >= request_->maxNodes) Stop();
+    // A node limit is the engine's own search's: thinking ahead is not cut.
+    if (Pondering == 0 && request_->nodes > 0 && AllNodes() >= request_->nodes) Stop();
     if (Pondering == 0 && request_->time != nullptr && request_->time->Expired()) Stop();
-    if (request_->control != nullptr) request_->control->Poll(*this);
+    if (request_->control != nullptr) request_->control->Poll();
 }
 
-void Worker::PonderHit() {
-    if (Pondering == 0) return;
+bool Worker::PonderHit() {
+    if (Pondering == 0 || request_ == nullptr || request_->mode != SearchMode::Ponder)
+        return SearchState != SearchRunning;
     Pondering = 0;
-    const bool spent =
-        request_ != nullptr && request_->time != nullptr && request_->time->PonderHit();
+    ponderHit_ = true;
+    const bool spent = request_->time != nullptr && request_->time->PonderHit();
+    // The counts and the shown time start again, the helpers' too.
     NodeCount = 0;
+    if (team_ != nullptr) helperNodesBefore_ = team_->HelperNodes();
+    startMs_ = SteadyMilliseconds();
     if (spent) Stop();
+    return SearchState != SearchRunning;
+}
+
+SearchReport Worker::ReportNow(SearchReport::Kind kind, int depth) const {
+    SearchReport report;
+    report.kind = kind;
+    report.depth = depth;
+    report.seldepth = SelDepthPly - RootPly;
+    report.nodes = AllNodes();
+    report.ms = std::max<std::int32_t>(SteadyMilliseconds() - startMs_, 0);
+    report.hashfull = table->HashFull();
+    return report;
+}
+
+void Worker::Report(const SearchReport& report) const {
+    if (request_ != nullptr && request_->control != nullptr) request_->control->Report(report);
+}
+
+void Worker::ReportIteration(int depth, int score) {
+    SearchReport report = ReportNow(SearchReport::Kind::Iteration, depth);
+    const auto& row = PVTable[RootPly];
+    lastReported_ = row[0];
+    lastReportedReply_ = row[0].from != 0 ? row[1] : Move{};
+    if (Lines.size() < 2) {
+        report.score = score;
+        for (int k = 0; k < PVColumns && row[k].from != 0; ++k) report.moves.push_back(row[k]);
+        Report(report);
+        return;
+    }
+    report.lines = static_cast<int>(Lines.size());
+    for (std::size_t k = 0; k < Lines.size(); ++k) {
+        report.line = static_cast<int>(k) + 1;
+        report.score = Lines[k].score;
+        report.moves = Lines[k].moves;
+        Report(report);
+    }
 }
 
 Move Worker::SearchReply(const SearchRequest& request, int depth) {
@@ -312,11 +357,16 @@ Move Worker::SearchReply(const SearchRequest& request, int depth) {
 SearchResult Worker::Think(const SearchRequest& request) {
     request_ = &request;
     pos = request.position;
-    Pondering = request.pondering ? 1 : 0;
-    MaxIterationDepth = request.maxDepth;
+    Pondering = request.mode == SearchMode::Move ? 0 : 1;
+    ponderHit_ = false;
+    MaxIterationDepth = std::clamp(request.depth, 1, MaxSearchDepth) + 1;
     lastDepth_ = 0;
     lastScore_ = 0;
     cutDepth_ = 0;
+    lastReported_ = lastReportedReply_ = Move{};
+    helperNodesBefore_ = 0;
+    startMs_ = SteadyMilliseconds();
+    ChosenMove = Move{};
     Lines.clear();
     if (request.time != nullptr) request.time->Start();
     Iterate(PrepareRoot());
@@ -327,17 +377,29 @@ SearchResult Worker::Think(const SearchRequest& request) {
     result.depth = lastDepth_;
     result.nodes = NodeCount;
     result.state = SearchState;
-    result.pondering = Pondering != 0;
+    result.ponderHit = ponderHit_;
+    result.heldReply = PVTable[RootPly][1];
     if (lastDepth_ > 0) {
         for (int k = 0; k < PVColumns && PVTable[RootPly][k].from != 0; ++k)
             result.line.push_back(PVTable[RootPly][k]);
-        if (result.line.size() > 1 && result.line[0] == result.best) result.reply = result.line[1];
         result.lines = Lines;
     }
+    if (result.line.size() > 1 && result.line[0] == result.best)
+        result.reply = result.line[1];
+    else if (result.best.from != 0 && lastReported_ == result.best)
+        result.reply = lastReportedReply_;
     if (cutDepth_ > 0 && !result.line.empty() && result.line.front() == result.best) {
         result.cutDepth = cutDepth_;
         result.cutScore = rootScoreSoFar_;
         result.cutLowerBound = rootScoreIsBound_;
+        // The last line shown must start with the move played.
+        if (!(result.best == lastReported_)) {
+            SearchReport report = ReportNow(SearchReport::Kind::CutIteration, cutDepth_);
+            report.score = rootScoreSoFar_;
+            report.lowerBound = rootScoreIsBound_;
+            report.moves = result.line;
+            Report(report);
+        }
     }
     request_ = nullptr;
     return result;
@@ -345,7 +407,6 @@ SearchResult Worker::Think(const SearchRequest& request) {
 
 void Worker::Iterate(int last) {
     TimePolicy* const time = request_->time;
-    SearchControl* const control = request_->control;
     BookState* const book = request_->book;
 
     // Step 6: only move. It takes no time, so the time policy may credit it.
@@ -373,7 +434,7 @@ void Worker::Iterate(int last) {
     int low = -Infinity, high = Infinity;
     for (int j = FirstIteration;; ++j) {
         if (Pondering == 1 && j > PonderIterationLimit) {
-            if (control != nullptr) control->ReportPonderLimit(*this);
+            Report(ReportNow(SearchReport::Kind::PonderLimit, j - 1));
             return;
         }
         // A helper leaves out some iterations, never the first two nor the
@@ -388,17 +449,6 @@ void Worker::Iterate(int last) {
         SelDepthPly = RootPly;
 
         int score = j == FirstIteration ? RootSearchStatic(-Infinity) : RootSearch(low, high);
-
-        // The time rule, skipped after a score that fell out of the bottom
-        // of its window.
-        if (j > FirstIteration && Pondering == 0 && SearchState == SearchRunning && score > low) {
-            if (time != nullptr && time->EndAfterIteration()) {
-                Stop();
-                TakeBestSoFar();
-                return;
-            }
-        }
-
         stack.Ply = RootPly;
 
         // Interrupted iteration: nothing is reported for it; the result
@@ -410,6 +460,24 @@ void Worker::Iterate(int last) {
             return;
         }
 
+        // The time policy's word on the iteration, before any further lines
+        // are searched.
+        IterationVerdict verdict = IterationVerdict::Continue;
+        if (time != nullptr) {
+            IterationFacts facts;
+            facts.first = j == FirstIteration;
+            facts.failedLow = score <= low;
+            facts.onOpponentsTime = Pondering != 0;
+            facts.best = PVTable[RootPly][0];
+            facts.score = score;
+            verdict = time->AfterIteration(facts);
+        }
+        if (verdict == IterationVerdict::EndUnreported) {
+            Stop();
+            TakeBestSoFar();
+            return;
+        }
+
         // Further lines; a stop while they are searched keeps the lines
         // found so far, and the iteration is reported with them.
         if (request_->multiPV > 1) score = SearchMoreLines(j, score, last);
@@ -417,14 +485,15 @@ void Worker::Iterate(int last) {
         SeedKillers(PVRowLimit);
         lastDepth_ = j - 1;
         lastScore_ = score;
-        if (control != nullptr) control->ReportIteration(*this, j - 1, score);
+        ReportIteration(j - 1, score);
         low = score - AspirationHalfWidth;
         high = score + AspirationHalfWidth;
         ChosenMove = PVTable[RootPly][0];
         if (SearchState != SearchRunning) return;
         if (Pondering == 0 && std::abs(score) > MateScoreThreshold) return;
         if (j + 1 > std::min(MaxIterationDepth, LastIteration)) return;
-        if (control != nullptr && !control->StartNextIteration(*this)) return;
+        if (verdict == IterationVerdict::EndReported) return;
+        if (Pondering == 0 && request_->nodes > 0 && AllNodes() >= request_->nodes) return;
     }
 }
 

@@ -67,7 +67,9 @@ class SearchThreads::Helper {
 };
 
 SearchThreads::SearchThreads(TranspositionTable& table)
-    : table_(table), main_(std::make_unique<Worker>(table)) {}
+    : table_(table), main_(std::make_unique<Worker>(table)) {
+    main_->LeadTeam(this);
+}
 
 SearchThreads::~SearchThreads() = default;
 
@@ -90,14 +92,14 @@ SearchResult SearchThreads::Think(const SearchRequest& request) {
     SearchRequest helping;
     helping.position = request.position;
     helping.history = request.history;
-    helping.maxDepth = request.maxDepth;
+    helping.depth = request.depth;
     helping.rootMoves = request.rootMoves;
     stop_.store(false, std::memory_order_relaxed);
     for (auto& h : helpers_) h->Start(helping);
     SearchResult result = main_->Think(request);
     stop_.store(true, std::memory_order_relaxed);
     for (auto& h : helpers_) h->Wait();
-    result.nodes += HelperNodes();
+    result.nodes = main_->AllNodes();
     return result;
 }
 

@@ -8,9 +8,10 @@
 // next, as a game's searches expect. The transposition table is shared: any
 // number of workers may use one table at once.
 //
-// A front end calls Think with a request and reads the result; while Think
-// runs, another thread may call Stop, and the front end's control (from
-// inside Poll) may call Stop or PonderHit.
+// The engine calls Think with a request and hands back the result; while
+// Think runs, another thread may call Stop, and the front end's control
+// (from inside Poll, through the engine) may call Stop or PonderHit. What
+// the search has to tell goes out as SearchReport values.
 #pragma once
 
 #include <array>
@@ -42,7 +43,15 @@ class Worker {
     // The search on the opponent's time becomes the engine's own search:
     // the node count starts again, and the time policy may end the search
     // at once when thinking ahead took longer than the whole move may.
-    void PonderHit();
+    // Nothing for any other search. True when the search is to stop.
+    bool PonderHit();
+    // Told to stop (or stopped by its limits) and not yet started again.
+    bool Stopping() const { return SearchState != SearchRunning; }
+    // Nodes of this search: this worker's, and while it leads a threaded
+    // search, its helpers' too (since the start or the ponder hit).
+    std::int64_t AllNodes() const;
+    // The helpers this worker leads (nullptr: none).
+    void LeadTeam(const class SearchThreads* team) { team_ = team; }
     // The table this worker stores to and probes.
     void UseTable(TranspositionTable& t) { table = &t; }
     // Per-ply arrays, PV and killers empty, counters 0; the history stays.
@@ -180,6 +189,11 @@ class Worker {
     bool RepeatsOnLine(int p) const;
     void SwapSlots(int a, int b);
     int MakeRootMove(int i, MoveUndo& undo);
+    // A report of the given kind with the counters of this moment filled in.
+    SearchReport ReportNow(SearchReport::Kind kind, int depth) const;
+    void Report(const SearchReport& report) const;
+    // Reports a completed iteration: its line, or each of its lines.
+    void ReportIteration(int depth, int score);
     void UnmakeRootMove(const MoveUndo& undo);
     void CreditRootMove(const MoveUndo& undo);
     bool NextToOppKing(int square) const;
@@ -204,6 +218,16 @@ class Worker {
     int rootScoreSoFar_ = 0;
     bool rootScoreIsBound_ = false;
     int cutDepth_ = 0;
+    // The first move of the last line reported and the reply after it.
+    Move lastReported_{};
+    Move lastReportedReply_{};
+    // A ponder hit came during the running search.
+    bool ponderHit_ = false;
+    // When the search (or the ponder hit) began, in SteadyMilliseconds.
+    std::int32_t startMs_ = 0;
+    // The helpers led, and their nodes before the ponder hit (not counted).
+    const SearchThreads* team_ = nullptr;
+    std::int64_t helperNodesBefore_ = 0;
     // MakeHelper's index and stop flag (0 and nullptr: the deciding worker).
     int helperIndex_ = 0;
     const std::atomic<bool>* sharedStop_ = nullptr;

@@ -34,15 +34,16 @@ constexpr const char* BenchPositions[] = {
 
 int RunBench(int depth) {
     std::int64_t nodes = 0;
+    Analysis analysis;
     const auto start = std::chrono::steady_clock::now();
     for (const char* fen : BenchPositions) {
-        const std::string error = SetUpPosition(fen);
+        const std::string error = analysis.SetUp(fen);
         if (!error.empty()) {
             std::fprintf(stderr, "error: bench position \"%s\": %s\n", fen, error.c_str());
             return ErrorExit;
         }
         std::string last;
-        const SearchResult result = RunSearch(depth, true, last);
+        const SearchResult result = analysis.Search(depth, true, last);
         std::printf("%s\n", last.c_str());
         nodes += result.nodes;
     }

@@ -13,7 +13,7 @@
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
-#include "book/probe.hpp"
+#include "engine/engine.hpp"
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
@@ -21,8 +21,6 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
-#include "search/ttable.hpp"
-#include "search/worker.hpp"
 
 namespace tess::tool {
 
@@ -32,16 +30,20 @@ namespace {
 // line without its time field, and the last one is kept.
 class ToolSearchControl : public SearchControl {
   public:
+    explicit ToolSearchControl(const Position& root) : root_(root) {}
+
     std::string lastLine;
     bool quiet = false;
 
-    void ReportIteration(const Worker& engine, int depth, int score) override {
-        char line[512];
-        std::snprintf(line, sizeof line, "%d %d %lld %s", depth, score,
-                      static_cast<long long>(engine.NodeCount), engine.PrincipalVariationText());
-        lastLine = line;
-        if (!quiet) std::printf("%s\n", line);
+    void Report(const SearchReport& report) override {
+        if (report.kind != SearchReport::Kind::Iteration) return;
+        lastLine = std::to_string(report.depth) + " " + std::to_string(report.score) + " " +
+                   std::to_string(report.nodes) + " " + MoveListText(root_, report.moves, MaxPVMoves);
+        if (!quiet) std::printf("%s\n", lastLine.c_str());
     }
+
+  private:
+    const Position& root_;
 };
 
 int Fail(const std::string& message) {
@@ -75,82 +77,73 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
 
-// The tool's engine: one table and one worker, both fresh for every
-// position, and the position set up from the FEN.
-struct ToolEngine {
-    TranspositionTable table;
-    std::unique_ptr<Worker> worker = std::make_unique<Worker>(table);
-    Position position;
-};
+}  // namespace
 
-ToolEngine& Engine() {
-    static ToolEngine engine;
-    return engine;
+Analysis::Analysis() : engine_(std::make_unique<Engine>()) {}
+
+Analysis::~Analysis() = default;
+
+std::string Analysis::SetUp(const std::string& fen) {
+    engine_->NewGame();
+    return SetUpAnalysis(position_, fen);
 }
 
-int Keys() {
-    const Position& pos = Engine().position;
+SearchResult Analysis::Search(int depth, bool quiet, std::string& lastLine) {
+    ToolSearchControl control(position_);
+    control.quiet = quiet;
+    SearchRequest request;
+    request.position = position_;
+    request.depth = depth;
+    request.control = &control;
+    const SearchResult result = engine_->Search(request);
+    lastLine = control.lastLine;
+    return result;
+}
+
+namespace {
+
+int Keys(const Position& pos) {
     std::printf("%u %u %u %u\n", KeyLow(pos.HashKey), KeyHigh(pos.HashKey), KeyLow(pos.PawnHashKey),
                 KeyHigh(pos.PawnHashKey));
     return 0;
 }
 
-int Eval() {
-    Worker& w = *Engine().worker;
-    w.pos = Engine().position;
-    const int balance = PrepareMaterialValues(w.pos, w.evals.PieceValue);
-    w.stack.Ply = 1;
-    BuildPieceLists(w.pos);
-    ComputeHashKeys(w.pos);
-    w.evals.EndgameFlag = EndgameFlagOf(w.pos);
-    const int score =
-        Evaluate(w.pos, w.stack, w.evals, KeyLow(w.pos.HashKey), KeyHigh(w.pos.HashKey),
-                 KeyLow(w.pos.PawnHashKey), KeyHigh(w.pos.PawnHashKey));
-    std::printf("%d %d %d\n", balance, score, w.evals.EndgameFlag);
+// The static evaluation of a fresh evaluator: material balance, score and
+// endgame flag.
+int Eval(const Position& position) {
+    Position pos = position;
+    auto stack = std::make_unique<MoveStack>();
+    auto evals = std::make_unique<EvalState>();
+    const int balance = PrepareMaterialValues(pos, evals->PieceValue);
+    stack->Ply = 1;
+    BuildPieceLists(pos);
+    ComputeHashKeys(pos);
+    evals->EndgameFlag = EndgameFlagOf(pos);
+    const int score = Evaluate(pos, *stack, *evals, KeyLow(pos.HashKey), KeyHigh(pos.HashKey),
+                               KeyLow(pos.PawnHashKey), KeyHigh(pos.PawnHashKey));
+    std::printf("%d %d %d\n", balance, score, evals->EndgameFlag);
     return 0;
 }
 
-int Moves() {
-    Worker& w = *Engine().worker;
-    w.pos = Engine().position;
-    const int last = w.PrepareRoot();
+int Moves(Analysis& analysis) {
     std::string line;
-    for (int i = PlySlots; i <= last; ++i) {
-        line += MoveToText(w.pos, w.stack.MoveFrom[i], w.stack.MoveTo[i]).c_str();
+    for (const Move m : analysis.engine().RootMoves(analysis.position())) {
+        line += MoveToText(analysis.position(), m.from, m.to).c_str();
         line += ' ';
     }
     std::printf("%s\n", line.c_str());
     return 0;
 }
 
-int Search(int depth) {
+int Search(Analysis& analysis, int depth) {
     std::string last;
-    const SearchResult result = RunSearch(depth, false, last);
+    const SearchResult result = analysis.Search(depth, false, last);
     std::printf("bestmove %s\n",
-                MoveToText(Engine().position, result.best.from, result.best.to).c_str());
+                MoveToText(analysis.position(), result.best.from, result.best.to).c_str());
     return 0;
 }
 
 }  // namespace
-
-std::string SetUpPosition(const std::string& fen) {
-    ToolEngine& engine = Engine();
-    engine.table.Clear();
-    engine.worker->Clear();
-    return SetUpAnalysis(engine.position, fen);
-}
-
-SearchResult RunSearch(int depth, bool quiet, std::string& lastLine) {
-    ToolSearchControl control;
-    control.quiet = quiet;
-    SearchRequest request;
-    request.position = Engine().position;
-    request.maxDepth = depth + 1;
-    request.control = &control;
-    const SearchResult result = Engine().worker->Think(request);
-    lastLine = control.lastLine;
-    return result;
-}
 
 }  // namespace tess::tool
 
@@ -181,11 +174,12 @@ int main(int argc, char** argv) {
         return Fail("unknown subcommand \"" + command + "\" (use " + Subcommands + ")");
     }
     if (fenEnd == 0) return Fail(command + " needs a FEN");
-    const std::string error = SetUpPosition(Join(args, 0, fenEnd));
+    Analysis analysis;
+    const std::string error = analysis.SetUp(Join(args, 0, fenEnd));
     if (!error.empty()) return Fail("bad FEN: " + error);
 
-    if (command == "keys") return Keys();
-    if (command == "eval") return Eval();
-    if (command == "moves") return Moves();
-    return Search(depth);
+    if (command == "keys") return Keys(analysis.position());
+    if (command == "eval") return Eval(analysis.position());
+    if (command == "moves") return Moves(analysis);
+    return Search(analysis, depth);
 }

@@ -1,9 +1,15 @@
 // tessaline-tool: analysis and benchmark commands over FEN positions.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "board/position.hpp"
 #include "search/limits.hpp"
+
+namespace tess {
+class Engine;
+}
 
 namespace tess::tool {
 
@@ -13,13 +19,25 @@ constexpr int ErrorExit = 2;
 constexpr int MinDepth = 1;
 constexpr int MaxDepth = 49;
 
-// A fresh table and worker, then the FEN position; "" on success, else
-// what is wrong with the FEN.
-std::string SetUpPosition(const std::string& fen);
-// Searches the position as "search" does: the depth cap, no time rule, no
-// book. Prints one line per completed iteration unless quiet; leaves the
-// text of the last line in lastLine (empty when none was printed).
-SearchResult RunSearch(int depth, bool quiet, std::string& lastLine);
+// The tool's engine and the position it analyses.
+class Analysis {
+  public:
+    Analysis();
+    ~Analysis();
+    // A fresh table and workers, then the FEN position; "" on success, else
+    // what is wrong with the FEN.
+    std::string SetUp(const std::string& fen);
+    // Searches the position as "search" does: the depth cap, no time rule,
+    // no book. Prints one line per completed iteration unless quiet; leaves
+    // the text of the last line in lastLine (empty when none was printed).
+    SearchResult Search(int depth, bool quiet, std::string& lastLine);
+    const Position& position() const { return position_; }
+    Engine& engine() { return *engine_; }
+
+  private:
+    std::unique_ptr<Engine> engine_;
+    Position position_;
+};
 // "bench [DEPTH]": the built-in positions; returns the exit status.
 int RunBench(int depth);
 // Default depth of "bench".

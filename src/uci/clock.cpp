@@ -40,6 +40,11 @@ MoveBudget BudgetFor(const GoLimits& limits, bool whiteToMove, std::int64_t over
     return budget;
 }
 
+IterationVerdict UciTimePolicy::AfterIteration(const IterationFacts& facts) {
+    IterationDone(facts.best, facts.score);
+    return BudgetTimePolicy::AfterIteration(facts);
+}
+
 void UciTimePolicy::IterationDone(Move best, int score) {
     changes_ /= 2;
     drop_ = 0;
@@ -62,13 +67,7 @@ std::int64_t UciTimePolicy::SoftLimit() const {
     double factor = 1 + BestMoveChangeStretch * changes_ + drop_;
     if (stable_ >= StableIterations && drop_ == 0) factor *= StableShrink;
     factor = std::min(factor, MaxSoftStretch);
-    return static_cast<std::int64_t>(budget_.softMs * factor);
-}
-
-bool UciTimePolicy::PonderHit() {
-    const std::int32_t pondered = Elapsed();
-    start_ = Milliseconds();
-    return budget_.hardMs > 0 && pondered > budget_.hardMs;
+    return static_cast<std::int64_t>(Budget().softMs * factor);
 }
 
 }  // namespace tess::uci

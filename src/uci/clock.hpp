@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "board/board.hpp"
+#include "engine/frontend.hpp"
 #include "search/control.hpp"
 
 namespace tess::uci {
@@ -28,14 +29,6 @@ struct GoLimits {
     std::int64_t nodes = 0;
     bool infinite = false;
     bool ponder = false;
-};
-
-// Milliseconds one move may take: the search is cut at hardMs, and an
-// iteration that ends after softMs (stretched or shrunk by how the search
-// goes) ends the move. 0 means no limit.
-struct MoveBudget {
-    std::int64_t hardMs = 0;
-    std::int64_t softMs = 0;
 };
 
 // Moves assumed still to come when the GUI does not say (sudden death).
@@ -72,31 +65,21 @@ constexpr double MaxSoftStretch = 2.0;
 // than a safe share of the time left.
 MoveBudget BudgetFor(const GoLimits& limits, bool whiteToMove, std::int64_t overheadMs);
 
-// The UCI clock as the search's time policy. Its clock starts when the
-// policy is made (when "go" is read) and again at a ponder hit; the search's
-// own restarts of the clock leave it alone, so "info time" and the limits
-// count from the command.
-class UciTimePolicy : public TimePolicy {
+// The UCI clock as the search's time policy: the move's budget, counted from
+// "go" (and from a ponder hit), with a soft limit that follows the search.
+class UciTimePolicy : public BudgetTimePolicy {
   public:
-    explicit UciTimePolicy(MoveBudget budget) : budget_(budget), start_(Milliseconds()) {}
+    explicit UciTimePolicy(MoveBudget budget) : BudgetTimePolicy(budget) {}
 
-    // Milliseconds since the clock started.
-    std::int32_t Elapsed() { return Milliseconds() - start_; }
-    // The hard limit is reached.
-    bool Expired() override { return budget_.hardMs > 0 && Elapsed() >= budget_.hardMs; }
-    // The clock starts again; true when the time already spent thinking
-    // ahead exceeds the whole move's time.
-    bool PonderHit() override;
+    // Each completed iteration (thinking ahead too) moves the soft limit;
+    // on the engine's own time no iteration begins once it has passed.
+    IterationVerdict AfterIteration(const IterationFacts& facts) override;
     // A completed iteration's best move and score (from the engine's side).
     void IterationDone(Move best, int score);
     // The soft limit as the search so far has stretched or shrunk it.
-    std::int64_t SoftLimit() const;
-    // A new iteration may begin: the soft limit has not passed.
-    bool NewIterationAllowed() { return budget_.softMs == 0 || Elapsed() < SoftLimit(); }
+    std::int64_t SoftLimit() const override;
 
   private:
-    MoveBudget budget_;
-    std::int32_t start_;
     // The last iteration's best move and score, the fading count of best
     // move changes, the iterations the best move has stood, and the
     // stretch for the last score drop.

@@ -8,9 +8,9 @@
 #include "board/gamemove.hpp"
 #include "board/gamerules.hpp"
 #include "board/history.hpp"
+#include "engine/engine.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
-#include "search/worker.hpp"
 #include "uci/clock.hpp"
 #include "uci/control.hpp"
 #include "uci/info.hpp"
@@ -20,9 +20,6 @@
 namespace tess::uci {
 
 namespace {
-
-constexpr int RootPly = 1;
-constexpr int RootFirst = RootPly * PlySlots;
 
 // Reads "go" into limits and the root moves it allows ("searchmoves",
 // each a legal move of root; the list stops at the first word that is not).
@@ -58,7 +55,7 @@ void ReadGo(const std::vector<std::string>& words, const Position& root, GoLimit
             else if (w == "movetime")
                 g.moveTime = std::max<std::int64_t>(v, 0);
             else if (w == "depth")
-                g.depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, LastIteration));
+                g.depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, MaxSearchDepth));
             else if (w == "nodes")
                 g.nodes = std::max<std::int64_t>(v, 1);
             else
@@ -76,7 +73,7 @@ std::vector<Move> RootMoves(const Position& root, const std::vector<Move>& searc
 
 // Blocks until "stop", "ponderhit", "quit", another command for the loop, or
 // the end of input: a search that must not end on its own has ended.
-void WaitForStop(Session& s, UciControl& control, Worker& worker) {
+void WaitForStop(Session& s, UciControl& control, bool& pondering) {
     std::string line;
     while (!s.quit && !s.hasPending) {
         if (!ReadLine(s.input, line)) {
@@ -84,44 +81,31 @@ void WaitForStop(Session& s, UciControl& control, Worker& worker) {
             return;
         }
         const std::vector<std::string> words = Words(line);
-        if (!words.empty() && words[0] == "ponderhit" && worker.Pondering != 0) {
-            worker.Pondering = 0;
+        if (!words.empty() && words[0] == "ponderhit" && pondering) {
+            pondering = false;
             return;  // the move's search has already reached its end
         }
-        if (control.HandleLine(worker, line)) return;
+        if (control.HandleLine(line)) return;
     }
 }
 
 // The "bestmove" line (with "ponder" when asked for and known).
-std::string BestMoveLine(Session& s, const Position& root, const UciControl& control, Move best,
-                         const RootLine& chosen) {
-    Worker& worker = s.threads.Main();
+std::string BestMoveLine(const Session& s, const Position& root, const SearchResult& result) {
+    Move best = result.best;
     std::string bestText = best.from != 0 ? MoveTextOf(root, best) : "";
     if (bestText.empty()) {
         // The search always leaves a move when there is one; should it not,
-        // the first legal move of the root list is better than none.
-        worker.pos = root;
-        const int last = worker.PrepareRoot();
-        if (last >= RootFirst) {
-            best = Move{worker.stack.MoveFrom[RootFirst], worker.stack.MoveTo[RootFirst]};
+        // any legal move is better than none.
+        const std::vector<Move> legal = LegalMoves(root);
+        if (!legal.empty()) {
+            best = legal.front();
             bestText = MoveTextOf(root, best);
         }
     }
     if (bestText.empty()) return "bestmove 0000";
     std::string reply = "bestmove " + bestText;
-    // The expected answer, when the search has one and it is legal: from
-    // the line of the interrupted iteration if it got that far, else from
-    // the last one reported.
-    const auto& pv = worker.PVTable[RootPly];
-    Move answer{};
-    if (chosen.moves.size() > 1 && chosen.moves[0] == best)
-        answer = chosen.moves[1];
-    else if (pv[0] == best && pv[1].from != 0)
-        answer = pv[1];
-    else if (control.reportedBest == best)
-        answer = control.reportedAnswer;
-    if (s.options.ponder && control.iterations > 0) {
-        const std::string answerText = ReplyTextOf(root, best, answer);
+    if (s.options.ponder && result.depth > 0) {
+        const std::string answerText = ReplyTextOf(root, best, result.reply);
         if (!answerText.empty()) reply += " ponder " + answerText;
     }
     return reply;
@@ -139,40 +123,28 @@ void Go(Session& s, const std::string& line) {
     FillRepetitions(s.game.positions, *history);
 
     UciTimePolicy time(BudgetFor(g, root.EngineColor == 1, s.options.moveOverhead));
-    UciControl control(s, root, time, g.nodes);
+    UciControl control(s, root, time);
 
     SearchRequest request;
     request.position = root;
     request.history = history.get();
-    request.maxDepth = std::min(g.depth > 0 ? g.depth + 1 : LastIteration, s.depthCap + 1);
-    request.maxNodes = g.nodes;
-    request.pondering = g.ponder;
+    request.depth = std::min(g.depth > 0 ? g.depth : MaxSearchDepth, s.depthCap);
+    request.nodes = g.nodes;
+    request.mode = g.ponder ? SearchMode::Ponder : SearchMode::Move;
     request.time = &time;
     request.control = &control;
     request.book = !s.options.ownBook || g.infinite ? nullptr : &s.book;
     request.rootMoves = RootMoves(root, searchMoves);
-    request.multiPV = static_cast<int>(s.options.multiPV);
-    const StrengthLevel level =
-        s.options.limitStrength ? LevelForElo(static_cast<int>(s.options.elo)) : StrengthLevel{};
-    LimitRequest(level, request);
-
-    Worker& worker = s.threads.Main();
-    worker.ChosenMove = Move{};
-    const SearchResult result = s.threads.Think(request);
+    s.engine.SetLines(static_cast<int>(s.options.multiPV));
+    s.engine.SetLevel(s.options.limitStrength ? LevelForElo(static_cast<int>(s.options.elo))
+                                              : StrengthLevel{});
+    const SearchResult result = s.engine.Search(request);
 
     // "infinite" and "ponder" searches end only when told.
-    if ((g.infinite || worker.Pondering != 0) && !control.stopped && !s.quit && !s.hasPending)
-        WaitForStop(s, control, worker);
-    worker.Pondering = 0;
-
-    control.ReportCutIteration(worker, result);
-    RootLine chosen;
-    Move best = result.best;
-    if (!level.Full()) {
-        chosen = ChooseLevelLine(level, result, s.levelRandom);
-        if (!chosen.moves.empty()) best = chosen.moves.front();
-    }
-    Send(BestMoveLine(s, root, control, best, chosen));
+    bool pondering = g.ponder && !result.ponderHit;
+    if ((g.infinite || pondering) && !control.stopped && !s.quit && !s.hasPending)
+        WaitForStop(s, control, pondering);
+    Send(BestMoveLine(s, root, result));
 }
 
 }  // namespace tess::uci

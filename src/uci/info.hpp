@@ -7,6 +7,7 @@
 
 #include "board/board.hpp"
 #include "board/position.hpp"
+#include "search/limits.hpp"
 
 namespace tess::uci {
 
@@ -16,26 +17,9 @@ void Send(const std::string& line);
 // "cp 31", "mate 3", "mate -2" for a score from the engine's side.
 std::string ScoreText(int score);
 
-// What an "info" line of a completed iteration tells.
-struct IterationInfo {
-    int depth = 0;
-    // The deepest ply from the root that the iteration reached.
-    int seldepth = 0;
-    // The line's place among several (0: the only line, not numbered).
-    int multipv = 0;
-    int score = 0;
-    // The score is only a lower bound.
-    bool lowerBound = false;
-    std::int64_t ms = 0;
-    std::int64_t nodes = 0;
-    // The table's fill in per mille.
-    int hashfull = 0;
-};
-
-// The "info" line of a completed iteration with its line (at most
-// MaxPVMoves moves of line, which ends at a move from 0 or after count
-// moves; engine-relative to root).
-std::string InfoLine(const Position& root, const IterationInfo& info, const Move* line,
-                     int count);
+// The "info" line of an iteration's report (at most MaxPVMoves moves of its
+// line, engine-relative to root): numbered with "multipv" when the report
+// is one of two or more lines shown.
+std::string InfoLine(const Position& root, const SearchReport& report);
 
 }  // namespace tess::uci

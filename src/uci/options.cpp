@@ -8,7 +8,7 @@
 #include "board/version.hpp"
 #include "book/compiler.hpp"
 #include "book/location.hpp"
-#include "search/threads.hpp"
+#include "engine/engine.hpp"
 #include "uci/info.hpp"
 #include "uci/words.hpp"
 
@@ -66,9 +66,9 @@ void SendIdentity() {
     Send("option name Hash type spin default " + std::to_string(DefaultHashMegabytes) + " min " +
          std::to_string(MinHashMegabytes) + " max " + std::to_string(MaxHashMegabytes));
     Send("option name Clear Hash type button");
-    Send("option name Threads type spin default 1 min " + std::to_string(MinThreads) + " max " +
-         std::to_string(MaxThreads));
-    Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPV));
+    Send("option name Threads type spin default 1 min " + std::to_string(MinSearchThreads) + " max " +
+         std::to_string(MaxSearchThreads));
+    Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxSearchLines));
     Send("option name UCI_LimitStrength type check default false");
     Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
          std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
@@ -121,7 +121,7 @@ OptionChange SetOption(Options& options, const std::string& line) {
         if (spin(MinHashMegabytes, MaxHashMegabytes, options.hashMegabytes))
             return OptionChange::Hash;
     } else if (name == "multipv") {
-        spin(1, MaxMultiPV, options.multiPV);
+        spin(MinSearchLines, MaxSearchLines, options.multiPV);
     } else if (name == "uci_limitstrength") {
         options.limitStrength = Lower(value) == "true";
     } else if (name == "uci_elo") {
@@ -129,7 +129,7 @@ OptionChange SetOption(Options& options, const std::string& line) {
     } else if (name == "clear hash") {
         return OptionChange::ClearHash;
     } else if (name == "threads") {
-        if (spin(MinThreads, MaxThreads, options.threads)) return OptionChange::Threads;
+        if (spin(MinSearchThreads, MaxSearchThreads, options.threads)) return OptionChange::Threads;
     }
     return OptionChange::None;
 }

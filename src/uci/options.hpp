@@ -6,17 +6,13 @@
 #include <string>
 
 #include "book/location.hpp"
+#include "engine/engine.hpp"
 #include "search/strength.hpp"
 
 namespace tess::uci {
 
 constexpr std::int64_t DefaultMoveOverhead = 30;
 constexpr std::int64_t MaxMoveOverhead = 5000;
-// The table in MiB: the default is the table a fresh engine starts with.
-constexpr std::int64_t DefaultHashMegabytes = 8;
-constexpr std::int64_t MinHashMegabytes = 1;
-constexpr std::int64_t MaxHashMegabytes = 65536;
-constexpr std::int64_t MaxMultiPV = 64;
 
 struct Options {
     bool ponder = false;

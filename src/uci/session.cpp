@@ -21,11 +21,10 @@ namespace tess::uci {
 
 namespace {
 
-// Empty tables, a fresh worker and the book's fresh life, as at the start
+// Empty tables, fresh workers and the book's fresh life, as at the start
 // of a game.
 void NewGame(Session& s) {
-    s.table.Clear();
-    s.threads.Clear();
+    s.engine.NewGame();
     s.book.NewGame();
     s.game.Start();
 }
@@ -35,17 +34,16 @@ void ApplyOption(Session& s, OptionChange change) {
     if (change == OptionChange::BookFile) {
         s.book.Files = CompileBooks(s.options, true);
     } else if (change == OptionChange::Hash) {
-        const std::size_t buckets = TranspositionTable::BucketsFor(s.options.hashMegabytes);
-        if (buckets != s.table.Buckets() && !s.table.Resize(buckets)) {
+        if (!s.engine.SetHashMegabytes(s.options.hashMegabytes)) {
             Send("info string Hash " + std::to_string(s.options.hashMegabytes) +
-                 " MiB cannot be had; the table keeps its " + std::to_string(s.table.Megabytes()) +
-                 " MiB");
-            s.options.hashMegabytes = static_cast<std::int64_t>(s.table.Megabytes());
+                 " MiB cannot be had; the table keeps its " +
+                 std::to_string(s.engine.HashMegabytes()) + " MiB");
+            s.options.hashMegabytes = s.engine.HashMegabytes();
         }
     } else if (change == OptionChange::ClearHash) {
-        s.table.Clear();
+        s.engine.ClearHash();
     } else if (change == OptionChange::Threads) {
-        const int made = s.threads.SetCount(static_cast<int>(s.options.threads));
+        const int made = s.engine.SetThreads(static_cast<int>(s.options.threads));
         if (made != s.options.threads) {
             Send("info string Threads " + std::to_string(s.options.threads) +
                  " cannot be had; the search runs on " + std::to_string(made));
@@ -82,7 +80,7 @@ void Handle(Session& s, const std::string& line) {
 void RunSession(ByteReader& in, int depthCap) {
     auto session = std::make_unique<Session>(in);
     Session& s = *session;
-    s.depthCap = std::clamp(depthCap, 1, LastIteration);
+    s.depthCap = std::clamp(depthCap, 1, MaxSearchDepth);
     NewGame(s);
     s.book.Files = CompileBooks(s.options, false);
     std::string line;

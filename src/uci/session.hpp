@@ -14,6 +14,6 @@ int RunUci(ByteReader& in);
 // The same loop without the greeting, reading from in until "quit" or the
 // end of input, every search capped at depthCap plies (tests and fuzzing;
 // the engine's own limit still holds).
-void RunSession(ByteReader& in, int depthCap = LastIteration);
+void RunSession(ByteReader& in, int depthCap = MaxSearchDepth);
 
 }  // namespace tess::uci

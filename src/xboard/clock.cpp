@@ -25,6 +25,9 @@ constexpr std::int64_t SoftShareNum = 1;
 constexpr std::int64_t SoftShareDen = 2;
 // "st" moves stop this much early (at most half the time).
 constexpr std::int64_t FixedMoveMarginMs = 30;
+// "st 0" is a time per move under a second; with no "time" yet to say how
+// much, a move takes this long.
+constexpr std::int64_t UnreportedMoveMs = 100;
 constexpr std::int64_t ShortestMoveMs = 1;
 
 // Reads "M" or "M:SS" minutes into milliseconds.
@@ -59,6 +62,16 @@ bool XboardClock::SetLevel(const char* fields) {
     baseMs = baseTime;
     incrementMs = static_cast<std::int64_t>(seconds * MsPerSecond);
     fixedMs = 0;
+    timePerMove = false;
+    return true;
+}
+
+bool XboardClock::SetMoveTime(const char* seconds) {
+    char* end = nullptr;
+    const long long whole = std::strtoll(seconds, &end, 10);
+    if (end == seconds || whole < 0) return false;
+    fixedMs = std::min<long long>(whole, 1000000) * MsPerSecond;
+    timePerMove = true;
     return true;
 }
 
@@ -67,6 +80,16 @@ MoveBudget XboardClock::Budget(int movesMade) const {
     if (fixedMs > 0) {
         budget.hardMs =
             std::max(fixedMs - std::min(FixedMoveMarginMs, fixedMs / 2), ShortestMoveMs);
+        return budget;
+    }
+    if (timePerMove) {
+        // "st 0": the time the GUI gives this move, less the reserves.
+        if (ownMs < 0) {
+            budget.hardMs = UnreportedMoveMs;
+            return budget;
+        }
+        const std::int64_t given = std::min(ownMs, MsPerSecond);
+        budget.hardMs = std::max(given - LagReserveMs - given / ReserveDivisor, ShortestMoveMs);
         return budget;
     }
     const std::int64_t left = ownMs >= 0 ? ownMs : baseMs;
@@ -80,12 +103,6 @@ MoveBudget XboardClock::Budget(int movesMade) const {
     budget.hardMs = std::max(std::min(share, cap), ShortestMoveMs);
     budget.softMs = std::max(budget.hardMs * SoftShareNum / SoftShareDen, ShortestMoveMs);
     return budget;
-}
-
-bool XboardTimePolicy::PonderHit() {
-    const std::int32_t pondered = Elapsed();
-    start_ = Milliseconds();
-    return budget_.hardMs > 0 && pondered > budget_.hardMs;
 }
 
 }  // namespace tess::xboard

@@ -9,16 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/frontend.hpp"
 #include "search/control.hpp"
 
 namespace tess::xboard {
-
-// Milliseconds one move may take: the search stops at hardMs and starts no
-// new iteration after softMs. 0 means no limit.
-struct MoveBudget {
-    std::int64_t hardMs = 0;
-    std::int64_t softMs = 0;
-};
 
 struct XboardClock {
     // "level MPS BASE INC": moves per control (0: the whole game), the
@@ -26,8 +20,13 @@ struct XboardClock {
     int movesPerControl = 0;
     std::int64_t baseMs = 5 * 60 * 1000;
     std::int64_t incrementMs = 0;
-    // "st N": every move N seconds (0: not set).
+    // "st N": every move N seconds (0: not set, or "st 0").
     std::int64_t fixedMs = 0;
+    // An "st" came, even "st 0", and no "level" since. A GUI that writes
+    // whole seconds sends "st 0" for a time per move under a second; then
+    // each move takes its time from the last "time", which such a GUI sets
+    // afresh for every move.
+    bool timePerMove = false;
     // The last "time" and "otim" (-1: none since the game began).
     std::int64_t ownMs = -1;
     std::int64_t opponentMs = -1;
@@ -35,6 +34,9 @@ struct XboardClock {
     // Reads a "level" line ("level 40 5 0", "level 0 2:30 1.5"); false,
     // and the clock as it was, when a field is missing or not a number.
     bool SetLevel(const char* fields);
+    // Reads an "st" line's whole seconds per move ("st 3", "st 0"); false,
+    // and the clock as it was, when it is not a number or is negative.
+    bool SetMoveTime(const char* seconds);
     // A new game: the control stays, the clocks reported go.
     void NewGame() { ownMs = opponentMs = -1; }
     // The budget of the engine's next move, the engine having made
@@ -42,24 +44,9 @@ struct XboardClock {
     MoveBudget Budget(int movesMade) const;
 };
 
-// The clock as the search's time policy. It starts when made, and again at
-// a ponder hit, whose budget is given then.
-class XboardTimePolicy : public TimePolicy {
-  public:
-    explicit XboardTimePolicy(MoveBudget budget) : budget_(budget), start_(Milliseconds()) {}
-
-    std::int32_t Elapsed() { return Milliseconds() - start_; }
-    bool Expired() override { return budget_.hardMs > 0 && Elapsed() >= budget_.hardMs; }
-    bool NewIterationAllowed() { return budget_.softMs == 0 || Elapsed() < budget_.softMs; }
-    // The budget the move gets when the opponent plays the predicted move.
-    void SetBudget(MoveBudget budget) { budget_ = budget; }
-    // The clock starts again; true when thinking ahead has already taken
-    // more than the whole move may.
-    bool PonderHit() override;
-
-  private:
-    MoveBudget budget_;
-    std::int32_t start_;
-};
+// The clock as the search's time policy: the move's budget, counted from
+// when the search starts and again from a ponder hit, whose budget is given
+// then.
+using XboardTimePolicy = BudgetTimePolicy;
 
 }  // namespace tess::xboard

@@ -9,7 +9,6 @@
 
 #include "board/gamemove.hpp"
 #include "board/linetext.hpp"
-#include "search/worker.hpp"
 #include "xboard/command.hpp"
 #include "xboard/output.hpp"
 
@@ -17,9 +16,6 @@ namespace tess::xboard {
 
 namespace {
 
-// Input is looked at during a search at most this often (milliseconds).
-constexpr std::int32_t InputCheckInterval = 2;
-constexpr int RootPly = 1;
 // A draw offer is taken when the engine's last score is this far below
 // even (engine units, a pawn being 105): the engine expects to lose.
 constexpr int DrawAcceptScore = -300;
@@ -63,7 +59,7 @@ std::int64_t NumberOf(const std::string& text) { return std::strtoll(text.c_str(
 
 }  // namespace
 
-bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searching) {
+bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
     const std::string word = CommandWord(line);
     const std::string arg = Argument(line);
     if (word.empty() || IsLoopCommand(word)) return word.empty();
@@ -84,12 +80,11 @@ bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searc
     } else if (word == "level") {
         if (!s.clock.SetLevel(arg.c_str())) Send("Error (bad level): " + line);
     } else if (word == "st") {
-        const std::int64_t seconds = NumberOf(arg);
-        if (seconds > 0) s.clock.fixedMs = std::min<std::int64_t>(seconds, 1000000) * 1000;
+        s.clock.SetMoveTime(arg.c_str());
     } else if (word == "sd") {
         const std::int64_t depth = NumberOf(arg);
         if (depth > 0)
-            s.maxDepth = static_cast<int>(std::min<std::int64_t>(depth + 1, LastIteration));
+            s.maxDepth = static_cast<int>(std::min<std::int64_t>(depth, MaxSearchDepth));
     } else if (word == "hint") {
         if (!s.expectedReply.empty()) Send("Hint: " + s.expectedReply);
     } else if (word == "bk") {
@@ -100,8 +95,7 @@ bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searc
     } else if (word == ".") {
         if (s.analyzing) {
             const std::int32_t cs = (SteadyMilliseconds() - s.searchStart) / MsPerCentisecond;
-            const std::int64_t nodes =
-                searching ? searching->NodeCount + s.threads.HelperNodes() : s.lastNodes;
+            const std::int64_t nodes = searching ? s.engine.Nodes() : s.lastNodes;
             const std::size_t moves = LegalMoves(s.game.Current()).size();
             Send("stat01: " + std::to_string(cs) + " " + std::to_string(nodes) + " " +
                  std::to_string(s.lastDepth) + " 0 " + std::to_string(moves));
@@ -121,7 +115,8 @@ bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searc
         }
     } else if (word == "cores") {
         // Taken up when the next search starts.
-        s.cores = static_cast<int>(std::clamp<std::int64_t>(NumberOf(arg), MinThreads, MaxThreads));
+        s.cores = static_cast<int>(
+            std::clamp<std::int64_t>(NumberOf(arg), MinSearchThreads, MaxSearchThreads));
     } else if (word == "xboard" || word == "accepted" || word == "rejected" || word == "random" ||
                word == "name" || word == "rating" || word == "computer" || word == "ics" ||
                word == "egtpath") {
@@ -138,54 +133,32 @@ XboardControl::XboardControl(Session& session, SearchKind kind, const Position& 
       kind_(kind),
       root_(root),
       time_(time),
-      lastInputCheck_(time.Milliseconds()) {}
+      input_(session.input, MaxCommandChars, time) {}
 
-void XboardControl::Poll(Worker& worker) {
-    const std::int32_t now = time_.Milliseconds();
-    if (now - lastInputCheck_ < InputCheckInterval) return;
-    lastInputCheck_ = now;
-    while (worker.SearchState == SearchRunning && session_.input.LineWaiting()) {
-        std::string line;
-        if (!ReadTextLine(session_.input, line, MaxCommandChars)) {
-            session_.quit = true;
-            worker.Stop();
-            break;
-        }
-        if (HandleLine(worker, line)) worker.Stop();
+void XboardControl::Poll() {
+    input_.Poll(session_.engine, session_.quit,
+                [this](const std::string& line) { return HandleLine(line); });
+}
+
+void XboardControl::Report(const SearchReport& report) {
+    Session& s = session_;
+    if (report.kind == SearchReport::Kind::Iteration) {
+        s.lastScore = report.score;
+        s.lastDepth = report.depth;
+        s.lastNodes = report.nodes;
+        if (kind_ == SearchKind::Analysis && !report.moves.empty())
+            s.expectedReply = MoveTextOf(root_, report.moves.front());
+    } else if (report.kind != SearchReport::Kind::CutIteration || kind_ != SearchKind::Move ||
+               interrupted || s.quit) {
+        return;
+    }
+    if (s.post) {
+        const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
+        Send(ThinkingLine(root_, report.depth, report.score, ms, report.nodes, report.moves));
     }
 }
 
-void XboardControl::ReportIteration(const Worker& worker, int depth, int score) {
-    Session& s = session_;
-    s.lastScore = score;
-    s.lastDepth = depth;
-    s.lastNodes = worker.NodeCount + s.threads.HelperNodes();
-    const auto& line = worker.PVTable[RootPly];
-    reportedBest = line[0];
-    reportedReply = line[0].from != 0 ? line[1] : Move{};
-    if (kind_ == SearchKind::Analysis && line[0].from != 0)
-        s.expectedReply = MoveTextOf(root_, line[0]);
-    if (!s.post) return;
-    const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-    Send(ThinkingLine(root_, depth, score, ms, s.lastNodes, line.data()));
-}
-
-void XboardControl::ReportCutIteration(const Worker& worker, const SearchResult& result) {
-    Session& s = session_;
-    if (!s.post || result.cutDepth == 0 || result.best == reportedBest) return;
-    std::vector<Move> line = result.line;
-    line.push_back(Move{});  // the end of the line
-    const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-    Send(ThinkingLine(root_, result.cutDepth, result.cutScore, ms,
-                      worker.NodeCount + s.threads.HelperNodes(), line.data()));
-}
-
-bool XboardControl::StartNextIteration(const Worker&) {
-    if (kind_ == SearchKind::Move || ponderHit) return time_.NewIterationAllowed();
-    return true;
-}
-
-bool XboardControl::HandleLine(Worker& worker, const std::string& line) {
+bool XboardControl::HandleLine(const std::string& line) {
     Session& s = session_;
     const std::string word = CommandWord(line);
     const bool ownMove = kind_ == SearchKind::Move || ponderHit;
@@ -204,11 +177,10 @@ bool XboardControl::HandleLine(Worker& worker, const std::string& line) {
             ponderHit = true;
             time_.SetBudget(s.clock.Budget(s.game.MovesOf(root_.EngineColor)));
             if (!searchRunning) return true;
-            worker.PonderHit();
-            return worker.SearchState != SearchRunning;
+            return s.engine.PonderHit();
         }
     }
-    if (HandleQuietCommand(s, line, searchRunning ? &worker : nullptr)) {
+    if (HandleQuietCommand(s, line, searchRunning)) {
         if (word == "easy" && kind_ == SearchKind::Ponder && !ponderHit) {
             interrupted = true;
             return true;

@@ -31,17 +31,15 @@ class XboardControl : public SearchControl {
   public:
     XboardControl(Session& session, SearchKind kind, const Position& root, XboardTimePolicy& time);
 
-    void Poll(Worker& worker) override;
-    void ReportIteration(const Worker& worker, int depth, int score) override;
-    // The thinking line of an iteration cut short, when it starts with a
-    // move other than the last one reported: the last line shown then
-    // starts with the move played.
-    void ReportCutIteration(const Worker& worker, const SearchResult& result);
-    bool StartNextIteration(const Worker& worker) override;
+    void Poll() override;
+    // The thinking lines (with "post"), the last score, depth and nodes;
+    // an analysis's best move as the hint. The line of an iteration cut
+    // short is shown for the engine's own move only.
+    void Report(const SearchReport& report) override;
 
     // Handles one line read during the search (or while a search that has
     // reached its end waits for the input); true when the search is over.
-    bool HandleLine(Worker& worker, const std::string& line);
+    bool HandleLine(const std::string& line);
 
     // "?" asked for the move now.
     bool moveNow = false;
@@ -49,14 +47,10 @@ class XboardControl : public SearchControl {
     bool interrupted = false;
     // The predicted move came while thinking ahead: the game has it now.
     bool ponderHit = false;
-    // The first two moves of the last reported line: the best move and the
-    // reply expected to it.
-    Move reportedBest{};
-    Move reportedReply{};
     // The move pondered on (SearchKind::Ponder).
     std::string predicted;
-    // The worker's Think is running (false while a search that reached its
-    // end waits for the input).
+    // The search is running (false while a search that reached its end
+    // waits for the input).
     bool searchRunning = true;
 
   private:
@@ -64,11 +58,11 @@ class XboardControl : public SearchControl {
     SearchKind kind_;
     const Position& root_;
     XboardTimePolicy& time_;
-    std::int32_t lastInputCheck_;
+    InputPoller input_;
 };
 
 // Answers a command that needs no search to end ("." "hint" "draw" "time"
-// ...); false when line is not one of them.
-bool HandleQuietCommand(Session& s, const std::string& line, const Worker* searching);
+// ...); false when line is not one of them. searching: a search is running.
+bool HandleQuietCommand(Session& s, const std::string& line, bool searching);
 
 }  // namespace tess::xboard

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "board/position.hpp"
@@ -18,6 +19,6 @@ void Send(const std::string& line);
 int ProtocolScore(int score);
 // "ply score time nodes pv": time in centiseconds, the line as legal moves.
 std::string ThinkingLine(const Position& root, int depth, int score, std::int64_t ms,
-                         std::int64_t nodes, const Move* line);
+                         std::int64_t nodes, const std::vector<Move>& line);
 
 }  // namespace tess::xboard

@@ -16,7 +16,6 @@
 #include "book/compiler.hpp"
 #include "book/location.hpp"
 #include "board/linetext.hpp"
-#include "search/worker.hpp"
 #include "xboard/command.hpp"
 #include "xboard/control.hpp"
 #include "xboard/output.hpp"
@@ -25,10 +24,6 @@
 namespace tess::xboard {
 
 namespace {
-
-// A transposition table bucket: two slots of two 64-bit words.
-constexpr std::size_t BucketBytes = 32;
-constexpr std::size_t BytesPerMegabyte = 1024 * 1024;
 
 void SendFeatures() {
     Send(std::string("feature myname=\"") + EngineName + " " + EngineVersion +
@@ -55,11 +50,12 @@ bool ClaimEnding(Session& s) {
 SearchRequest RequestFor(Session& s, const std::vector<Position>& line, GameHistory& history,
                          XboardTimePolicy& time, XboardControl& control) {
     FillRepetitions(line, history);
-    if (s.cores != s.threads.Count()) s.cores = s.threads.SetCount(s.cores);
+    if (s.cores != s.engine.Threads()) s.cores = s.engine.SetThreads(s.cores);
+    s.engine.SetLevel(s.Level());
     SearchRequest request;
     request.position = line.back();
     request.history = &history;
-    request.maxDepth = s.maxDepth;
+    request.depth = s.maxDepth;
     request.time = &time;
     request.control = &control;
     request.rootMoves = RootMovesByRights(line.back());
@@ -76,13 +72,12 @@ void WaitForInput(Session& s, XboardControl& control) {
             s.quit = true;
             return;
         }
-        if (control.HandleLine(s.threads.Main(), line)) return;
+        if (control.HandleLine(line)) return;
     }
 }
 
 // Plays the search's move in root (the game's current position) and says so.
-void PlayMove(Session& s, const Position& root, const SearchResult& result,
-              const XboardControl& control) {
+void PlayMove(Session& s, const Position& root, const SearchResult& result) {
     std::string text = result.best.from != 0 ? MoveTextOf(root, result.best) : "";
     if (text.empty() || !IsLegalMoveText(root, text)) {
         // The search leaves a move whenever there is one; should it not, any
@@ -94,11 +89,7 @@ void PlayMove(Session& s, const Position& root, const SearchResult& result,
         ClaimEnding(s);
         return;
     }
-    // A search stopped inside an iteration keeps the reply of the last one
-    // reported when its move is the same.
-    Move reply = result.reply;
-    if (reply.from == 0 && control.reportedBest == result.best) reply = control.reportedReply;
-    s.expectedReply = ReplyTextOf(root, result.best, reply);
+    s.expectedReply = ReplyTextOf(root, result.best, result.reply);
     Send("move " + text);
     ClaimEnding(s);
 }
@@ -111,24 +102,13 @@ void ThinkAndMove(Session& s) {
     XboardControl control(s, SearchKind::Move, root, time);
     SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
     request.book = s.useBook ? &s.book : nullptr;
-    const StrengthLevel level = s.Level();
-    LimitRequest(level, request);
     s.searchStart = SteadyMilliseconds();
     s.lastScore = s.lastDepth = 0;
-    s.threads.Main().ChosenMove = Move{};
-    SearchResult result = s.threads.Think(request);
+    const SearchResult result = s.engine.Search(request);
     // A command for the loop ("force", "new", "result" ...) takes the move's
     // place.
     if (s.quit || control.interrupted) return;
-    control.ReportCutIteration(s.threads.Main(), result);
-    if (!level.Full() && result.best.from != 0) {
-        const RootLine chosen = ChooseLevelLine(level, result, s.levelRandom);
-        if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {
-            result.best = chosen.moves.front();
-            result.reply = chosen.moves.size() > 1 ? chosen.moves[1] : Move{};
-        }
-    }
-    PlayMove(s, root, result, control);
+    PlayMove(s, root, result);
 }
 
 void Ponder(Session& s) {
@@ -145,17 +125,15 @@ void Ponder(Session& s) {
     XboardControl control(s, SearchKind::Ponder, after, time);
     control.predicted = guess;
     SearchRequest request = RequestFor(s, line, *history, time, control);
-    request.pondering = true;
+    request.mode = SearchMode::Ponder;
     s.searchStart = SteadyMilliseconds();
-    s.threads.Main().ChosenMove = Move{};
-    const SearchResult result = s.threads.Think(request);
-    s.threads.Main().Pondering = 0;
+    const SearchResult result = s.engine.Search(request);
     if (!s.quit && !control.interrupted && !control.ponderHit) WaitForInput(s, control);
     if (s.quit || !control.ponderHit || control.interrupted) {
         if (!control.ponderHit) s.expectedReply.clear();
         return;
     }
-    PlayMove(s, after, result, control);
+    PlayMove(s, after, result);
 }
 
 void Analyze(Session& s) {
@@ -164,19 +142,15 @@ void Analyze(Session& s) {
     XboardTimePolicy time(MoveBudget{});
     XboardControl control(s, SearchKind::Analysis, root, time);
     SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
-    // Thinking ahead's rules: no clock, no book, and no shortcut for an only
-    // move; the search ends at its depth or when told.
-    request.pondering = true;
+    // No clock, no book, and no shortcut for an only move; the search ends
+    // at its depth or when told.
+    request.mode = SearchMode::Analysis;
     s.searchStart = SteadyMilliseconds();
     s.lastDepth = 0;
     s.lastNodes = 0;
     // A finished game has nothing to analyse: the analysis waits for a
     // change of position.
-    if (!LegalMoves(root).empty()) {
-        s.threads.Main().ChosenMove = Move{};
-        s.threads.Think(request);
-        s.threads.Main().Pondering = 0;
-    }
+    if (!LegalMoves(root).empty()) s.engine.Search(request);
     if (!s.quit && !control.interrupted) WaitForInput(s, control);
 }
 
@@ -184,10 +158,9 @@ void NewGame(Session& s) {
     s.game.Start();
     s.engineColor = 2;
     s.gameOver = false;
-    s.maxDepth = LastIteration;
+    s.maxDepth = MaxSearchDepth;
     s.clock.NewGame();
-    s.table.Clear();
-    s.threads.Clear();
+    s.engine.NewGame();
     s.book.NewGame();
     s.lastScore = s.lastDepth = 0;
     s.lastNodes = 0;
@@ -197,12 +170,8 @@ void NewGame(Session& s) {
 // in N megabytes (at least one megabyte's worth, at most 64 GiB as UCI's
 // Hash allows).
 void SetMemory(Session& s, const std::string& arg) {
-    const long long megabytes = std::max(std::atoll(arg.c_str()), 1LL);
-    const std::size_t bytes =
-        static_cast<std::size_t>(std::min(megabytes, 1LL << 16)) * BytesPerMegabyte;
-    std::size_t buckets = 1;
-    while (buckets * 2 * BucketBytes <= bytes) buckets *= 2;
-    if (!s.table.Resize(buckets)) Send("Error (cannot allocate): " + arg);
+    if (!s.engine.SetHashMegabytes(std::atoll(arg.c_str())))
+        Send("Error (cannot allocate): " + arg);
 }
 
 void PlayUserMove(Session& s, const std::string& line) {
@@ -219,7 +188,7 @@ void TakeBack(Session& s, int count) {
 }
 
 void Handle(Session& s, const std::string& line) {
-    if (HandleQuietCommand(s, line, nullptr)) return;
+    if (HandleQuietCommand(s, line, false)) return;
     const std::string word = CommandWord(line);
     const std::string arg = Argument(line);
     s.expectedReply.clear();

@@ -1,22 +1,18 @@
-// What the xboard front end keeps between commands: the engine's objects
-// (transposition table, search worker, book), the game, who plays what, the
+// What the xboard front end keeps between commands: the engine, the book,
+// the game, who plays what, the
 // clock, the modes the GUI sets, and the commands read during a search that
 // the loop handles after it.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <random>
 #include <string>
 
-#include "book/probe.hpp"
 #include "board/bytereader.hpp"
+#include "book/probe.hpp"
+#include "engine/engine.hpp"
 #include "search/limits.hpp"
-#include "search/ttable.hpp"
 #include "search/strength.hpp"
-#include "search/threads.hpp"
-#include "search/worker.hpp"
 #include "xboard/clock.hpp"
 #include "xboard/game.hpp"
 
@@ -26,19 +22,16 @@ namespace tess::xboard {
 constexpr int NoColor = 0;
 
 struct Session {
-    explicit Session(ByteReader& in) : input(in), threads(table) {}
+    explicit Session(ByteReader& in) : input(in) {}
 
     ByteReader& input;
-    TranspositionTable table;
-    // The deciding worker and the helpers ("cores").
-    SearchThreads threads;
+    Engine engine;
     BookState book;
     bool useBook = true;
     // The strength the engine plays at (the "Elo" option while "Limit
-    // strength" is on), and the generator of its choices.
+    // strength" is on).
     int elo = MaxLevelElo;
     bool limitStrength = false;
-    std::mt19937 levelRandom{std::random_device{}()};
     // Search threads asked for ("cores"), made when a search starts.
     int cores = 1;
     StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
@@ -53,8 +46,8 @@ struct Session {
     bool ponder = false;
     bool post = false;
     XboardClock clock;
-    // The last iteration depth a search may start ("sd").
-    int maxDepth = LastIteration;
+    // The deepest search ("sd").
+    int maxDepth = MaxSearchDepth;
 
     // The reply the last search expects to its move (the hint and the move
     // pondered on), "" when there is none.

@@ -17,18 +17,18 @@ using namespace tess;
 // leave its king attacked, played on the board as the game loop plays it.
 void PlayEngineMove() {
     BuildPieceLists(GamePosition);
-    Engine().stack.Ply = 1;
-    Engine().NominalDepth = 2;
-    GenOwnMoves(GamePosition, Engine().stack);
-    const int last = Engine().stack.OwnMoveIndex;
+    MoveStack& stack = GameMoveStack();
+    stack.Ply = 1;
+    GenOwnMoves(GamePosition, stack);
+    const int last = stack.OwnMoveIndex;
     for (int i = PlySlots; i <= last; ++i) {
-        const int from = Engine().stack.MoveFrom[i], to = Engine().stack.MoveTo[i];
+        const int from = stack.MoveFrom[i], to = stack.MoveTo[i];
         const int mover = GamePosition.Board[from], captured = GamePosition.Board[to];
         GamePosition.Board[to] = mover;
         GamePosition.Board[from] = Empty;
         BuildPieceLists(GamePosition);
         const bool legal =
-            !IsAttackedByOpp(GamePosition, Engine().stack, GamePosition.OwnKingSquare);
+            !IsAttackedByOpp(GamePosition, stack, GamePosition.OwnKingSquare);
         GamePosition.Board[from] = mover;
         GamePosition.Board[to] = captured;
         BuildPieceLists(GamePosition);
@@ -40,7 +40,7 @@ void PlayEngineMove() {
     }
     BuildPieceLists(GamePosition);
     GameSignatures.Append(GamePosition);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
 }
 
 }  // namespace
@@ -53,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GamePosition.EngineMayCastle = 1;
     GameSignatures.Clear();
     EngineMoveCount = 0;
-    Engine().SearchState = 0;
     HardMode = 1;
     BuildPieceLists(GamePosition);
     if (GamePosition.EngineColor == 2) {
-        BuildOppMoveList(GamePosition, Engine().stack);
+        BuildOppMoveList(GamePosition, GameMoveStack());
         GameSignatures.Append(GamePosition);
     } else {
         PlayEngineMove();

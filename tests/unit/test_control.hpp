@@ -18,11 +18,11 @@ class TestSearchControl : public ConsoleSearchControl {
     // Receives the iteration reports, or empty for the console's line.
     std::function<void(int depth, int score)> onIteration;
 
-    void ReportIteration(const Worker& engine, int depth, int score) override {
-        if (onIteration) {
-            onIteration(depth, score);
+    void Report(const SearchReport& report) override {
+        if (onIteration && report.kind == SearchReport::Kind::Iteration) {
+            onIteration(report.depth, report.score);
         } else {
-            ConsoleSearchControl::ReportIteration(engine, depth, score);
+            ConsoleSearchControl::Report(report);
         }
     }
 };

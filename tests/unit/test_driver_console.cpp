@@ -233,17 +233,17 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
         const char* lines;
         int timePerMove;
         bool keepTimeBank;
-        int maxIterationDepth;
+        int depthLimit;
     };
     const Case cases[] = {
-        {"st 10\n", 10, false, 50},
-        {"level 0 2 12\nst 3\n", 3, false, 50},
-        {"st 3\nlevel 40 5\n", 6, true, 50},  // the last clock line holds
-        {"sd 6\n", 0, true, 7},               // six full-width plies
-        {"sd 1\n", 0, true, 2},
-        {"sd 200\n", 0, true, 50},
+        {"st 10\n", 10, false, 49},
+        {"level 0 2 12\nst 3\n", 3, false, 49},
+        {"st 3\nlevel 40 5\n", 6, true, 49},  // the last clock line holds
+        {"sd 6\n", 0, true, 6},               // six full-width plies
+        {"sd 1\n", 0, true, 1},
+        {"sd 200\n", 0, true, 49},
         // Not these lines: handled as before, that is, ignored.
-        {"st 0\nst -4\nst x\nst\nstx 5\nsd 0\nsd -1\nsd\nsdx 3\n", 0, true, 50},
+        {"st 0\nst -4\nst x\nst\nstx 5\nsd 0\nsd -1\nsd\nsdx 3\n", 0, true, 49},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -253,7 +253,7 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(Clock.TimePerMove, c.timePerMove) << c.lines;
         EXPECT_EQ(Clock.KeepTimeBank, c.keepTimeBank) << c.lines;
-        EXPECT_EQ(DepthLimit, c.maxIterationDepth) << c.lines;
+        EXPECT_EQ(DepthLimit, c.depthLimit) << c.lines;
         EXPECT_EQ(GamePosition.EngineColor, 1) << c.lines;
     }
     SetUp();

@@ -25,6 +25,7 @@
 #include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/ttable.hpp"
+#include "engine_access.hpp"
 #include "test_control.hpp"
 
 namespace tess {
@@ -223,11 +224,13 @@ class PredictTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        for (auto& row : Engine().PVTable) row.fill(Move{});
-        Engine().NominalDepth = 4;
-        Engine().stack.Ply = 1;
-        Engine().Pondering = 1;
+        Worker& w = Inside();
+        for (auto& row : w.PVTable) row.fill(Move{});
+        w.NominalDepth = 4;
+        w.stack.Ply = 1;
+        w.Pondering = 1;
     }
+    static Worker& Inside() { return EngineTestAccess::MainWorker(GameEngine()); }
     // An empty board with the two kings.
     static void KingsOnly(int ownKing, int oppKing) {
         GamePosition.Board.fill(OffBoard);
@@ -247,14 +250,12 @@ TEST_F(PredictTest, ReplyFromThePrincipalVariationIsPlacedAndRemoved) {
     ApplyUserMove(GamePosition, 35, 55);
     BuildPieceLists(GamePosition);
     const auto before = GamePosition.Board;
-    Engine().PVTable[1][0] = Move{35, 55};
-    Engine().PVTable[1][1] = Move{85, 65};
     testing::internal::CaptureStdout();
-    PredictReply();
+    PredictReply(Move{85, 65});
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Assumed e7e5\n\nPlease enter your move (or just enter to play e7e5)\n");
     EXPECT_EQ(PredictedReply, (Move{85, 65}));
-    EXPECT_EQ(Engine().Pondering, 1);
+    EXPECT_EQ(Inside().Pondering, 1);
     ExpectGuessPlaced(before, 85, 65, OppPawn);
     RemovePrediction();
     EXPECT_EQ(GamePosition.Board, before);
@@ -266,10 +267,9 @@ TEST_F(PredictTest, NoGuessWhileTheBookIsInUse) {
     SetUpBoard(GamePosition);
     BuildPieceLists(GamePosition);
     const auto before = GamePosition.Board;
-    Engine().PVTable[1][1] = Move{85, 65};
     GameBook.BookLife = 1;
     testing::internal::CaptureStdout();
-    PredictReply();
+    PredictReply(Move{85, 65});
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nPlease enter your move (or just enter to play ?)\n");
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
@@ -282,9 +282,9 @@ TEST_F(PredictTest, GuessedKingMoveCarriesTheKingSquare) {
     GamePosition.Board[31] = OwnPawn;
     BuildPieceLists(GamePosition);
     const auto before = GamePosition.Board;
-    Engine().PVTable[1][1] = Move{95, 94};
+    const Move expected = Move{95, 94};
     testing::internal::CaptureStdout();
-    PredictReply();
+    PredictReply(expected);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(GamePosition.OppKingSquare, 94);
     ExpectGuessPlaced(before, 95, 94, OppKing);
@@ -301,9 +301,9 @@ TEST_F(PredictTest, GuessedPromotionBecomesAQueenAndIsUndone) {
     BuildPieceLists(GamePosition);
     const auto before = GamePosition.Board;
     GamePosition.OppPromotionPiece = OppKnight;  // left from an earlier user move
-    Engine().PVTable[1][1] = Move{32, 21};
+    const Move expected = Move{32, 21};
     testing::internal::CaptureStdout();
-    PredictReply();
+    PredictReply(expected);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Assumed b2a1\n\nPlease enter your move (or just enter to play b2a1)\n");
     ExpectGuessPlaced(before, 32, 21, OppQueen);
@@ -317,9 +317,9 @@ TEST_F(PredictTest, GuessLeavingTheUsersKingAttackedIsTakenBack) {
     GamePosition.Board[26] = OwnRook;
     BuildPieceLists(GamePosition);
     const auto before = GamePosition.Board;
-    Engine().PVTable[1][1] = Move{95, 96};  // king steps onto the rook's file
+    const Move expected = Move{95, 96};  // king steps onto the rook's file
     testing::internal::CaptureStdout();
-    PredictReply();
+    PredictReply(expected);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nPlease enter your move (or just enter to play ?)\n");
     EXPECT_EQ(PredictedReply, (Move{0, 0}));
@@ -335,14 +335,14 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
     ApplyUserMove(GamePosition, 35, 55);
     BuildPieceLists(GamePosition);
     ComputeHashKeys(GamePosition);
-    PrepareMaterialValues(GamePosition, Engine().evals.PieceValue);
+    PrepareMaterialValues(GamePosition, Inside().evals.PieceValue);
     const auto before = GamePosition.Board;
     testcontrol::SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
     Clock.SearchClockMark = 0;
     Clock.ElapsedSeconds = 0;
-    Engine().PVTable[1][1] = Move{91, 71};  // a rook cannot jump its pawn
+    const Move expected = Move{91, 71};  // a rook cannot jump its pawn
     testing::internal::CaptureStdout();
-    PredictReply();
+    PredictReply(expected);
     const std::string out = testing::internal::GetCapturedStdout();
     testcontrol::SetTestClock(nullptr);
 
@@ -351,9 +351,9 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
         MoveToText(GamePosition, PredictedReply.from, PredictedReply.to).c_str();
     EXPECT_EQ(out, "Assumed " + text + "\n\nPlease enter your move (or just enter to play " + text +
                        ")\n");
-    EXPECT_EQ(Engine().NominalDepth, 4) << "restored after the search";
-    EXPECT_EQ(Engine().NullMoveAtPly[1], 0);
-    EXPECT_EQ(Engine().stack.Ply, 1);
+    EXPECT_EQ(Inside().NominalDepth, 4) << "restored after the search";
+    EXPECT_EQ(Inside().NullMoveAtPly[1], 0);
+    EXPECT_EQ(Inside().stack.Ply, 1);
     ExpectGuessPlaced(before, PredictedReply.from, PredictedReply.to, before[PredictedReply.from]);
 }
 

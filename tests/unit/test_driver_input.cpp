@@ -129,7 +129,7 @@ TEST_F(InputTest, HelpPrintsTheFiveTextsAndGivesNoMove) {
 TEST_F(InputTest, EasyAndHardSwitchModeAndGiveNoLegalMove) {
     GamePosition.EngineColor = 1;
     SetUpBoard(GamePosition);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     ParseMoveText("easy", UserMove.from, UserMove.to);
     EXPECT_EQ(HardMode, 0);
     EXPECT_EQ(IsUserMoveLegal(), 0);
@@ -169,12 +169,12 @@ TEST_F(InputTest, TakeBackCommandsAreExactWholeLines) {
 TEST_F(InputTest, OnlyListedMovesOfTheCurrentPositionAreLegal) {
     GamePosition.EngineColor = 1;
     SetUpBoard(GamePosition);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     EXPECT_EQ(GamePosition.OppMoveCount, 20);
     ParseMoveText("e7e5", UserMove.from, UserMove.to);
     EXPECT_EQ(IsUserMoveLegal(), 1);
     ApplyUserMove(GamePosition, UserMove.from, UserMove.to);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     EXPECT_EQ(IsUserMoveLegal(), 0) << "the pawn has left e7";
     ParseMoveText("e5e4", UserMove.from, UserMove.to);
     EXPECT_EQ(IsUserMoveLegal(), 1);
@@ -185,13 +185,13 @@ TEST_F(InputTest, OnlyListedMovesOfTheCurrentPositionAreLegal) {
 TEST_F(InputTest, CastlingEntriesNeedOnlyHomeSquaresAndEmptyCells) {
     GamePosition.EngineColor = 1;
     SetUpBoard(GamePosition);
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     EXPECT_EQ(GamePosition.OppMoveCount, 20) << "no castling with pieces in between";
     for (int cell : {92, 93, 94, 96, 97}) GamePosition.Board[cell] = Empty;
     // An engine rook attacking the king's path changes nothing.
     GamePosition.Board[86] = Empty;
     GamePosition.Board[36] = OwnRook;
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     ASSERT_GE(GamePosition.OppMoveCount, 2);
     EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 2], (Move{1, 1}));
     EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 1], (Move{2, 2}));
@@ -199,12 +199,12 @@ TEST_F(InputTest, CastlingEntriesNeedOnlyHomeSquaresAndEmptyCells) {
     GamePosition.EngineColor = 2;
     SetUpBoard(GamePosition);
     for (int cell : {92, 93, 95, 96, 97}) GamePosition.Board[cell] = Empty;
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     ASSERT_GE(GamePosition.OppMoveCount, 2);
     EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 2], (Move{4, 4}));
     EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 1], (Move{3, 3}));
     GamePosition.Board[91] = Empty;  // no rook, no castling on that wing
-    BuildOppMoveList(GamePosition, Engine().stack);
+    BuildOppMoveList(GamePosition, GameMoveStack());
     EXPECT_EQ(GamePosition.OppMoveList[GamePosition.OppMoveCount - 1], (Move{4, 4}));
 }
 

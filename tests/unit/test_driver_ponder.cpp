@@ -22,10 +22,14 @@
 #include "search/limits.hpp"
 #include "search/state.hpp"
 #include "search/worker.hpp"
+#include "engine_access.hpp"
 #include "test_control.hpp"
 
 namespace tess {
 namespace {
+
+// The game engine's deciding worker.
+Worker& W() { return EngineTestAccess::MainWorker(GameEngine()); }
 
 std::int32_t FakeNow = 0;
 std::int32_t FakeClock() { return FakeNow; }
@@ -36,11 +40,11 @@ class ClockTest : public ::testing::Test {
         ResetConsoleState();
         testcontrol::SetTestClock(FakeClock);
         FakeNow = 0;
-        request_ = GameRequest(false);
-        Engine().UseRequest(&request_);
+        request_ = GameRequest(SearchMode::Move);
+        W().UseRequest(&request_);
     }
     void TearDown() override {
-        Engine().UseRequest(nullptr);
+        W().UseRequest(nullptr);
         ResetConsoleState();
         testcontrol::SetTestClock(nullptr);
     }
@@ -49,7 +53,7 @@ class ClockTest : public ::testing::Test {
     // the clock).
     static void RunChecksWithoutReading() {
         do {
-            Engine().Poll();
+            W().Poll();
         } while (Clock.TimeCheckCounter != 0);
     }
 };
@@ -63,14 +67,14 @@ TEST(Clock, RealClockCountsFromProgramStart) {
 
 TEST_F(ClockTest, ClockIsReadOnOneCheckInSixteen) {
     FakeNow = 500;
-    Engine().Poll();
+    W().Poll();
     EXPECT_DOUBLE_EQ(Clock.ElapsedSeconds, 0.5);
     EXPECT_EQ(Clock.TimeCheckCounter, 16);
     FakeNow = 900;
-    for (int i = 0; i < 15; ++i) Engine().Poll();
+    for (int i = 0; i < 15; ++i) W().Poll();
     EXPECT_DOUBLE_EQ(Clock.ElapsedSeconds, 0.5) << "fifteen checks without reading";
     EXPECT_EQ(Clock.TimeCheckCounter, 0);
-    Engine().Poll();
+    W().Poll();
     EXPECT_DOUBLE_EQ(Clock.ElapsedSeconds, 0.9);
     EXPECT_EQ(Clock.SearchClockMark, 900);
 }
@@ -78,12 +82,12 @@ TEST_F(ClockTest, ClockIsReadOnOneCheckInSixteen) {
 TEST_F(ClockTest, NothingIsCountedUpToOneHundredMilliseconds) {
     Clock.SearchClockMark = 1000;
     FakeNow = 1100;
-    Engine().Poll();
+    W().Poll();
     EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
     EXPECT_EQ(Clock.SearchClockMark, 1000) << "the interval is counted later";
     RunChecksWithoutReading();
     FakeNow = 1101;
-    Engine().Poll();
+    W().Poll();
     EXPECT_NEAR(Clock.ElapsedSeconds, 0.101, 1e-9);
     EXPECT_EQ(Clock.SearchClockMark, 1101);
 }
@@ -91,7 +95,7 @@ TEST_F(ClockTest, NothingIsCountedUpToOneHundredMilliseconds) {
 TEST_F(ClockTest, ClockRunningBackwardsMovesTheMark) {
     Clock.SearchClockMark = 5000;
     FakeNow = 3000;
-    Engine().Poll();
+    W().Poll();
     EXPECT_EQ(Clock.SearchClockMark, 3000);
     EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
 }
@@ -100,43 +104,43 @@ TEST_F(ClockTest, StopsOnceTheMovesTimeAndTheBankAreUsed) {
     Clock.TimePerMove = 1;
     Clock.TimeBank = 0.5;
     FakeNow = 1500;
-    Engine().Poll();
-    EXPECT_EQ(Engine().SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
+    W().Poll();
+    EXPECT_EQ(W().SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
     RunChecksWithoutReading();
     FakeNow = 1700;
-    Engine().Poll();
-    EXPECT_EQ(Engine().SearchState, SearchStop);
+    W().Poll();
+    EXPECT_EQ(W().SearchState, SearchStop);
 
     // A negative bank shortens the move.
     SetUp();
     Clock.TimePerMove = 2;
     Clock.TimeBank = -1.9;
     FakeNow = 150;
-    Engine().Poll();
-    EXPECT_EQ(Engine().SearchState, SearchStop);
+    W().Poll();
+    EXPECT_EQ(W().SearchState, SearchStop);
 }
 
 TEST_F(ClockTest, InputWaitingOnlyWhilePondering) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
-    Engine().Pondering = 0;
-    EXPECT_EQ(InputWaiting(Engine()), 0);
-    Engine().Pondering = 1;
-    EXPECT_EQ(InputWaiting(Engine()), 0) << "empty pipe";
+    W().Pondering = 0;
+    EXPECT_EQ(InputWaiting(GameEngine()), 0);
+    W().Pondering = 1;
+    EXPECT_EQ(InputWaiting(GameEngine()), 0) << "empty pipe";
     HardMode = 0;
-    EXPECT_NE(InputWaiting(Engine()), 0) << "easy: the line is read at once";
+    EXPECT_NE(InputWaiting(GameEngine()), 0) << "easy: the line is read at once";
     HardMode = 1;
     ASSERT_EQ(write(fds[1], "a\nb\n", 4), 4);
-    EXPECT_NE(InputWaiting(Engine()), 0);
+    EXPECT_NE(InputWaiting(GameEngine()), 0);
     char line[LineChars + 1];
     ASSERT_TRUE(ReadInputLine(line));
     // The pipe is drained into the reader's buffer; "b" waits there.
-    EXPECT_NE(InputWaiting(Engine()), 0);
+    EXPECT_NE(InputWaiting(GameEngine()), 0);
     ASSERT_TRUE(ReadInputLine(line));
-    EXPECT_EQ(InputWaiting(Engine()), 0);
+    EXPECT_EQ(InputWaiting(GameEngine()), 0);
     close(fds[1]);
-    EXPECT_NE(InputWaiting(Engine()), 0) << "the end of input must be met by the reader";
+    EXPECT_NE(InputWaiting(GameEngine()), 0) << "the end of input must be met by the reader";
     close(fds[0]);
     ResetLineReader(0);
 }
@@ -150,12 +154,12 @@ class PonderInputTest : public ClockTest {
         GamePosition.EngineColor = 1;
         SetUpBoard(GamePosition);
         ApplyUserMove(GamePosition, 35, 55);
-        BuildOppMoveList(GamePosition, Engine().stack);
-        Engine().PVTable[1][1] = Move{92, 73};
-        Engine().Pondering = 1;
+        BuildOppMoveList(GamePosition, GameMoveStack());
+        request_.mode = SearchMode::Ponder;
+        W().Pondering = 1;
         EngineMoveCount = 2;  // raised by one for the search on the user's time
         PredictedReply = Move{85, 65};
-        Engine().NodeCount = 1234;
+        W().NodeCount = 1234;
         Clock.TimePerMove = 2;
         Clock.ElapsedSeconds = 7;
     }
@@ -174,7 +178,7 @@ class PonderInputTest : public ClockTest {
     }
     static std::string Check() {
         testing::internal::CaptureStdout();
-        Engine().Poll();
+        W().Poll();
         return testing::internal::GetCapturedStdout();
     }
     int fds_[2] = {-1, -1};
@@ -184,14 +188,14 @@ TEST_F(PonderInputTest, EmptyLinePlaysThePredictionAsAPonderHit) {
     Input("\nnext\n");
     FakeNow = 2999;  // two whole seconds: not more than TimePerMove
     EXPECT_EQ(Check(), "You're playing e7e5? Ok..\n0 0 0 0 ?\n");
-    EXPECT_EQ(Engine().Pondering, 0);
+    EXPECT_EQ(W().Pondering, 0);
     EXPECT_EQ(EngineMoveCount, 3);
-    EXPECT_EQ(Engine().SearchState, SearchRunning);
+    EXPECT_EQ(W().SearchState, SearchRunning);
     EXPECT_EQ(Clock.SearchClockMark, 2999);
-    EXPECT_EQ(Engine().NodeCount, 0);
+    EXPECT_EQ(W().NodeCount, 0);
     EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
     EXPECT_EQ(UserMove, (Move{85, 65}));
-    EXPECT_EQ(PredictedReply, (Move{92, 73}));
+    EXPECT_EQ(PredictedReply, (Move{85, 65}));
     EXPECT_STREQ(UserMoveHistory[1].data(), "e7e5") << "pair of the count before the raise";
     char line[LineChars + 1];
     ASSERT_TRUE(ReadInputLine(line));
@@ -202,8 +206,8 @@ TEST_F(PonderInputTest, LatePonderHitStopsAtOnceOnlyInHardMode) {
     Input("e7e5\n");
     FakeNow = 3000;
     EXPECT_EQ(Check(), "0 0 0 0 ?\n");
-    EXPECT_EQ(Engine().SearchState, SearchStop);
-    EXPECT_EQ(Engine().Pondering, 0);
+    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(W().Pondering, 0);
 
     TearDown();
     SetUp();
@@ -211,7 +215,7 @@ TEST_F(PonderInputTest, LatePonderHitStopsAtOnceOnlyInHardMode) {
     HardMode = 0;
     FakeNow = 30000;
     EXPECT_EQ(Check(), "0 0 0 0 ?\n");
-    EXPECT_EQ(Engine().SearchState, SearchRunning);
+    EXPECT_EQ(W().SearchState, SearchRunning);
 }
 
 TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
@@ -220,8 +224,8 @@ TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
     // Only the illegal move is answered; "help" prints its text and no message.
     EXPECT_EQ(out.rfind("Tess says: Illegal!!\n\nEnter moves", 0), 0u) << out;
     EXPECT_EQ(out.find("Illegal", 12), std::string::npos) << out;
-    EXPECT_EQ(Engine().SearchState, SearchStop);
-    EXPECT_EQ(Engine().Pondering, 1);
+    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(W().Pondering, 1);
     EXPECT_EQ(EngineMoveCount, 2);
     EXPECT_EQ(UserMove, (Move{97, 76}));
     EXPECT_STREQ(UserMoveHistory[1].data(), "g8f6");
@@ -230,21 +234,21 @@ TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
 TEST_F(PonderInputTest, UnderPromotionOfThePredictionIsNoHit) {
     Input("e7e5n\n");
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(Engine().SearchState, SearchStop);
-    EXPECT_EQ(Engine().Pondering, 1);
+    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(W().Pondering, 1);
 }
 
 TEST_F(PonderInputTest, TakeBackCommandsOnlyAsWholeLines) {
     Input("undo\n");
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(W().SearchState, SearchStop);
     EXPECT_EQ(TakeBackPending, 1);
 
     TearDown();
     SetUp();
     Input("undo \nREMOVE\n");
     EXPECT_EQ(Check(), "Tess says: Illegal!!\n");
-    EXPECT_EQ(Engine().SearchState, SearchStop);
+    EXPECT_EQ(W().SearchState, SearchStop);
     EXPECT_EQ(TakeBackPending, 1);
 }
 
@@ -253,13 +257,13 @@ TEST_F(PonderInputTest, NoInputNoReading) {
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(Engine().SearchState, SearchRunning);
-    EXPECT_EQ(Engine().Pondering, 1);
+    EXPECT_EQ(W().SearchState, SearchRunning);
+    EXPECT_EQ(W().Pondering, 1);
     // A stopped search reads nothing either.
     ASSERT_EQ(write(fds[1], "e7e5\n", 5), 5);
-    Engine().SearchState = SearchStop;
+    W().SearchState = SearchStop;
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(Engine().Pondering, 1);
+    EXPECT_EQ(W().Pondering, 1);
     close(fds[0]);
     close(fds[1]);
 }
@@ -273,7 +277,7 @@ TEST_F(PonderInputTest, EndOfInputWritesTheRecord) {
                     Input("");
                     PonderCountRaise = 1;
                     std::snprintf(EngineMoveHistory[1].data(), MoveTextSize, "e2e4");
-                    Engine().Poll();
+                    W().Poll();
                 }),
                 ::testing::ExitedWithCode(0), "");
     struct stat info;
@@ -291,7 +295,7 @@ TEST_F(PonderInputTest, PonderHitAfterTheLastAllowedMoveEndsTheGame) {
     EXPECT_EXIT(testcontrol::RunAsProgram([&] {
                     Input("e7e5\n");
                     EngineMoveCount = MaxEngineMoves + 1;
-                    Engine().Poll();
+                    W().Poll();
                 }),
                 ::testing::ExitedWithCode(0), "");
     struct stat info;

@@ -39,8 +39,11 @@ struct Iteration {
 class RecordingControl : public SearchControl {
   public:
     std::vector<Iteration> lines;
-    void ReportIteration(const Worker& w, int depth, int score) override {
-        lines.push_back({depth, score, w.NodeCount, w.PrincipalVariationText()});
+    // The position the lines' moves are written from.
+    const Position* root = nullptr;
+    void Report(const SearchReport& r) override {
+        if (r.kind != SearchReport::Kind::Iteration) return;
+        lines.push_back({r.depth, r.score, r.nodes, MoveListText(*root, r.moves, MaxPVMoves)});
     }
 };
 
@@ -86,8 +89,9 @@ class SearchTest : public ::testing::Test {
         table.Clear();
         request = SearchRequest{};
         const std::string error = SetUpAnalysis(request.position, fen);
-        request.maxDepth = depth + 1;
+        request.depth = depth;
         request.control = &recorder;
+        recorder.root = &request.position;
         w.pos = request.position;
         ASSERT_EQ(error, "") << fen;
     }

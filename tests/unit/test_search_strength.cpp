@@ -35,14 +35,14 @@ TEST(StrengthLevel, ALevelNarrowsTheRequest) {
     const StrengthLevel level = LevelForElo(1000);
     SearchRequest request;
     LimitRequest(level, request);
-    EXPECT_EQ(request.maxNodes, level.nodes);
+    EXPECT_EQ(request.nodes, level.nodes);
     EXPECT_EQ(request.multiPV, level.lines);
-    request.maxNodes = 10;
+    request.nodes = 10;
     LimitRequest(level, request);
-    EXPECT_EQ(request.maxNodes, 10) << "a smaller budget of the caller's stays";
+    EXPECT_EQ(request.nodes, 10) << "a smaller budget of the caller's stays";
     SearchRequest full;
     LimitRequest(LevelForElo(MaxLevelElo), full);
-    EXPECT_EQ(full.maxNodes, 0);
+    EXPECT_EQ(full.nodes, 0);
     EXPECT_EQ(full.multiPV, 1);
 }
 

@@ -94,7 +94,7 @@ TEST_F(ThinkTest, TheResultHoldsTheLastIterationsLineAndReply) {
     EXPECT_EQ(result.nodes, w.NodeCount);
     EXPECT_EQ(result.depth, 4);
     EXPECT_EQ(result.state, SearchRunning);
-    EXPECT_FALSE(result.pondering);
+    EXPECT_FALSE(result.ponderHit);
 }
 
 TEST_F(ThinkTest, OnlyTheAllowedRootMovesAreSearched) {
@@ -116,7 +116,7 @@ TEST_F(ThinkTest, OnlyTheAllowedRootMovesAreSearched) {
 
 TEST_F(ThinkTest, ANodeLimitStopsTheSearchWithAMove) {
     SetUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 40);
-    request.maxNodes = 5000;
+    request.nodes = 5000;
     ThinkRecorded();
     EXPECT_EQ(result.state, SearchStop);
     EXPECT_GE(result.nodes, 5000);
@@ -131,15 +131,20 @@ class ActingControl : public searchtest::RecordingControl {
     int atPoll = -1;  // -1: never acts
     int polls = 0;
     int ponderLimitReports = 0;
-    void Poll(Worker& w) override {
+    // The worker it acts on.
+    Worker* worker = nullptr;
+    void Poll() override {
         if (++polls != atPoll) return;
         if (act == Act::Stop) {
-            w.Stop();
+            worker->Stop();
         } else {
-            w.PonderHit();
+            worker->PonderHit();
         }
     }
-    void ReportPonderLimit(Worker&) override { ++ponderLimitReports; }
+    void Report(const SearchReport& r) override {
+        if (r.kind == SearchReport::Kind::PonderLimit) ++ponderLimitReports;
+        RecordingControl::Report(r);
+    }
 };
 
 // A time policy that counts what it is told and may declare the time spent.
@@ -164,6 +169,8 @@ TEST_F(ThinkTest, AStopFromTheControlEndsTheSearchWithTheBestMoveSoFar) {
     control.atPoll = 2000;
     SetUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 40);
     request.control = &control;
+    control.root = &request.position;
+    control.worker = &w;
     result = w.Think(request);
     EXPECT_EQ(result.state, SearchStop);
     EXPECT_GE(control.polls, 2000);
@@ -186,8 +193,10 @@ TEST_F(ThinkTest, OnTheOpponentsTimeOnlyTheDepthLimitEndsTheSearch) {
         clock.expired = true;
         SetUpSearch("8/8/4k3/8/8/8/8/K7 w - - 0 1", c.depth);  // bare kings: cheap iterations
         request.control = &control;
+        control.root = &request.position;
+        control.worker = &w;
         request.time = &clock;
-        request.pondering = true;
+        request.mode = SearchMode::Ponder;
         result = w.Think(request);
         ASSERT_EQ(control.lines.size(), c.lines) << c.depth;
         EXPECT_EQ(control.lines.back().depth, static_cast<int>(c.lines)) << c.depth;
@@ -195,7 +204,7 @@ TEST_F(ThinkTest, OnTheOpponentsTimeOnlyTheDepthLimitEndsTheSearch) {
         EXPECT_EQ(clock.expiredAsked, 0) << c.depth;
         // The search counts as one that ended on its own.
         EXPECT_EQ(result.state, SearchRunning) << c.depth;
-        EXPECT_TRUE(result.pondering) << c.depth;
+        EXPECT_FALSE(result.ponderHit) << c.depth;
     }
 }
 
@@ -209,11 +218,13 @@ TEST_F(ThinkTest, APonderHitMakesTheSearchTheEnginesOwn) {
         clock.ponderHitSpends = spent;
         SetUpSearch(fen, 5);
         request.control = &control;
+        control.root = &request.position;
+        control.worker = &w;
         request.time = &clock;
-        request.pondering = true;
+        request.mode = SearchMode::Ponder;
         result = w.Think(request);
         EXPECT_EQ(clock.ponderHits, 1) << spent;
-        EXPECT_FALSE(result.pondering) << spent;
+        EXPECT_TRUE(result.ponderHit) << spent;
         // A hit after the move's time has run out ends the search at once;
         // otherwise the clock is asked from the hit on.
         EXPECT_EQ(result.state, spent ? SearchStop : SearchRunning) << spent;
@@ -229,6 +240,8 @@ TEST_F(ThinkTest, APonderHitMakesTheSearchTheEnginesOwn) {
     CountingPolicy clock;
     SetUpSearch(fen, 5);
     request.control = &control;
+    control.root = &request.position;
+    control.worker = &w;
     request.time = &clock;
     result = w.Think(request);
     EXPECT_EQ(clock.ponderHits, 0);

@@ -53,7 +53,7 @@ SearchRequest RequestFor(const char* fen) {
     SearchRequest request;
     request.position = Position{};
     EXPECT_EQ(SetUpFromFen(request.position, fen), "") << fen;
-    request.maxDepth = Depth + 1;
+    request.depth = Depth;
     return request;
 }
 
@@ -145,12 +145,12 @@ TEST(TwoSearches, SharingOneTableEachGivesALegalMove) {
 class StartSignal : public SearchControl {
   public:
     std::atomic<bool> started{false};
-    void Poll(Worker&) override { started.store(true); }
+    void Poll() override { started.store(true); }
 };
 
 TEST(TwoSearches, AStopFromAnotherThreadEndsTheSearch) {
     SearchRequest request = RequestFor(Kiwi);
-    request.maxDepth = LastIteration;
+    request.depth = MaxSearchDepth;
     StartSignal signal;
     request.control = &signal;
     TranspositionTable table;
@@ -161,7 +161,7 @@ TEST(TwoSearches, AStopFromAnotherThreadEndsTheSearch) {
     worker->Stop();
     search.join();
     EXPECT_EQ(result.state, SearchStop);
-    EXPECT_LT(result.depth, LastIteration);
+    EXPECT_LT(result.depth, MaxSearchDepth);
     EXPECT_TRUE(Contains(RootMoves(request), result.best));
 }
 
@@ -179,12 +179,8 @@ TEST(SearchThreads, OneThreadIsTheLoneWorkersSearch) {
 // A control that notes every thread it is called on.
 class ThreadRecorder : public SearchControl {
   public:
-    void Poll(Worker&) override { Note(); }
-    void ReportIteration(const Worker&, int, int) override { Note(); }
-    bool StartNextIteration(const Worker&) override {
-        Note();
-        return true;
-    }
+    void Poll() override { Note(); }
+    void Report(const SearchReport&) override { Note(); }
     std::vector<std::thread::id> seen;
 
   private:
@@ -224,7 +220,7 @@ TEST(SearchThreads, AStopEndsEveryWorker) {
     SearchThreads threads(table);
     threads.SetCount(3);
     SearchRequest request = RequestFor(Italian);
-    request.maxDepth = LastIteration;
+    request.depth = MaxSearchDepth;
     StartSignal signal;
     request.control = &signal;
     SearchResult result;

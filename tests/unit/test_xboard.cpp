@@ -72,6 +72,68 @@ TEST(XboardClock, NeverSpendsTheTimeLeft) {
     EXPECT_EQ(clock.Budget(0).softMs, 0);
 }
 
+// "st N": every move N seconds less a margin. "st 0" comes from a GUI that
+// writes whole seconds for a time per move under a second, and reports that
+// time with "time" before each move: the move takes most of it, never all.
+TEST(XboardClock, TimePerMoveFromStOrTheReportedTime) {
+    struct Case {
+        const char* st;
+        std::int64_t ownMs;  // -1: no "time" yet
+        std::int64_t minHardMs, maxHardMs;
+    };
+    const Case cases[] = {
+        {"0", 300, 200, 299},  {"0", 900, 700, 899}, {"0", 100, 1, 99},    {"0", 30, 1, 29},
+        {"0", 0, 1, 1},        {"0", -1, 50, 500},   {"0", 60000, 1, 999}, {"3", 300, 2970, 2970},
+        {"3", -1, 2970, 2970}, {"1", 900, 970, 970},
+    };
+    for (const Case& c : cases) {
+        XboardClock clock;
+        ASSERT_TRUE(clock.SetMoveTime(c.st)) << c.st;
+        EXPECT_TRUE(clock.timePerMove);
+        clock.ownMs = c.ownMs;
+        for (int made : {0, 1, 40}) {
+            const MoveBudget b = clock.Budget(made);
+            EXPECT_GE(b.hardMs, c.minHardMs) << c.st << " " << c.ownMs;
+            EXPECT_LE(b.hardMs, c.maxHardMs) << c.st << " " << c.ownMs;
+            EXPECT_EQ(b.softMs, 0) << c.st << " " << c.ownMs;  // the whole move may go
+        }
+    }
+    for (const char* bad : {"", "x", "-1", " -3"}) {
+        XboardClock clock;
+        ASSERT_TRUE(clock.SetMoveTime("2"));
+        EXPECT_FALSE(clock.SetMoveTime(bad)) << bad;
+        EXPECT_EQ(clock.fixedMs, 2000) << bad;  // unchanged
+        EXPECT_TRUE(clock.timePerMove) << bad;
+    }
+}
+
+// "level" after "st 0" plays by the level again, and "st 0" after "level"
+// by the time per move; a new game keeps the control.
+TEST(XboardClock, LevelAndStReplaceEachOther) {
+    XboardClock byLevel;
+    ASSERT_TRUE(byLevel.SetLevel("0 1 0"));
+    byLevel.ownMs = 300;
+
+    XboardClock clock;
+    ASSERT_TRUE(clock.SetMoveTime("0"));
+    ASSERT_TRUE(clock.SetLevel("0 1 0"));
+    EXPECT_FALSE(clock.timePerMove);
+    EXPECT_EQ(clock.fixedMs, 0);
+    clock.ownMs = 300;
+    for (int made : {0, 10}) {
+        EXPECT_EQ(clock.Budget(made).hardMs, byLevel.Budget(made).hardMs) << made;
+        EXPECT_EQ(clock.Budget(made).softMs, byLevel.Budget(made).softMs) << made;
+    }
+    // By the level, 0.3 s left of a whole game is a few milliseconds a move.
+    EXPECT_LT(clock.Budget(0).hardMs, 100);
+
+    ASSERT_TRUE(clock.SetMoveTime("0"));
+    EXPECT_GT(clock.Budget(0).hardMs, 200);
+    clock.NewGame();
+    EXPECT_TRUE(clock.timePerMove);
+    EXPECT_EQ(clock.ownMs, -1);
+}
+
 TEST(XboardOutput, ScoresInCentipawnsAndMates) {
     EXPECT_EQ(ProtocolScore(0), 0);
     EXPECT_EQ(ProtocolScore(105), 100);

@@ -1,0 +1,142 @@
+// The engine every front end talks to: it owns the transposition table, the
+// search threads and their workers, and the settings a front end may change
+// (table size, threads, lines, strength level, the search algorithm).
+//
+// A front end builds a SearchRequest (the position, its history, the
+// limits, its clock as a TimePolicy, its input and report sink as a
+// SearchControl) and calls Search, which runs on the calling thread and
+// returns the result. While it runs, the search calls the control's Poll,
+// where the front end reads its input and may call Stop or PonderHit, and
+// hands every report to the control's Report as a value. Nothing of the
+// search's inside is visible here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "board/board.hpp"
+#include "board/position.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "search/strength.hpp"
+#include "search/ttable.hpp"
+
+namespace tess {
+
+// Transposition table sizes a front end may ask for, in MiB.
+constexpr std::int64_t DefaultHashMegabytes = 8;
+constexpr std::int64_t MinHashMegabytes = 1;
+constexpr std::int64_t MaxHashMegabytes = 65536;
+
+// Search threads a front end may ask for.
+constexpr int MinSearchThreads = 1;
+constexpr int MaxSearchThreads = 256;
+
+// Lines a search may show at once (MultiPV).
+constexpr int MinSearchLines = 1;
+constexpr int MaxSearchLines = 64;
+
+// The searches the engine can run.
+enum class SearchAlgorithmKind { Classic };
+
+// One search algorithm behind the engine: its threads and workers, on the
+// engine's table.
+class SearchAlgorithm {
+  public:
+    virtual ~SearchAlgorithm() = default;
+    virtual SearchResult Think(const SearchRequest& request) = 0;
+    virtual void Stop() = 0;
+    // True when the search is to stop (the move's time was spent thinking
+    // ahead).
+    virtual bool PonderHit() = 0;
+    virtual bool Stopping() const = 0;
+    virtual bool OnOpponentsTime() const = 0;
+    virtual std::int64_t Nodes() const = 0;
+    virtual int SetThreads(int count) = 0;
+    virtual int Threads() const = 0;
+    virtual void Clear() = 0;
+    virtual void MovePlayed() = 0;
+    virtual Move GuessReply(const SearchRequest& request, Move candidate, int depth) = 0;
+    virtual std::vector<Move> RootMoves(const Position& position) = 0;
+};
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine's decision for request.position, searched on the calling
+    // thread. The engine fills in the lines to search and, below full
+    // strength, limits the search to the level and may play another of
+    // its lines (never in analysis).
+    SearchResult Search(const SearchRequest& request);
+    // Ends the running search as soon as it next looks (any thread).
+    void Stop();
+    // The search on the opponent's time becomes the engine's own; true when
+    // it is to stop at once (its time was already spent). Nothing for any
+    // other search.
+    bool PonderHit();
+    // The running search has been told to stop (or met its limits).
+    bool Stopping() const;
+    // The running search is on the opponent's time (pondering or analysing,
+    // no ponder hit yet).
+    bool OnOpponentsTime() const;
+    // Nodes of the running (or last) search, every thread's.
+    std::int64_t Nodes() const;
+
+    // An empty table and fresh workers, as at the start of a game.
+    void NewGame();
+    // The table emptied, the workers as they are.
+    void ClearHash();
+    // A table of the largest power-of-two size within megabytes MiB
+    // (clamped to MinHashMegabytes .. MaxHashMegabytes); false, and the
+    // table as it was, when the memory cannot be had. The same size keeps
+    // the table and what it holds.
+    bool SetHashMegabytes(std::int64_t megabytes);
+    std::int64_t HashMegabytes() const { return static_cast<std::int64_t>(table_.Megabytes()); }
+    // The table's fill, per mille.
+    int HashFull() const { return table_.HashFull(); }
+    // count threads in all (clamped to MinSearchThreads ..
+    // MaxSearchThreads); returns the count made, fewer when the system gives
+    // no more. Only between searches.
+    int SetThreads(int count);
+    int Threads() const { return algorithm_->Threads(); }
+    // Lines searched and shown in each iteration (clamped to MinSearchLines
+    // .. MaxSearchLines).
+    void SetLines(int lines);
+    int Lines() const { return lines_; }
+    // The strength the engine plays at (full strength by default).
+    void SetLevel(const StrengthLevel& level) { level_ = level; }
+    const StrengthLevel& Level() const { return level_; }
+    SearchAlgorithmKind Algorithm() const { return kind_; }
+
+    // The console game's steps around its searches:
+    //   MovePlayed after each move of the game (the move-ordering history
+    //   ages);
+    //   GuessReply: the opponent's reply the engine expects in
+    //   request.position, which is candidate when that is still a move the
+    //   search would try, else the best by a search of depth plies.
+    void MovePlayed();
+    Move GuessReply(const SearchRequest& request, Move candidate, int depth);
+    // The legal moves of position in the order the search tries them first.
+    std::vector<Move> RootMoves(const Position& position);
+
+  private:
+    // Tests reach the search's inside through this one door.
+    friend struct EngineTestAccess;
+
+    TranspositionTable table_;
+    SearchAlgorithmKind kind_ = SearchAlgorithmKind::Classic;
+    std::unique_ptr<SearchAlgorithm> algorithm_;
+    int lines_ = 1;
+    StrengthLevel level_;
+    // The level's choices among its lines.
+    std::mt19937 levelRandom_{std::random_device{}()};
+};
+
+}  // namespace tess

@@ -1,0 +1,62 @@
+// What the two protocol front ends share.
+#include "engine/frontend.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/linetext.hpp"
+#include "eval/tables.hpp"
+#include "search/margins.hpp"
+#include "search/state.hpp"
+
+namespace tess {
+
+namespace {
+
+constexpr int CentipawnsPerPawn = 100;
+
+// Rounds value / divisor to the nearest whole number, halves away from zero.
+int RoundedQuotient(int value, int divisor) {
+    const int magnitude = (value < 0 ? -value : value) + divisor / 2;
+    return value < 0 ? -(magnitude / divisor) : magnitude / divisor;
+}
+
+}  // namespace
+
+void SendLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+ShownScore ShowScore(int score) {
+    if (score > MateScoreThreshold) {
+        // The engine takes the king at ply q: OppKingLostBase - 7q; the mate
+        // is the move before, in q / 2 moves.
+        const int q = RoundedQuotient(OppKingLostBase - score, MatePlyStep);
+        return {true, std::max(1, q / 2)};
+    }
+    if (score <= -Infinity) return {true, 0};  // mated at the root
+    if (score < -MateScoreThreshold) {
+        // The opponent takes the engine's king at ply q: 7q + OwnKingLostBase.
+        const int q = RoundedQuotient(score - OwnKingLostBase, MatePlyStep);
+        return {true, -std::max(1, (q - 2) / 2)};
+    }
+    return {false, RoundedQuotient(score * CentipawnsPerPawn, PawnValue)};
+}
+
+bool BudgetTimePolicy::PonderHit() {
+    const std::int32_t pondered = Elapsed();
+    start_ = Milliseconds();
+    return budget_.hardMs > 0 && pondered > budget_.hardMs;
+}
+
+IterationVerdict BudgetTimePolicy::AfterIteration(const IterationFacts& facts) {
+    if (facts.onOpponentsTime || budget_.softMs == 0 || Elapsed() < SoftLimit())
+        return IterationVerdict::Continue;
+    return IterationVerdict::EndReported;
+}
+
+bool InputPoller::ReadLine(std::string& line) { return ReadTextLine(input_, line, lineChars_); }
+
+}  // namespace tess
