@@ -9,10 +9,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 
+#include "board/bytereader.hpp"
 #include "driver/game.hpp"
-#include "driver/handshake.hpp"
-#include "driver/linereader.hpp"
 #include "uci/session.hpp"
 #include "xboard/session.hpp"
 
@@ -43,10 +43,11 @@ int main(int argc, char** argv) {
     // so the interrupt is ignored. At a terminal Ctrl-C keeps its effect.
     if (!isatty(STDIN_FILENO)) std::signal(SIGINT, SIG_IGN);
 
-    // The first line stays in the console's reader unless it is "uci"; the
-    // UCI front end then goes on reading from the same bytes.
-    tess::ByteReader& in = tess::ConsoleBytes();
-    if (TakeUciLine(in)) return tess::uci::RunUci(in);
-    tess::SetProtocolHandoff(&tess::xboard::RunXboard);
-    return tess::RunGame(argc, argv);
+    // The first line stays in the reader unless it is "uci"; the UCI front
+    // end then goes on reading from the same bytes.
+    auto in = std::make_unique<tess::ByteReader>(0);
+    if (TakeUciLine(*in)) return tess::uci::RunUci(*in);
+    auto game = std::make_unique<tess::ConsoleGame>(in.get());
+    game->SetProtocolHandoff(&tess::xboard::RunXboard);
+    return game->Run(argc, argv);
 }

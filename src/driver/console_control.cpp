@@ -5,7 +5,6 @@
 
 #include "board/movetext.hpp"
 #include "driver/game.hpp"
-#include "driver/ponder.hpp"
 #include "engine/engine.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
@@ -20,34 +19,21 @@ constexpr double HundredthsPerSecond = 100.0;
 }  // namespace
 
 void ConsoleSearchControl::Poll() {
-    if (GameEngine().OnOpponentsTime()) CheckUserInput(GameEngine());
+    if (game_.GameEngine().OnOpponentsTime()) game_.CheckUserInput();
 }
 
 void ConsoleSearchControl::Report(const SearchReport& report) {
     if (report.kind == SearchReport::Kind::Iteration) {
         std::printf("%d %d %.0f %lld %s\n", report.depth, report.score,
-                    Clock.ElapsedSeconds * HundredthsPerSecond,
+                    game_.Clock.ElapsedSeconds * HundredthsPerSecond,
                     static_cast<long long>(report.nodes),
-                    MoveListText(GamePosition, report.moves, MaxPVMoves).c_str());
+                    MoveListText(game_.GamePosition, report.moves, MaxPVMoves).c_str());
         std::fflush(stdout);
     } else if (report.kind == SearchReport::Kind::PonderLimit) {
         std::printf("Erk! Max search depth reached...\n");
         std::fflush(stdout);
-        UserMove = Move{};
+        game_.UserMove = Move{};
     }
-}
-
-namespace {
-
-ConsoleSearchControl OwnControl;
-ConsoleSearchControl* Installed = &OwnControl;
-
-}  // namespace
-
-ConsoleSearchControl& ConsoleControl() { return *Installed; }
-
-void InstallConsoleControl(ConsoleSearchControl* control) {
-    Installed = control != nullptr ? control : &OwnControl;
 }
 
 }  // namespace tess

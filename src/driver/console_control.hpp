@@ -7,19 +7,21 @@
 
 namespace tess {
 
+class ConsoleGame;
+
 class ConsoleSearchControl : public SearchControl {
   public:
+    explicit ConsoleSearchControl(ConsoleGame& game) : game_(game) {}
+
     // While the engine thinks on the user's time: the user's line.
     void Poll() override;
     // Each iteration: "depth score centiseconds nodes principal-variation".
     // The depth limit of a search on the user's time: the "Erk!" line, and
     // that search yields no move.
     void Report(const SearchReport& report) override;
-};
 
-// The control the game's searches run under: the console's own, unless a
-// test has installed another (nullptr: back to the console's own).
-ConsoleSearchControl& ConsoleControl();
-void InstallConsoleControl(ConsoleSearchControl* control);
+  protected:
+    ConsoleGame& game_;
+};
 
 }  // namespace tess

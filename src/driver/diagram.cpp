@@ -6,7 +6,6 @@
 #include "board/fen.hpp"
 #include "board/gamemove.hpp"
 #include "driver/game.hpp"
-#include "driver/predict.hpp"
 
 namespace tess {
 
@@ -71,7 +70,7 @@ std::string BoardDiagram(const Position& pos, int fullmoveNumber, bool unicode) 
     return text;
 }
 
-Position UserTurnPosition() {
+Position ConsoleGame::UserTurnPosition() const {
     Position pos = GamePosition;
     if (PonderCountRaise == 1 && PredictedReply.from != 0) {
         pos.Board[PredictedReply.from] = SavedFromCell;
@@ -80,7 +79,7 @@ Position UserTurnPosition() {
     return pos;
 }
 
-int UserFullmoveNumber() {
+int ConsoleGame::UserFullmoveNumber() const {
     // EngineMoveCount counts the engine's moves made (raised by one while
     // the engine thinks on the user's time). As White the engine has made
     // the move of the user's move number; as Black it has not.

@@ -16,10 +16,4 @@ namespace tess {
 // (and, for the engine, while it may still castle).
 std::string BoardDiagram(const Position& pos, int fullmoveNumber, bool unicode);
 
-// The console game's position with the user to move: while the engine
-// thinks on the user's time, without the reply it placed on the board.
-Position UserTurnPosition();
-// The move number of the user's move in the console game.
-int UserFullmoveNumber();
-
 }  // namespace tess

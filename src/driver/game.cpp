@@ -13,12 +13,8 @@
 #include "book/compiler.hpp"
 #include "book/location.hpp"
 #include "driver/console_control.hpp"
-#include "driver/handshake.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
-#include "driver/predict.hpp"
-#include "driver/record.hpp"
-#include "driver/takeback.hpp"
 #include "eval/tables.hpp"
 #include "search/control.hpp"
 #include "search/state.hpp"
@@ -27,21 +23,20 @@ namespace tess {
 
 namespace {
 
-// A from value above this is an engine castling code.
-constexpr int EngineCastlingAbove = 128;
-
-// Reads the user's next line; the end of input leaves the game like "quit",
-// so a front end that closes the pipe still gets the record written.
-void ReadUserLine(char (&line)[LineChars + 1]) {
-    if (!ReadInputLine(line)) WriteGameRecord();
-}
-
 void StoreText(std::array<char, MoveTextSize>& entry, const char* text) {
     std::snprintf(entry.data(), entry.size(), "%s", text);
 }
 
+}  // namespace
+
+// Reads the user's next line; the end of input leaves the game like "quit",
+// so a front end that closes the pipe still gets the record written.
+void ConsoleGame::ReadUserLine(char (&line)[LineChars + 1]) {
+    if (!ReadInputLine(line)) WriteGameRecord();
+}
+
 // Start-up after the handshake: tables, the initial position, the book.
-void PrepareGame() {
+void ConsoleGame::PrepareGame() {
     SetUpBoard(GamePosition);
     GameBook.Files = LocateBookFiles();
     CompileBook(GameBook.Files, GamePosition.EngineColor);
@@ -52,7 +47,7 @@ void PrepareGame() {
 
 // The user moves first (engine as Black): the initial position is stored so
 // that this move can be taken back, then lines are read until a legal move.
-void PlayUserFirstMove() {
+void ConsoleGame::PlayUserFirstMove() {
     BuildPieceLists(GamePosition);
     BuildOppMoveList(GamePosition, GameMoveStack());
     GameSignatures.Append(GamePosition);
@@ -68,8 +63,8 @@ void PlayUserFirstMove() {
 
 // Plays the engine's move on the board, prints it and updates everything
 // the user's next move is checked against.
-void PlayEngineMove(Move move) {
-    if (move.from > EngineCastlingAbove) {
+void ConsoleGame::PlayEngineMove(Move move) {
+    if (IsEngineCastling(move.from)) {
         MakeEngineCastle(GamePosition, move.from);
         GamePosition.EngineMayCastle = 0;
     } else if (move.from != 0) {
@@ -98,7 +93,7 @@ void PlayEngineMove(Move move) {
 // Guesses the user's reply (expected: the one the last search ended with)
 // and searches on the user's time. On a ponder hit (the user played the
 // guess) that search's result is the answer, in result.
-bool ThinkOnUsersTime(Move expected, SearchResult& result) {
+bool ConsoleGame::ThinkOnUsersTime(Move expected, SearchResult& result) {
     PredictReply(expected);
     ++EngineMoveCount;
     PonderCountRaise = 1;
@@ -115,7 +110,7 @@ bool ThinkOnUsersTime(Move expected, SearchResult& result) {
 
 // Reads lines until one gives a legal move; take-back commands go back one
 // move pair each. A move typed while the engine pondered is taken at once.
-void PlayUserMove() {
+void ConsoleGame::PlayUserMove() {
     char line[LineChars + 1];
     for (;;) {
         if (TakeBackPending != 0) {
@@ -143,7 +138,7 @@ void PlayUserMove() {
 
 // The game loop: the engine's turn (with its thinking on the user's time)
 // and the user's turn, until the game ends through EndProgram.
-[[noreturn]] void PlayGame() {
+void ConsoleGame::PlayGame() {
     for (;;) {
         ++EngineMoveCount;
         std::printf("g is %d\n", EngineMoveCount);
@@ -160,19 +155,13 @@ void PlayUserMove() {
     }
 }
 
-}  // namespace
+ConsoleGame::ConsoleGame(ByteReader* input)
+    : ownInput_(input == nullptr ? std::make_unique<ByteReader>(0) : nullptr),
+      input_(input == nullptr ? ownInput_.get() : input),
+      engine_(std::make_unique<Engine>()),
+      moveStack_(std::make_unique<MoveStack>()) {}
 
-Engine& GameEngine() {
-    static const std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-    return *engine;
-}
-
-MoveStack& GameMoveStack() {
-    static const std::unique_ptr<MoveStack> stack = std::make_unique<MoveStack>();
-    return *stack;
-}
-
-SearchRequest GameRequest(SearchMode mode) {
+SearchRequest ConsoleGame::GameRequest(SearchMode mode) {
     SearchRequest request;
     request.position = GamePosition;
     request.history = &GameSignatures;
@@ -184,7 +173,7 @@ SearchRequest GameRequest(SearchMode mode) {
     return request;
 }
 
-void StoreUserMoveText(int engineMoveCount, const char* text) {
+void ConsoleGame::StoreUserMoveText(int engineMoveCount, const char* text) {
     // The user answers the engine's move of the same pair (engine White), or
     // opens the next pair (engine Black).
     const int pair = GamePosition.EngineColor == 1 ? engineMoveCount : engineMoveCount + 1;
@@ -192,7 +181,7 @@ void StoreUserMoveText(int engineMoveCount, const char* text) {
     StoreText(UserMoveHistory[pair], text);
 }
 
-void ResetConsoleState() {
+void ConsoleGame::ResetConsoleState() {
     EngineMoveCount = 0;
     MoveNumber = 1;
     UserMove = Move{};
@@ -217,7 +206,7 @@ void EndProgram() {
     throw ProgramEnd{};
 }
 
-int RunGame(int argc, char** argv) {
+int ConsoleGame::Run(int argc, char** argv) {
     if (argc > 1 && argv[1][0] == '-') return 0;
     // Unbuffered from the first line on, so that a front end sees every line
     // (the handshake's own message included) at once.

@@ -1,5 +1,6 @@
 // Start-up protocol lines: colour, clock and mode.
-#include "driver/handshake.hpp"
+
+#include "driver/game.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +10,6 @@
 
 #include "board/board.hpp"
 #include "board/version.hpp"
-#include "driver/game.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "search/limits.hpp"
@@ -111,14 +111,9 @@ void AnswerProtover() {
     std::printf("feature done=1\n");
 }
 
-// Installed by the program's entry (SetProtocolHandoff).
-ProtocolHandoff VersionTwoHandoff = nullptr;
-
 }  // namespace
 
-void SetProtocolHandoff(ProtocolHandoff handoff) { VersionTwoHandoff = handoff; }
-
-void ApplyLevelLine(const char* line) {
+void ConsoleGame::ApplyLevelLine(const char* line) {
     const int length = static_cast<int>(std::strlen(line));
     int moves = DefaultLevelMoves;
     ReadField(line, length, LevelFieldStart, moves);
@@ -141,19 +136,19 @@ void ApplyLevelLine(const char* line) {
     if (Clock.TimePerMove > MarginAbove) Clock.TimePerMove -= 1;
 }
 
-void ApplyFixedMoveTime(int seconds) {
+void ConsoleGame::ApplyFixedMoveTime(int seconds) {
     Clock.TimePerMove = seconds;
     Clock.Increment = 0;
     Clock.TimeBank = 0;
     Clock.KeepTimeBank = false;
 }
 
-void ApplyDepthLimit(int depth) {
+void ConsoleGame::ApplyDepthLimit(int depth) {
     // Depth counts full-width plies, as the thinking line shows them.
     DepthLimit = std::min(depth, MaxSearchDepth);
 }
 
-void ApplyStrengthLine(const char* line) {
+void ConsoleGame::ApplyStrengthLine(const char* line) {
     int elo = 0;
     if (!ReadField(line, static_cast<int>(std::strlen(line)), EloFieldStart, elo)) return;
     GameEngine().SetLevel(LevelForElo(elo));
@@ -161,7 +156,7 @@ void ApplyStrengthLine(const char* line) {
     if (!GameEngine().Level().Full()) HardMode = 0;
 }
 
-void RunHandshake() {
+void ConsoleGame::RunHandshake() {
     GamePosition.EngineColor = 2;
     char line[LineChars + 1];
     std::vector<std::string> earlier;

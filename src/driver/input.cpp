@@ -7,7 +7,6 @@
 #include "board/movetext.hpp"
 #include "driver/diagram.hpp"
 #include "driver/game.hpp"
-#include "driver/record.hpp"
 #include "search/state.hpp"
 
 namespace tess {
@@ -31,7 +30,7 @@ void PrintHelp() {
 
 }  // namespace
 
-void ParseMoveText(const char* line, int& from, int& to) {
+void ConsoleGame::ParseMoveText(const char* line, int& from, int& to) {
     while (*line == ' ') ++line;
     char text[CommandChars + 1] = {};
     std::strncpy(text, line, CommandChars);
@@ -58,7 +57,7 @@ bool IsTakeBackCommand(const char* line) {
            std::strcmp(line, "remove") == 0 || std::strcmp(line, "REMOVE") == 0;
 }
 
-int IsUserMoveLegal() {
+int ConsoleGame::IsUserMoveLegal() {
     if (UserMove.from == 0) return 0;  // "help" and short lines give no move
     return IsListedOppMove(GamePosition, UserMove) ? 1 : 0;
 }

@@ -1,15 +1,11 @@
 // Console line reader: the console's line rules over the byte reader.
 #include "driver/linereader.hpp"
 
+#include "driver/game.hpp"
+
 namespace tess {
 
-ByteReader& ConsoleBytes() {
-    static ByteReader reader(0);
-    return reader;
-}
-
-bool ReadInputLine(char (&line)[LineChars + 1]) {
-    ByteReader& in = ConsoleBytes();
+bool ReadConsoleLine(ByteReader& in, char (&line)[LineChars + 1]) {
     int kept = 0;       // characters stored in line
     int rawLength = 0;  // characters of the line seen, saturating above LineChars
     for (;;) {
@@ -31,12 +27,14 @@ bool ReadInputLine(char (&line)[LineChars + 1]) {
     }
 }
 
-bool InputLineBuffered() { return ConsoleBytes().LineBuffered(); }
+bool ConsoleGame::ReadInputLine(char (&line)[LineChars + 1]) {
+    return ReadConsoleLine(*input_, line);
+}
 
-void ResetLineReader(int fd) { ConsoleBytes().Reset(fd); }
+bool ConsoleGame::InputLineBuffered() const { return input_->LineBuffered(); }
 
-void PreloadInput(const char* bytes, int count) { ConsoleBytes().Preload(bytes, count); }
+void ConsoleGame::ResetLineReader(int fd) { input_->Reset(fd); }
 
-int LineReaderFd() { return ConsoleBytes().Fd(); }
+int ConsoleGame::LineReaderFd() const { return input_->Fd(); }
 
 }  // namespace tess

@@ -1,6 +1,7 @@
 // Thinking on the user's time: the user's line read while the engine
 // searches, and the ponder hit.
-#include "driver/ponder.hpp"
+
+#include "driver/game.hpp"
 
 #include <poll.h>
 
@@ -8,11 +9,8 @@
 
 #include "board/board.hpp"
 #include "board/movetext.hpp"
-#include "driver/game.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
-#include "driver/predict.hpp"
-#include "driver/record.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
@@ -23,7 +21,9 @@ namespace {
 
 // Reads lines until one gives a legal move (true) or is a take-back command
 // (false). The end of input leaves the game like "quit".
-bool ReadPonderLine() {
+}  // namespace
+
+bool ConsoleGame::ReadPonderLine() {
     char line[LineChars + 1];
     for (;;) {
         if (!ReadInputLine(line)) WriteGameRecord();
@@ -39,10 +39,8 @@ bool ReadPonderLine() {
     }
 }
 
-}  // namespace
-
-int InputWaiting(const Engine& engine) {
-    if (!engine.OnOpponentsTime()) return 0;
+int ConsoleGame::InputWaiting() {
+    if (!GameEngine().OnOpponentsTime()) return 0;
     // "easy": no thinking ahead, the user's line is read at once.
     if (HardMode == 0) return 1;
     if (InputLineBuffered()) return 1;
@@ -55,8 +53,9 @@ int InputWaiting(const Engine& engine) {
     return ready > 0 && (request.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void CheckUserInput(Engine& engine) {
-    if (InputWaiting(engine) == 0 || engine.Stopping()) return;
+void ConsoleGame::CheckUserInput() {
+    Engine& engine = GameEngine();
+    if (InputWaiting() == 0 || engine.Stopping()) return;
     if (!ReadPonderLine()) {
         TakeBackPending = 1;
         engine.Stop();

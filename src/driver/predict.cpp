@@ -1,6 +1,7 @@
 // The predicted user reply: guessed after each engine move and placed on the
 // board so that the engine can think about its answer on the user's time.
-#include "driver/predict.hpp"
+
+#include "driver/game.hpp"
 
 #include <cstdio>
 
@@ -8,7 +9,6 @@
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
 #include "book/probe.hpp"
-#include "driver/game.hpp"
 #include "driver/input.hpp"
 #include "engine/engine.hpp"
 #include "search/limits.hpp"
@@ -21,16 +21,16 @@ namespace {
 // variation offers none.
 constexpr int PredictionDepth = 5;
 
+}  // namespace
+
 // Puts the two remembered cells back (the king square goes with the king).
-void RestoreGuessCells() {
+void ConsoleGame::RestoreGuessCells() {
     GamePosition.Board[PredictedReply.from] = SavedFromCell;
     GamePosition.Board[PredictedReply.to] = SavedToCell;
     if (SavedFromCell == OppKing) GamePosition.OppKingSquare = PredictedReply.from;
 }
 
-}  // namespace
-
-void PredictReply(Move expected) {
+void ConsoleGame::PredictReply(Move expected) {
     GamePosition.OppPromotionPiece = OppQueen;  // a guessed promotion is always a queen
     // The user's best move by a short search of the user's side when the
     // expected one is not to be had; a strength level's node budget is for
@@ -58,11 +58,11 @@ void PredictReply(Move expected) {
     std::printf("\nPlease enter your move (or just enter to play %s)\n", "?");
 }
 
-void RemovePrediction() {
+void ConsoleGame::RemovePrediction() {
     if (PredictedReply.from != 0) RestoreGuessCells();
 }
 
-void ResetPrediction() {
+void ConsoleGame::ResetPrediction() {
     PredictedReply = Move{};
     SavedFromCell = Empty;
     SavedToCell = Empty;

@@ -1,11 +1,11 @@
 // The game record "chess.txt": tag lines, then one line per move pair.
-#include "driver/record.hpp"
+
+#include "driver/game.hpp"
 
 #include <cstdio>
 
 #include "board/board.hpp"
 #include "board/version.hpp"
-#include "driver/game.hpp"
 #include "search/state.hpp"
 
 namespace tess {
@@ -16,7 +16,7 @@ constexpr const char* RecordFileName = "chess.txt";
 
 }  // namespace
 
-void WriteGameRecord() {
+void ConsoleGame::WriteGameRecord() {
     std::FILE* file = std::fopen(RecordFileName, "w");
     if (file == nullptr) {
         std::fprintf(stderr, "Couldn't open file \"chess.txt\" for writing!\n");

@@ -1,17 +1,17 @@
 // Taking back a move pair: the board is rebuilt from a stored signature.
-#include "driver/takeback.hpp"
+
+#include "driver/game.hpp"
 
 #include <cstdio>
 
 #include "board/board.hpp"
 #include "board/movetext.hpp"
-#include "driver/game.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
 
 namespace tess {
 
-void TakeBack() {
+void ConsoleGame::TakeBack() {
     if (GameSignatures.Count() < 2) {
         std::printf("couldn't undo a move - at start of game\n");
         return;

@@ -4,7 +4,6 @@
 
 #include "board/movetext.hpp"
 #include "driver/input.hpp"
-#include "driver/takeback.hpp"
 #include "fuzz_support.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
@@ -13,9 +12,18 @@ namespace {
 
 using namespace tess;
 
+// The console game with a simple engine side.
+class GameLines : public ConsoleGame {
+  public:
+    int Play(const std::uint8_t* data, std::size_t size);
+
+  private:
+    void PlayEngineMove();
+};
+
 // The engine's side of the game: the first generated move that does not
 // leave its king attacked, played on the board as the game loop plays it.
-void PlayEngineMove() {
+void GameLines::PlayEngineMove() {
     BuildPieceLists(GamePosition);
     MoveStack& stack = GameMoveStack();
     stack.Ply = 1;
@@ -43,11 +51,7 @@ void PlayEngineMove() {
     BuildOppMoveList(GamePosition, GameMoveStack());
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::Prepare();
-    if (size == 0) return 0;
+int GameLines::Play(const std::uint8_t* data, std::size_t size) {
     GamePosition.EngineColor = (data[0] & 1) ? 2 : 1;
     SetUpBoard(GamePosition);
     GamePosition.EngineMayCastle = 1;
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         PlayEngineMove();
     }
-    fuzz::FeedInput(data + 1, size - 1);
+    fuzz::FeedInput(*this, data + 1, size - 1);
     char line[LineChars + 1];
     try {
         for (int n = 0; n < 200 && ReadInputLine(line); ++n) {
@@ -77,4 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tess::ProgramEnd&) {
     }
     return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Prepare();
+    if (size == 0) return 0;
+    static GameLines game;
+    return game.Play(data, size);
 }

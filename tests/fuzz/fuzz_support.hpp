@@ -17,11 +17,16 @@
 #include "board/keys.hpp"
 #include "board/movegen.hpp"
 #include "driver/game.hpp"
-#include "driver/linereader.hpp"
 #include "eval/tables.hpp"
 #include "search/state.hpp"
 
 namespace fuzz {
+
+// The console game every input of a target plays in.
+inline tess::ConsoleGame& Game() {
+    static tess::ConsoleGame game;
+    return game;
+}
 
 // Once per process: tables, a temporary working directory, quiet output.
 inline void Prepare() {
@@ -35,8 +40,8 @@ inline void Prepare() {
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    tess::ResetConsoleState();
-    tess::SetUpBoard(tess::GamePosition);
+    Game().ResetConsoleState();
+    tess::SetUpBoard(Game().GamePosition);
 }
 
 // Writes bytes to a file of the working directory (replacing it).
@@ -47,13 +52,13 @@ inline void WriteFile(const char* name, const std::uint8_t* data, std::size_t si
     std::fclose(f);
 }
 
-// Makes the bytes the input of the console line reader.
-inline void FeedInput(const std::uint8_t* data, std::size_t size) {
+// Makes the bytes the input of the game's line reader.
+inline void FeedInput(tess::ConsoleGame& game, const std::uint8_t* data, std::size_t size) {
     WriteFile("input.txt", data, size);
-    const int old = tess::LineReaderFd();
+    const int old = game.LineReaderFd();
     const int fd = open("input.txt", O_RDONLY);
     if (fd < 0) std::abort();
-    tess::ResetLineReader(fd);
+    game.ResetLineReader(fd);
     if (old > STDERR_FILENO) close(old);
 }
 

@@ -7,7 +7,6 @@
 
 #include "board/board.hpp"
 #include "driver/game.hpp"
-#include "driver/handshake.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "search/limits.hpp"
@@ -21,16 +20,17 @@ namespace {
 // when more is to be written.
 class PipeInput {
   public:
-    explicit PipeInput(const std::string& text, bool closeWriter = true) {
+    PipeInput(ConsoleGame& game, const std::string& text, bool closeWriter = true)
+        : game_(game) {
         EXPECT_EQ(pipe(fds_), 0);
         Write(text);
         if (closeWriter) CloseWriter();
-        ResetLineReader(fds_[0]);
+        game_.ResetLineReader(fds_[0]);
     }
     ~PipeInput() {
         CloseWriter();
         close(fds_[0]);
-        ResetLineReader(0);
+        game_.ResetLineReader(0);
     }
     void Write(const std::string& text) {
         EXPECT_EQ(write(fds_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -41,22 +41,26 @@ class PipeInput {
     }
 
   private:
+    ConsoleGame& game_;
     int fds_[2] = {-1, -1};
 };
 
-std::vector<std::string> ReadAllLines() {
-    std::vector<std::string> lines;
-    char line[LineChars + 1];
-    while (ReadInputLine(line)) lines.emplace_back(line);
-    return lines;
-}
+class LineReader : public testcontrol::GameFixture {
+  protected:
+    std::vector<std::string> ReadAllLines() {
+        std::vector<std::string> lines;
+        char line[LineChars + 1];
+        while (ReadInputLine(line)) lines.emplace_back(line);
+        return lines;
+    }
+};
 
-TEST(LineReader, SplitsLinesCutsLongOnesAndReportsTheEnd) {
+TEST_F(LineReader, SplitsLinesCutsLongOnesAndReportsTheEnd) {
     const std::string longLine(200, 'x');
     std::string binary = "\x01\xff\x7f\x80";
     binary.push_back('\0');
     binary += "tail";
-    PipeInput input("e2e4\r\nundo\n\n" + longLine + "\nnext\n" + binary + "\n" +
+    PipeInput input(*this, "e2e4\r\nundo\n\n" + longLine + "\nnext\n" + binary + "\n" +
                     std::string(62, 'y') + "\r\n" + std::string(63, 'z') + "\r\n" + "last");
     const std::vector<std::string> lines = ReadAllLines();
     ASSERT_EQ(lines.size(), 9u);
@@ -74,8 +78,8 @@ TEST(LineReader, SplitsLinesCutsLongOnesAndReportsTheEnd) {
     EXPECT_TRUE(InputLineBuffered());
 }
 
-TEST(LineReader, KnowsWhenACompleteLineIsBuffered) {
-    PipeInput input("one\ntwo\nthr", false);
+TEST_F(LineReader, KnowsWhenACompleteLineIsBuffered) {
+    PipeInput input(*this, "one\ntwo\nthr", false);
     EXPECT_FALSE(InputLineBuffered()) << "nothing read from the descriptor yet";
     char line[LineChars + 1];
     ASSERT_TRUE(ReadInputLine(line));
@@ -89,7 +93,7 @@ TEST(LineReader, KnowsWhenACompleteLineIsBuffered) {
     EXPECT_STREQ(line, "three");
 }
 
-class HandshakeTest : public ::testing::Test {
+class HandshakeTest : public testcontrol::GameFixture {
   protected:
     void SetUp() override { ResetConsoleState(); }
     void TearDown() override { SetUp(); }
@@ -167,7 +171,7 @@ TEST_F(HandshakeTest, ColourCommandsDecideTheEnginesSide) {
         {"xboard\nnew\ngo\n", 1}, {"black\nwhite\ngo\n", 1},
     };
     for (const ColourCase& c : cases) {
-        PipeInput input(std::string(c.lines) + "e2e4\n");
+        PipeInput input(*this, std::string(c.lines) + "e2e4\n");
         RunHandshake();
         EXPECT_EQ(GamePosition.EngineColor, c.engineColor) << c.lines;
         char line[LineChars + 1];
@@ -177,7 +181,7 @@ TEST_F(HandshakeTest, ColourCommandsDecideTheEnginesSide) {
 }
 
 TEST_F(HandshakeTest, ModeAndLevelLinesDuringTheHandshake) {
-    PipeInput input("easy\nlevel 0 2 12\nhard now\neasy\ngo\n");
+    PipeInput input(*this, "easy\nlevel 0 2 12\nhard now\neasy\ngo\n");
     RunHandshake();
     EXPECT_EQ(HardMode, 0);
     EXPECT_EQ(Clock.TimePerMove, 1);
@@ -203,7 +207,7 @@ TEST_F(HandshakeTest, ProtocolVersionTwoIsAnsweredWithTheFeatures) {
     };
     for (const Case& c : cases) {
         SetUp();
-        PipeInput input(std::string(c.lines) + "time 6000\n");
+        PipeInput input(*this, std::string(c.lines) + "time 6000\n");
         testing::internal::CaptureStdout();
         RunHandshake();
         const std::string out = testing::internal::GetCapturedStdout();
@@ -214,7 +218,7 @@ TEST_F(HandshakeTest, ProtocolVersionTwoIsAnsweredWithTheFeatures) {
 
 TEST_F(HandshakeTest, TheFrontEndsAnswersToTheFeaturesAreIgnored) {
     // What xboard sends a version-2 engine that is to play White.
-    PipeInput input(
+    PipeInput input(*this, 
         "xboard\nprotover 2\naccepted myname\naccepted reuse\nrejected nps\naccepted done\n"
         "new\nlevel 40 1 0\npost\nhard\neasy\ncomputer\nblack\ntime 6000\notim 6000\n"
         "white\ngo\n");
@@ -247,7 +251,7 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
     };
     for (const Case& c : cases) {
         SetUp();
-        PipeInput input(std::string(c.lines) + "go\n");
+        PipeInput input(*this, std::string(c.lines) + "go\n");
         testing::internal::CaptureStdout();
         RunHandshake();
         testing::internal::GetCapturedStdout();
@@ -262,7 +266,7 @@ TEST_F(HandshakeTest, FixedTimeAndDepthLines) {
 TEST_F(HandshakeTest, QuitAndEndOfInputEndQuietly) {
     for (const char* lines : {"white\nquit\ngo\n", "quitting\n", "white\nlevel 40 5\n", ""}) {
         EXPECT_EXIT(testcontrol::RunAsProgram([&] {
-                        PipeInput input(lines);
+                        PipeInput input(*this, lines);
                         RunHandshake();
                         std::fprintf(stderr, "handshake returned");
                     }),

@@ -17,9 +17,6 @@
 #include "book/probe.hpp"
 #include "driver/game.hpp"
 #include "driver/input.hpp"
-#include "driver/predict.hpp"
-#include "driver/record.hpp"
-#include "driver/takeback.hpp"
 #include "eval/tables.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
@@ -61,20 +58,32 @@ class TempDirectory {
     char* old_ = nullptr;
 };
 
-void ResetGame() {
-    ResetConsoleState();
-    SetUpBoard(GamePosition);  // reads the board's frame
-    GameBook.BookLife = 0;
-}
-
 void SetText(std::array<char, MoveTextSize>& entry, const char* text) {
     std::snprintf(entry.data(), entry.size(), "%s", text);
 }
 
-class GameTest : public ::testing::Test {
+class GameTest : public testcontrol::GameFixture {
   protected:
     void SetUp() override { ResetGame(); }
     void TearDown() override { ResetGame(); }
+    void ResetGame() {
+        ResetConsoleState();
+        SetUpBoard(GamePosition);  // reads the board's frame
+        GameBook.BookLife = 0;
+    }
+    // The board with one opponent piece moved from one cell to another.
+    void ExpectGuessPlaced(const std::array<int, BoardCells>& before, int from, int to,
+                           int piece) {
+        for (int cell = 0; cell < BoardCells; ++cell) {
+            if (cell == from) {
+                EXPECT_EQ(GamePosition.Board[cell], Empty);
+            } else if (cell == to) {
+                EXPECT_EQ(GamePosition.Board[cell], piece);
+            } else {
+                EXPECT_EQ(GamePosition.Board[cell], before[cell]) << "cell " << cell;
+            }
+        }
+    }
 };
 
 const char* const WhiteEngineTags =
@@ -207,19 +216,6 @@ TEST_F(GameTest, TakeBackKeepsPromotedPieces) {
     EXPECT_EQ(GamePosition.Board, stored);
 }
 
-// The board with one opponent piece moved from one cell to another.
-void ExpectGuessPlaced(const std::array<int, BoardCells>& before, int from, int to, int piece) {
-    for (int cell = 0; cell < BoardCells; ++cell) {
-        if (cell == from) {
-            EXPECT_EQ(GamePosition.Board[cell], Empty);
-        } else if (cell == to) {
-            EXPECT_EQ(GamePosition.Board[cell], piece);
-        } else {
-            EXPECT_EQ(GamePosition.Board[cell], before[cell]) << "cell " << cell;
-        }
-    }
-}
-
 class PredictTest : public GameTest {
   protected:
     void SetUp() override {
@@ -230,9 +226,9 @@ class PredictTest : public GameTest {
         w.stack.Ply = 1;
         w.Pondering = 1;
     }
-    static Worker& Inside() { return EngineTestAccess::MainWorker(GameEngine()); }
+    Worker& Inside() { return EngineTestAccess::MainWorker(GameEngine()); }
     // An empty board with the two kings.
-    static void KingsOnly(int ownKing, int oppKing) {
+    void KingsOnly(int ownKing, int oppKing) {
         GamePosition.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
             for (int file = 1; file <= 8; ++file) GamePosition.Board[rank + file] = Empty;
@@ -337,14 +333,14 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
     ComputeHashKeys(GamePosition);
     PrepareMaterialValues(GamePosition, Inside().evals.PieceValue);
     const auto before = GamePosition.Board;
-    testcontrol::SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
+    SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
     Clock.SearchClockMark = 0;
     Clock.ElapsedSeconds = 0;
     const Move expected = Move{91, 71};  // a rook cannot jump its pawn
     testing::internal::CaptureStdout();
     PredictReply(expected);
     const std::string out = testing::internal::GetCapturedStdout();
-    testcontrol::SetTestClock(nullptr);
+    SetTestClock(nullptr);
 
     ASSERT_NE(PredictedReply.from, 0);
     const std::string text =

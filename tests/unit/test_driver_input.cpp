@@ -13,23 +13,24 @@
 #include "driver/game.hpp"
 #include "driver/input.hpp"
 #include "search/state.hpp"
+#include "test_control.hpp"
 
 namespace tess {
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public testcontrol::GameFixture {
   protected:
     void SetUp() override { ResetConsoleState(); }
     void TearDown() override { ResetConsoleState(); }
 
-    static void ListCastling(std::vector<int> codes) {
+    void ListCastling(std::vector<int> codes) {
         GamePosition.OppMoveCount = 0;
         for (int code : codes)
             GamePosition.OppMoveList[GamePosition.OppMoveCount++] = Move{code, code};
     }
 
     // A board with only the playing cells empty.
-    static void ClearPlayingCells() {
+    void ClearPlayingCells() {
         GamePosition.Board.fill(OffBoard);
         for (int rank = 20; rank <= 90; rank += 10) {
             for (int file = 1; file <= 8; ++file) GamePosition.Board[rank + file] = Empty;

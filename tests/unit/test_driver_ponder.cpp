@@ -13,11 +13,8 @@
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
 #include "driver/game.hpp"
-#include "driver/handshake.hpp"
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
-#include "driver/ponder.hpp"
-#include "driver/predict.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
@@ -28,17 +25,16 @@
 namespace tess {
 namespace {
 
-// The game engine's deciding worker.
-Worker& W() { return EngineTestAccess::MainWorker(GameEngine()); }
-
 std::int32_t FakeNow = 0;
 std::int32_t FakeClock() { return FakeNow; }
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public testcontrol::GameFixture {
   protected:
+    // The game engine's deciding worker.
+    Worker& W() { return EngineTestAccess::MainWorker(GameEngine()); }
     void SetUp() override {
         ResetConsoleState();
-        testcontrol::SetTestClock(FakeClock);
+        SetTestClock(FakeClock);
         FakeNow = 0;
         request_ = GameRequest(SearchMode::Move);
         W().UseRequest(&request_);
@@ -46,12 +42,12 @@ class ClockTest : public ::testing::Test {
     void TearDown() override {
         W().UseRequest(nullptr);
         ResetConsoleState();
-        testcontrol::SetTestClock(nullptr);
+        SetTestClock(nullptr);
     }
     SearchRequest request_;
     // Calls the check until the counter is back at 0 (the next call reads
     // the clock).
-    static void RunChecksWithoutReading() {
+    void RunChecksWithoutReading() {
         do {
             W().Poll();
         } while (Clock.TimeCheckCounter != 0);
@@ -59,7 +55,6 @@ class ClockTest : public ::testing::Test {
 };
 
 TEST(Clock, RealClockCountsFromProgramStart) {
-    testcontrol::SetTestClock(nullptr);
     const std::int32_t first = SteadyMilliseconds();
     EXPECT_GE(first, 0);
     EXPECT_GE(SteadyMilliseconds(), first);
@@ -125,22 +120,22 @@ TEST_F(ClockTest, InputWaitingOnlyWhilePondering) {
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
     W().Pondering = 0;
-    EXPECT_EQ(InputWaiting(GameEngine()), 0);
+    EXPECT_EQ(InputWaiting(), 0);
     W().Pondering = 1;
-    EXPECT_EQ(InputWaiting(GameEngine()), 0) << "empty pipe";
+    EXPECT_EQ(InputWaiting(), 0) << "empty pipe";
     HardMode = 0;
-    EXPECT_NE(InputWaiting(GameEngine()), 0) << "easy: the line is read at once";
+    EXPECT_NE(InputWaiting(), 0) << "easy: the line is read at once";
     HardMode = 1;
     ASSERT_EQ(write(fds[1], "a\nb\n", 4), 4);
-    EXPECT_NE(InputWaiting(GameEngine()), 0);
+    EXPECT_NE(InputWaiting(), 0);
     char line[LineChars + 1];
     ASSERT_TRUE(ReadInputLine(line));
     // The pipe is drained into the reader's buffer; "b" waits there.
-    EXPECT_NE(InputWaiting(GameEngine()), 0);
+    EXPECT_NE(InputWaiting(), 0);
     ASSERT_TRUE(ReadInputLine(line));
-    EXPECT_EQ(InputWaiting(GameEngine()), 0);
+    EXPECT_EQ(InputWaiting(), 0);
     close(fds[1]);
-    EXPECT_NE(InputWaiting(GameEngine()), 0) << "the end of input must be met by the reader";
+    EXPECT_NE(InputWaiting(), 0) << "the end of input must be met by the reader";
     close(fds[0]);
     ResetLineReader(0);
 }
@@ -176,7 +171,7 @@ class PonderInputTest : public ClockTest {
         fds_[1] = -1;
         ResetLineReader(fds_[0]);
     }
-    static std::string Check() {
+    std::string Check() {
         testing::internal::CaptureStdout();
         W().Poll();
         return testing::internal::GetCapturedStdout();

@@ -1,8 +1,0 @@
-// Taking back a move pair from the stored position signatures.
-#pragma once
-
-namespace tess {
-
-void TakeBack();
-
-}  // namespace tess
