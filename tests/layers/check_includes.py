@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Checks that the source folders include each other one way only.
 
-The layers, lowest first: board < eval < book < search < front ends
-(driver, and the UCI and xboard front ends beside it) < tool. A file may include headers of its
-own folder and of folders below it. Front ends never include each other.
-src/main.cpp, the program's entry, may include any front end but not the
-tool. Every `#include "..."` line of src/ is checked; each one that runs
-upwards or sideways is reported, and the exit status is 1 if there is any.
+The layers, lowest first: board < eval < book < search < strong < engine <
+front ends (driver, and the UCI and xboard front ends beside it) < tool. A
+file may include headers of its own folder and of folders below it. Front
+ends never include each other, and reach the search only through the
+engine: above the engine (and in the strong search beside the classic one)
+no file includes the classic search's inside (its worker and threads), only
+its request, result and report types. src/main.cpp, the
+program's entry, may include any front end but not the tool. Every
+`#include "..."` line of src/ is checked; each one that breaks these rules
+is reported, and the exit status is 1 if there is any.
 """
 import argparse
 import pathlib
@@ -15,10 +19,12 @@ import sys
 
 # Folder -> rank; folders of equal rank are siblings that may not include
 # each other.
-RANKS = {"board": 0, "eval": 1, "book": 2, "search": 3, "driver": 4, "uci": 4,
-         "xboard": 4, "tool": 5}
+RANKS = {"board": 0, "eval": 1, "book": 2, "search": 3, "strong": 4, "engine": 5,
+         "driver": 6, "uci": 6, "xboard": 6, "tool": 7}
 # The program's entry sits above the front ends and below the tool.
-MAIN_RANK = 4.5
+MAIN_RANK = 6.5
+# The search's inside: only the search itself and the engine include these.
+SEARCH_INSIDE = {"search/worker.hpp", "search/threads.hpp", "search/search_side.hpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -58,6 +64,9 @@ def check(src):
             if there_rank is None:
                 problems.append(f"{rel}:{number}: \"{target}\" is in no known layer")
                 continue
+            if target in SEARCH_INSIDE and (here_rank > RANKS["engine"] or here == "strong"):
+                problems.append(f"{rel}:{number}: \"{target}\" is the search's inside; "
+                                f"{here} reaches the search through the engine")
             if there == here:
                 counts["same folder"] += 1
             elif there_rank < here_rank:
