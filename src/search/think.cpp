@@ -118,19 +118,6 @@ void Worker::SeedKillers(int count) {
         KillerMove[k + 1] = PVTable[RootPly][k];
 }
 
-const char* Worker::PrincipalVariationText() const {
-    std::size_t used = 0;
-    pvText_[0] = '\0';
-    for (int k = 0; k < MaxPVMoves && PVTable[RootPly][k].from != 0; ++k) {
-        const Move m = PVTable[RootPly][k];
-        const int n = std::snprintf(pvText_ + used, sizeof pvText_ - used, "%s ",
-                                    MoveToText(pos, m.from, m.to).c_str());
-        if (n < 0 || used + n >= sizeof pvText_) break;
-        used += n;
-    }
-    return pvText_;
-}
-
 int Worker::PrepareRoot() {
     // Step 1: a running search (its clock is started by Think).
     NodeCount = 0;
@@ -352,6 +339,32 @@ Move Worker::SearchReply(const SearchRequest& request, int depth) {
     NominalDepth = savedDepth;
     request_ = nullptr;
     return PVTable[stack.Ply + 1][0];
+}
+
+Move Worker::GuessReply(const SearchRequest& request, Move candidate, int depth) {
+    const auto isCell = [](int square) { return square >= 0 && square < BoardCells; };
+    // The guess is checked and searched on the game's position.
+    pos = request.position;
+    if (candidate.from != 0 && isCell(candidate.from) && isCell(candidate.to) &&
+        IsOppSearchMove(candidate.from, candidate.to) != 0)
+        return candidate;
+    // The reply's search counts time like the engine's own; it starts as
+    // under a null move, so no check extension applies at its first node.
+    Move reply = SearchReply(request, depth);
+    AgeHistory();
+    if (reply.from == 0) {
+        table->Clear();
+        reply = SearchReply(request, depth);
+    }
+    return reply;
+}
+
+std::vector<Move> Worker::RootMoves(const Position& position) {
+    pos = position;
+    const int last = PrepareRoot();
+    std::vector<Move> moves;
+    for (int i = RootFirst; i <= last; ++i) moves.push_back(Move{stack.MoveFrom[i], stack.MoveTo[i]});
+    return moves;
 }
 
 SearchResult Worker::Think(const SearchRequest& request) {

@@ -37,6 +37,7 @@ class SearchThreads {
 
     // The worker that decides and reports.
     Worker& Main() { return *main_; }
+    const Worker& Main() const { return *main_; }
     // Workers in all (the deciding one and the helpers).
     int Count() const { return static_cast<int>(helpers_.size()) + 1; }
     // Makes count workers in all (clamped to MinThreads..MaxThreads); only

@@ -47,13 +47,13 @@ class Worker {
     bool PonderHit();
     // Told to stop (or stopped by its limits) and not yet started again.
     bool Stopping() const { return SearchState != SearchRunning; }
+    // The running search is on the opponent's time (no ponder hit yet).
+    bool OnOpponentsTime() const { return Pondering != 0; }
     // Nodes of this search: this worker's, and while it leads a threaded
     // search, its helpers' too (since the start or the ponder hit).
     std::int64_t AllNodes() const;
     // The helpers this worker leads (nullptr: none).
     void LeadTeam(const class SearchThreads* team) { team_ = team; }
-    // The table this worker stores to and probes.
-    void UseTable(TranspositionTable& t) { table = &t; }
     // Per-ply arrays, PV and killers empty, counters 0; the history stays.
     void ResetSearchState();
     // Everything back to a fresh worker's state (the history too).
@@ -65,14 +65,18 @@ class Worker {
     // when there is none). Think calls it; the tool and tests call it to see
     // the root list.
     int PrepareRoot();
-    // Text of PV row 1 as the thinking line prints it (each move + space).
-    const char* PrincipalVariationText() const;
     // KillerMove[k+1] = PVTable[1][k] for k = 0 .. count-1.
     void SeedKillers(int count);
     // The opponent's best reply in request.position as a search of depth
     // plies finds it from the current Ply, with the engine's clock running
     // (the console's guess at the user's reply).
     Move SearchReply(const SearchRequest& request, int depth);
+    // The console's guess at the user's reply in request.position: candidate
+    // while it is a move the search would still try here, else the best by
+    // SearchReply (after emptying the table when that finds none).
+    Move GuessReply(const SearchRequest& request, Move candidate, int depth);
+    // The legal moves of position in the order the search tries them first.
+    std::vector<Move> RootMoves(const Position& position);
 
     // Ordinary (non-castling) moves inside the search: board, list entry
     // and both keys updated in place. Each returns the material balance
@@ -127,6 +131,31 @@ class Worker {
     void UseRequest(const SearchRequest* request) { request_ = request; }
     // Remaining depth of the current node.
     int RemainingDepth() const { return NominalDepth - stack.Ply; }
+    // A helper of a threaded search: its place among the helpers (from 1;
+    // 0 for a worker that decides), which iterations it leaves out, and the
+    // flag that ends its search. A helper's Poll looks only at that flag and
+    // publishes its node count; it never calls the front end.
+    void MakeHelper(int index, const std::atomic<bool>& stop) {
+        helperIndex_ = index;
+        sharedStop_ = &stop;
+    }
+
+  private:
+    // The search's own code reads and writes the state below; tests reach
+    // it through WorkerTestAccess (tests/unit/worker_access.hpp).
+    template <Side>
+    friend struct SearchSide;
+    template <Side S>
+    friend int ProbeTable(Worker& w, std::uint64_t key, int& score, int& from, int& to);
+    template <Side S>
+    friend void StoreTable(Worker& w, std::uint64_t key, int from, int to, int mine, int theirs,
+                           int score);
+    template <Side S>
+    friend void RemoveFromTable(Worker& w, std::uint64_t key);
+    template <Side S>
+    friend void PrefetchTable(Worker& w, std::uint64_t key);
+    friend class SearchThreads;
+    friend struct WorkerTestAccess;
 
     // The working position, its move stack and the evaluation's state.
     Position pos;
@@ -160,14 +189,6 @@ class Worker {
 
     // SearchRunning or SearchStop.
     std::atomic<int> SearchState{SearchRunning};
-    // A helper of a threaded search: its place among the helpers (from 1;
-    // 0 for a worker that decides), which iterations it leaves out, and the
-    // flag that ends its search. A helper's Poll looks only at that flag and
-    // publishes its node count; it never calls the front end.
-    void MakeHelper(int index, const std::atomic<bool>& stop) {
-        helperIndex_ = index;
-        sharedStop_ = &stop;
-    }
     // NodeCount as a helper last published it (read from any thread).
     std::atomic<std::int64_t> PublishedNodes{0};
     // 1 while the engine searches on the opponent's time.
@@ -177,7 +198,6 @@ class Worker {
     // The search's answer (from 0: no move found).
     Move ChosenMove{};
 
-  private:
     template <Side S>
     int MakeMove(int from, int to, int material, MoveUndo& undo);
     template <Side S>
@@ -233,8 +253,6 @@ class Worker {
     const std::atomic<bool>* sharedStop_ = nullptr;
     // True when a helper leaves out the iteration of NominalDepth j.
     bool SkipsIteration(int j) const;
-    // Text of PV row 1 (PrincipalVariationText).
-    mutable char pvText_[MaxPVText]{};
 };
 
 }  // namespace tess

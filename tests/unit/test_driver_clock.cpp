@@ -15,6 +15,7 @@
 #include "book/probe.hpp"
 #include "driver/clock.hpp"
 #include "test_search_fixture.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -31,11 +32,11 @@ std::int32_t SteppingClock() { return SteppingNow += 101; }
 
 // A clock frozen at 0 until the watched worker has entered a given number of
 // nodes, then jumping forward once: the time counted is then exactly the jump.
-const Worker* Watched = nullptr;
+Worker* Watched = nullptr;
 std::int64_t JumpAtNodes = 0;
 std::int32_t JumpMilliseconds = 0;
 std::int32_t ClockJumpingAtNodes() {
-    return Watched->NodeCount < JumpAtNodes ? 0 : JumpMilliseconds;
+    return Inside(*Watched).NodeCount < JumpAtNodes ? 0 : JumpMilliseconds;
 }
 
 TEST(ConsoleClock, TheClockIsReadOnOneCheckInSixteenAfterMoreThan100Ms) {
@@ -271,8 +272,8 @@ TEST_F(ClockedIterations, AnIterationInterruptedByTheClockChargesTheBank) {
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_EQ(result.state, SearchStop);
     EXPECT_DOUBLE_EQ(clock.TimeBank, 2 - 5.0 + 1);
-    if (w.PVTable[1][0].from != 0) {
-        EXPECT_EQ(result.best, w.PVTable[1][0]);  // the interrupted iteration's best
+    if (Inside(w).PVTable[1][0].from != 0) {
+        EXPECT_EQ(result.best, Inside(w).PVTable[1][0]);  // the interrupted iteration's best
     } else {
         EXPECT_EQ(Text(result.best), BestOfIteration(5));
     }

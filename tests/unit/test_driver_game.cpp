@@ -24,6 +24,7 @@
 #include "search/ttable.hpp"
 #include "engine_access.hpp"
 #include "test_control.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -220,13 +221,13 @@ class PredictTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        Worker& w = Inside();
-        for (auto& row : w.PVTable) row.fill(Move{});
-        w.NominalDepth = 4;
-        w.stack.Ply = 1;
-        w.Pondering = 1;
+        Worker& w = Searcher();
+        for (auto& row : Inside(w).PVTable) row.fill(Move{});
+        Inside(w).NominalDepth = 4;
+        Inside(w).stack.Ply = 1;
+        Inside(w).Pondering = 1;
     }
-    Worker& Inside() { return EngineTestAccess::MainWorker(GameEngine()); }
+    Worker& Searcher() { return EngineTestAccess::MainWorker(GameEngine()); }
     // An empty board with the two kings.
     void KingsOnly(int ownKing, int oppKing) {
         GamePosition.Board.fill(OffBoard);
@@ -251,7 +252,7 @@ TEST_F(PredictTest, ReplyFromThePrincipalVariationIsPlacedAndRemoved) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Assumed e7e5\n\nPlease enter your move (or just enter to play e7e5)\n");
     EXPECT_EQ(PredictedReply, (Move{85, 65}));
-    EXPECT_EQ(Inside().Pondering, 1);
+    EXPECT_EQ(Inside(Searcher()).Pondering, 1);
     ExpectGuessPlaced(before, 85, 65, OppPawn);
     RemovePrediction();
     EXPECT_EQ(GamePosition.Board, before);
@@ -331,7 +332,7 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
     ApplyUserMove(GamePosition, 35, 55);
     BuildPieceLists(GamePosition);
     ComputeHashKeys(GamePosition);
-    PrepareMaterialValues(GamePosition, Inside().evals.PieceValue);
+    PrepareMaterialValues(GamePosition, Inside(Searcher()).evals.PieceValue);
     const auto before = GamePosition.Board;
     SetTestClock(FrozenClock);  // the short search counts time: keep it at 0
     Clock.SearchClockMark = 0;
@@ -347,9 +348,9 @@ TEST_F(PredictTest, ImpossibleReplyIsReplacedByAShortSearch) {
         MoveToText(GamePosition, PredictedReply.from, PredictedReply.to).c_str();
     EXPECT_EQ(out, "Assumed " + text + "\n\nPlease enter your move (or just enter to play " + text +
                        ")\n");
-    EXPECT_EQ(Inside().NominalDepth, 4) << "restored after the search";
-    EXPECT_EQ(Inside().NullMoveAtPly[1], 0);
-    EXPECT_EQ(Inside().stack.Ply, 1);
+    EXPECT_EQ(Inside(Searcher()).NominalDepth, 4) << "restored after the search";
+    EXPECT_EQ(Inside(Searcher()).NullMoveAtPly[1], 0);
+    EXPECT_EQ(Inside(Searcher()).stack.Ply, 1);
     ExpectGuessPlaced(before, PredictedReply.from, PredictedReply.to, before[PredictedReply.from]);
 }
 

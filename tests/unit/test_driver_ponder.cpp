@@ -21,6 +21,7 @@
 #include "search/worker.hpp"
 #include "engine_access.hpp"
 #include "test_control.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -100,11 +101,11 @@ TEST_F(ClockTest, StopsOnceTheMovesTimeAndTheBankAreUsed) {
     Clock.TimeBank = 0.5;
     FakeNow = 1500;
     W().Poll();
-    EXPECT_EQ(W().SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
+    EXPECT_EQ(Inside(W()).SearchState, SearchRunning) << "1.5 s is not above 1 + 0.5";
     RunChecksWithoutReading();
     FakeNow = 1700;
     W().Poll();
-    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
 
     // A negative bank shortens the move.
     SetUp();
@@ -112,16 +113,16 @@ TEST_F(ClockTest, StopsOnceTheMovesTimeAndTheBankAreUsed) {
     Clock.TimeBank = -1.9;
     FakeNow = 150;
     W().Poll();
-    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
 }
 
 TEST_F(ClockTest, InputWaitingOnlyWhilePondering) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
-    W().Pondering = 0;
+    Inside(W()).Pondering = 0;
     EXPECT_EQ(InputWaiting(), 0);
-    W().Pondering = 1;
+    Inside(W()).Pondering = 1;
     EXPECT_EQ(InputWaiting(), 0) << "empty pipe";
     HardMode = 0;
     EXPECT_NE(InputWaiting(), 0) << "easy: the line is read at once";
@@ -151,10 +152,10 @@ class PonderInputTest : public ClockTest {
         ApplyUserMove(GamePosition, 35, 55);
         BuildOppMoveList(GamePosition, GameMoveStack());
         request_.mode = SearchMode::Ponder;
-        W().Pondering = 1;
+        Inside(W()).Pondering = 1;
         EngineMoveCount = 2;  // raised by one for the search on the user's time
         PredictedReply = Move{85, 65};
-        W().NodeCount = 1234;
+        Inside(W()).NodeCount = 1234;
         Clock.TimePerMove = 2;
         Clock.ElapsedSeconds = 7;
     }
@@ -183,11 +184,11 @@ TEST_F(PonderInputTest, EmptyLinePlaysThePredictionAsAPonderHit) {
     Input("\nnext\n");
     FakeNow = 2999;  // two whole seconds: not more than TimePerMove
     EXPECT_EQ(Check(), "You're playing e7e5? Ok..\n0 0 0 0 ?\n");
-    EXPECT_EQ(W().Pondering, 0);
+    EXPECT_EQ(Inside(W()).Pondering, 0);
     EXPECT_EQ(EngineMoveCount, 3);
-    EXPECT_EQ(W().SearchState, SearchRunning);
+    EXPECT_EQ(Inside(W()).SearchState, SearchRunning);
     EXPECT_EQ(Clock.SearchClockMark, 2999);
-    EXPECT_EQ(W().NodeCount, 0);
+    EXPECT_EQ(Inside(W()).NodeCount, 0);
     EXPECT_EQ(Clock.ElapsedSeconds, 0.0);
     EXPECT_EQ(UserMove, (Move{85, 65}));
     EXPECT_EQ(PredictedReply, (Move{85, 65}));
@@ -201,8 +202,8 @@ TEST_F(PonderInputTest, LatePonderHitStopsAtOnceOnlyInHardMode) {
     Input("e7e5\n");
     FakeNow = 3000;
     EXPECT_EQ(Check(), "0 0 0 0 ?\n");
-    EXPECT_EQ(W().SearchState, SearchStop);
-    EXPECT_EQ(W().Pondering, 0);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).Pondering, 0);
 
     TearDown();
     SetUp();
@@ -210,7 +211,7 @@ TEST_F(PonderInputTest, LatePonderHitStopsAtOnceOnlyInHardMode) {
     HardMode = 0;
     FakeNow = 30000;
     EXPECT_EQ(Check(), "0 0 0 0 ?\n");
-    EXPECT_EQ(W().SearchState, SearchRunning);
+    EXPECT_EQ(Inside(W()).SearchState, SearchRunning);
 }
 
 TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
@@ -219,8 +220,8 @@ TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
     // Only the illegal move is answered; "help" prints its text and no message.
     EXPECT_EQ(out.rfind("Tess says: Illegal!!\n\nEnter moves", 0), 0u) << out;
     EXPECT_EQ(out.find("Illegal", 12), std::string::npos) << out;
-    EXPECT_EQ(W().SearchState, SearchStop);
-    EXPECT_EQ(W().Pondering, 1);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).Pondering, 1);
     EXPECT_EQ(EngineMoveCount, 2);
     EXPECT_EQ(UserMove, (Move{97, 76}));
     EXPECT_STREQ(UserMoveHistory[1].data(), "g8f6");
@@ -229,21 +230,21 @@ TEST_F(PonderInputTest, OtherLegalMoveStopsTheSearch) {
 TEST_F(PonderInputTest, UnderPromotionOfThePredictionIsNoHit) {
     Input("e7e5n\n");
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(W().SearchState, SearchStop);
-    EXPECT_EQ(W().Pondering, 1);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).Pondering, 1);
 }
 
 TEST_F(PonderInputTest, TakeBackCommandsOnlyAsWholeLines) {
     Input("undo\n");
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
     EXPECT_EQ(TakeBackPending, 1);
 
     TearDown();
     SetUp();
     Input("undo \nREMOVE\n");
     EXPECT_EQ(Check(), "Tess says: Illegal!!\n");
-    EXPECT_EQ(W().SearchState, SearchStop);
+    EXPECT_EQ(Inside(W()).SearchState, SearchStop);
     EXPECT_EQ(TakeBackPending, 1);
 }
 
@@ -252,13 +253,13 @@ TEST_F(PonderInputTest, NoInputNoReading) {
     ASSERT_EQ(pipe(fds), 0);
     ResetLineReader(fds[0]);
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(W().SearchState, SearchRunning);
-    EXPECT_EQ(W().Pondering, 1);
+    EXPECT_EQ(Inside(W()).SearchState, SearchRunning);
+    EXPECT_EQ(Inside(W()).Pondering, 1);
     // A stopped search reads nothing either.
     ASSERT_EQ(write(fds[1], "e7e5\n", 5), 5);
-    W().SearchState = SearchStop;
+    Inside(W()).SearchState = SearchStop;
     EXPECT_EQ(Check(), "");
-    EXPECT_EQ(W().Pondering, 1);
+    EXPECT_EQ(Inside(W()).Pondering, 1);
     close(fds[0]);
     close(fds[1]);
 }

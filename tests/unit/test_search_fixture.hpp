@@ -24,6 +24,7 @@
 #include "search/state.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"
+#include "worker_access.hpp"
 
 namespace tess::searchtest {
 
@@ -61,8 +62,8 @@ struct PositionSnapshot {
         std::sort(v.begin(), v.end());
         return v;
     }
-    static PositionSnapshot Take(const Worker& w) {
-        const Position& p = w.pos;
+    static PositionSnapshot Take(Worker& w) {
+        const Position& p = Inside(w).pos;
         return {p.Board,
                 Sorted(p.OwnPieceList, p.OwnListEnd),
                 Sorted(p.OppPieceList, p.OppListEnd),
@@ -70,8 +71,8 @@ struct PositionSnapshot {
                 p.OppKingSquare,
                 p.HashKey,
                 p.PawnHashKey,
-                w.stack.Ply,
-                w.NominalDepth};
+                Inside(w).stack.Ply,
+                Inside(w).NominalDepth};
     }
     bool operator==(const PositionSnapshot&) const = default;
 };
@@ -92,7 +93,7 @@ class SearchTest : public ::testing::Test {
         request.depth = depth;
         request.control = &recorder;
         recorder.root = &request.position;
-        w.pos = request.position;
+        Inside(w).pos = request.position;
         ASSERT_EQ(error, "") << fen;
     }
     // Think on the request; the iteration lines it reported.
@@ -101,7 +102,7 @@ class SearchTest : public ::testing::Test {
         result = w.Think(request);
         return recorder.lines;
     }
-    std::string Text(Move m) const { return MoveToText(w.pos, m.from, m.to).c_str(); }
+    std::string Text(Move m) const { return MoveToText(Inside(w).pos, m.from, m.to).c_str(); }
 
     TranspositionTable table;
     // A worker holds several megabytes: it lives on the heap.

@@ -4,6 +4,7 @@
 
 #include "search/state.hpp"
 #include "test_search_fixture.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -35,28 +36,28 @@ TEST_F(PlyGuard, EachGuardedNodeReturnsItsBoundWithoutEntering) {
         {"ExchangeOpp", [](Worker& w) { return w.Exchange<Side::Opp>(-5, 7, 0, 55); }, -5},
     };
     for (const Case& c : cases) {
-        w.stack.Ply = 61;
-        w.NodeCount = 0;
+        Inside(w).stack.Ply = 61;
+        Inside(w).NodeCount = 0;
         EXPECT_EQ(c.call(w), c.expected) << c.name;
-        EXPECT_EQ(w.stack.Ply, 61) << c.name;
-        EXPECT_EQ(w.NodeCount, 0) << c.name;
+        EXPECT_EQ(Inside(w).stack.Ply, 61) << c.name;
+        EXPECT_EQ(Inside(w).NodeCount, 0) << c.name;
     }
     // At ply 60 the nodes still enter (and reach at most ply 62 below).
-    w.stack.Ply = 60;
-    w.NominalDepth = 62;
+    Inside(w).stack.Ply = 60;
+    Inside(w).NominalDepth = 62;
     w.Search<Side::Own>(-Infinity, Infinity, 0);
-    EXPECT_EQ(w.stack.Ply, 60);
-    EXPECT_GT(w.NodeCount, 0);
+    EXPECT_EQ(Inside(w).stack.Ply, 60);
+    EXPECT_GT(Inside(w).NodeCount, 0);
 }
 
 TEST_F(SearchOwnTest, RepetitionOnTheLineScoresZeroAndRemovesBothEntries) {
     SetUpSearch(Kiwi);
-    w.stack.Ply = 4;  // the node will be at ply 5; ply 1 repeats it
-    w.NominalDepth = 8;
-    w.PathKeys[1] = w.pos.HashKey;
-    w.PathKeys[4] = w.pos.HashKey ^ 0x1234;
+    Inside(w).stack.Ply = 4;  // the node will be at ply 5; ply 1 repeats it
+    Inside(w).NominalDepth = 8;
+    Inside(w).PathKeys[1] = Inside(w).pos.HashKey;
+    Inside(w).PathKeys[4] = Inside(w).pos.HashKey ^ 0x1234;
     using Mover = TranspositionTable::Mover;
-    const std::uint64_t key = w.pos.HashKey, parent = w.PathKeys[4];
+    const std::uint64_t key = Inside(w).pos.HashKey, parent = Inside(w).PathKeys[4];
     table.Store(Mover::Engine, KeyLow(key), KeyHigh(key), 3, 0, 0, -100, 100, 7);
     table.Store(Mover::Opponent, KeyLow(parent), KeyHigh(parent), 4, 0, 0, -100, 100, 7);
     int score, from, to;
@@ -69,30 +70,30 @@ TEST_F(SearchOwnTest, RepetitionOnTheLineScoresZeroAndRemovesBothEntries) {
 
 TEST_F(ProbeNodes, EmptyTableRepetitionAndIllegalLine) {
     SetUpSearch(Kiwi);
-    w.stack.Ply = 2;
-    w.NominalDepth = 8;
+    Inside(w).stack.Ply = 2;
+    Inside(w).NominalDepth = 8;
     EXPECT_EQ(w.ProbeNode<Side::Own>(-50, 50), 32000);
     EXPECT_EQ(w.ProbeNode<Side::Opp>(-50, 50), -32000);
-    w.stack.Ply = 5;
-    w.PathKeys[2] = w.pos.HashKey;  // four plies above the probe at ply 6
+    Inside(w).stack.Ply = 5;
+    Inside(w).PathKeys[2] = Inside(w).pos.HashKey;  // four plies above the probe at ply 6
     EXPECT_EQ(w.ProbeNode<Side::Own>(-50, 50), 0);
     EXPECT_EQ(w.ProbeNode<Side::Opp>(-50, 50), 0);
-    EXPECT_EQ(w.stack.Ply, 5);
-    EXPECT_EQ(w.NominalDepth, 8);
+    EXPECT_EQ(Inside(w).stack.Ply, 5);
+    EXPECT_EQ(Inside(w).NominalDepth, 8);
 
     // The engine was in check and its king is still attacked.
     SetUpSearch("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
-    w.stack.Ply = 2;
-    w.InCheckAtPly[2] = 1;
+    Inside(w).stack.Ply = 2;
+    Inside(w).InCheckAtPly[2] = 1;
     EXPECT_EQ(w.ProbeNode<Side::Opp>(-50, 50), 7 * 3 - 20000);
 }
 
 TEST_F(ProbeOwnNodeTest, ReturnsAStoredScoreThatDecidesTheWindow) {
     SetUpSearch(Kiwi);
-    w.stack.Ply = 3;
-    w.NominalDepth = 6;
+    Inside(w).stack.Ply = 3;
+    Inside(w).NominalDepth = 6;
     // Entries are stored with the child's remaining depth (ply 4).
-    table.Store(TranspositionTable::Mover::Engine, KeyLow(w.pos.HashKey), KeyHigh(w.pos.HashKey),
+    table.Store(TranspositionTable::Mover::Engine, KeyLow(Inside(w).pos.HashKey), KeyHigh(Inside(w).pos.HashKey),
                 6 - 4, 0, 0, -100, 100, 150);            // lower bound 100
     EXPECT_EQ(w.ProbeNode<Side::Own>(-50, 80), 100);     // at least 100 >= beta 80
     EXPECT_EQ(w.ProbeNode<Side::Own>(-50, 200), 32000);  // cannot decide
@@ -101,14 +102,14 @@ TEST_F(ProbeOwnNodeTest, ReturnsAStoredScoreThatDecidesTheWindow) {
 TEST_F(ExchangeOppTest, AQueenTakingAPawnDefendedByAPawnLoses) {
     // Engine queen d1 takes the pawn on d5 (64), defended by the pawn on e6.
     SetUpSearch("4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1");
-    w.stack.Ply = 1;
+    Inside(w).stack.Ply = 1;
     MoveUndo undo;
     w.MakeOwnMove(24, 64, 0, undo);
     EXPECT_EQ(w.Exchange<Side::Opp>(-1, 1, 100, 64), -1);
     w.UnmakeOwnMove(undo);
     // Undefended: the engine keeps the pawn.
     SetUpSearch("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
-    w.stack.Ply = 1;
+    Inside(w).stack.Ply = 1;
     w.MakeOwnMove(24, 64, 0, undo);
     EXPECT_GE(w.Exchange<Side::Opp>(-1, 1, 100, 64), 1);
     w.UnmakeOwnMove(undo);
@@ -116,18 +117,18 @@ TEST_F(ExchangeOppTest, AQueenTakingAPawnDefendedByAPawnLoses) {
 
 TEST_F(QuiesceOwnTest, MaterialBeyondBetaReturnsWithoutEvaluating) {
     SetUpSearch(Kiwi);
-    w.stack.Ply = 1;
-    w.NodeCount = 0;
+    Inside(w).stack.Ply = 1;
+    Inside(w).NodeCount = 0;
     int cached;
     EXPECT_EQ(w.Quiesce<Side::Own>(-100, 100, 250), 250);
-    EXPECT_EQ(w.NodeCount, 1);
-    EXPECT_EQ(w.evals.EvalCache.Probe(KeyLow(w.pos.HashKey), KeyHigh(w.pos.HashKey), cached), 0);
+    EXPECT_EQ(Inside(w).NodeCount, 1);
+    EXPECT_EQ(Inside(w).evals.EvalCache.Probe(KeyLow(Inside(w).pos.HashKey), KeyHigh(Inside(w).pos.HashKey), cached), 0);
     // Far below alpha and nothing to capture near the window: alpha, and the
     // evaluation is not asked either.
     SetUpSearch("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    w.stack.Ply = 1;
+    Inside(w).stack.Ply = 1;
     EXPECT_EQ(w.Quiesce<Side::Own>(0, 100, -1000), 0);
-    EXPECT_EQ(w.evals.EvalCache.Probe(KeyLow(w.pos.HashKey), KeyHigh(w.pos.HashKey), cached), 0);
+    EXPECT_EQ(Inside(w).evals.EvalCache.Probe(KeyLow(Inside(w).pos.HashKey), KeyHigh(Inside(w).pos.HashKey), cached), 0);
 }
 
 TEST_F(SearchNodes, MatedAndStalematedSides) {
@@ -135,23 +136,23 @@ TEST_F(SearchNodes, MatedAndStalematedSides) {
     // on f3 protects: every move loses the king one ply later.
     SetUpSearch("8/8/8/8/8/5k2/6q1/7K w - - 0 1");
     w.PrepareRoot();
-    w.stack.Ply = 2;
-    w.NominalDepth = 5;
+    Inside(w).stack.Ply = 2;
+    Inside(w).NominalDepth = 5;
     EXPECT_EQ(w.Search<Side::Own>(-Infinity, Infinity, 0), 7 * 4 - 20000);
     // Engine king h1 not in check, every move into an attacked square:
     // stalemate scores 0.
     SetUpSearch("8/8/8/8/8/5k2/5q2/7K w - - 0 1");
     w.PrepareRoot();
-    w.stack.Ply = 2;
-    w.NominalDepth = 5;
+    Inside(w).stack.Ply = 2;
+    Inside(w).NominalDepth = 5;
     EXPECT_EQ(w.Search<Side::Own>(-Infinity, Infinity, 0), 0);
     // The engine mates with Qg6-g7; the opponent's node finds no escape.
     SetUpSearch("7k/8/5KQ1/8/8/8/8/8 w - - 0 1");
     w.PrepareRoot();
     MoveUndo undo;
     w.MakeOwnMove(77, 87, 0, undo);
-    w.stack.Ply = 2;
-    w.NominalDepth = 5;
+    Inside(w).stack.Ply = 2;
+    Inside(w).NominalDepth = 5;
     EXPECT_EQ(w.Search<Side::Opp>(-Infinity, Infinity, 0), 10000 - 7 * 4);
     table.Clear();
     EXPECT_EQ(w.Search<Side::Opp>(-Infinity, 500, 0), 500);
@@ -171,9 +172,9 @@ TEST_F(SearchNodes, GiveThePositionBackUnchanged) {
         SetUpSearch(fen);
         w.PrepareRoot();
         for (int depth : {2, 4, 6}) {
-            w.stack.Ply = 1;
-            w.NominalDepth = depth;
-            w.PVRowLimit = depth + 1;
+            Inside(w).stack.Ply = 1;
+            Inside(w).NominalDepth = depth;
+            Inside(w).PVRowLimit = depth + 1;
             const auto before = PositionSnapshot::Take(w);
             w.Search<Side::Opp>(-Infinity, Infinity, 0);
             EXPECT_EQ(PositionSnapshot::Take(w), before) << fen << " depth " << depth;

@@ -7,6 +7,7 @@
 #include "board/history.hpp"
 #include "search/state.hpp"
 #include "test_search_fixture.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -21,10 +22,10 @@ constexpr int Root = PlySlots;
 // Writes slots 128.. with (from, to, score, material) derived from the score.
 void FillRoot(Worker& w, const std::vector<int>& scores) {
     for (std::size_t k = 0; k < scores.size(); ++k) {
-        w.stack.MoveFrom[Root + k] = 21 + static_cast<int>(k);
-        w.stack.MoveTo[Root + k] = 41 + static_cast<int>(k);
-        w.stack.MoveScore[Root + k] = scores[k];
-        w.MoveMaterial[Root + k] = 1000 + static_cast<int>(k);
+        Inside(w).stack.MoveFrom[Root + k] = 21 + static_cast<int>(k);
+        Inside(w).stack.MoveTo[Root + k] = 41 + static_cast<int>(k);
+        Inside(w).stack.MoveScore[Root + k] = scores[k];
+        Inside(w).MoveMaterial[Root + k] = 1000 + static_cast<int>(k);
     }
 }
 
@@ -39,31 +40,31 @@ TEST_F(SortMovesTest, DescendingWithAllFourFieldsTogether) {
         std::vector<int> sorted = scores;
         std::sort(sorted.rbegin(), sorted.rend());
         for (int i = Root; i <= last; ++i) {
-            EXPECT_EQ(w.stack.MoveScore[i], sorted[i - Root]);
-            const int k = w.stack.MoveFrom[i] - 21;  // the slot's original position
-            EXPECT_EQ(w.stack.MoveTo[i], 41 + k);
-            EXPECT_EQ(w.MoveMaterial[i], 1000 + k);
-            EXPECT_EQ(w.stack.MoveScore[i], scores[k]);
+            EXPECT_EQ(Inside(w).stack.MoveScore[i], sorted[i - Root]);
+            const int k = Inside(w).stack.MoveFrom[i] - 21;  // the slot's original position
+            EXPECT_EQ(Inside(w).stack.MoveTo[i], 41 + k);
+            EXPECT_EQ(Inside(w).MoveMaterial[i], 1000 + k);
+            EXPECT_EQ(Inside(w).stack.MoveScore[i], scores[k]);
         }
     }
     // Equal scores end in the order the partition steps give them.
     FillRoot(w, {4, 4, 4});
     w.SortMoves(Root, Root + 2);
-    EXPECT_EQ((std::vector<int>{w.stack.MoveFrom[Root], w.stack.MoveFrom[Root + 1],
-                                w.stack.MoveFrom[Root + 2]}),
+    EXPECT_EQ((std::vector<int>{Inside(w).stack.MoveFrom[Root], Inside(w).stack.MoveFrom[Root + 1],
+                                Inside(w).stack.MoveFrom[Root + 2]}),
               (std::vector<int>{22, 21, 23}));
 }
 
 TEST_F(BestMoveToFrontTest, SwapsTheBestIntoSlot128WithScore1000) {
     FillRoot(w, {50, 40, 30, 20});
-    w.KillerMove[1] = Move{23, 43};
+    Inside(w).KillerMove[1] = Move{23, 43};
     w.BestMoveToFront(Root + 3);
-    EXPECT_EQ((std::tuple{w.stack.MoveFrom[Root], w.stack.MoveScore[Root], w.MoveMaterial[Root]}),
+    EXPECT_EQ((std::tuple{Inside(w).stack.MoveFrom[Root], Inside(w).stack.MoveScore[Root], Inside(w).MoveMaterial[Root]}),
               (std::tuple{23, 1000, 1002}));
-    EXPECT_EQ((std::tuple{w.stack.MoveFrom[Root + 2], w.stack.MoveScore[Root + 2],
-                          w.MoveMaterial[Root + 2]}),
+    EXPECT_EQ((std::tuple{Inside(w).stack.MoveFrom[Root + 2], Inside(w).stack.MoveScore[Root + 2],
+                          Inside(w).MoveMaterial[Root + 2]}),
               (std::tuple{21, 50, 1000}));
-    EXPECT_EQ(w.stack.MoveFrom[Root + 1], 22);
+    EXPECT_EQ(Inside(w).stack.MoveFrom[Root + 1], 22);
 }
 
 TEST_F(RootSearchStaticTest, ScoresEvaluationPlusCaptureWithoutTheBalance) {
@@ -73,10 +74,10 @@ TEST_F(RootSearchStaticTest, ScoresEvaluationPlusCaptureWithoutTheBalance) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].depth, 1);
     EXPECT_EQ(lines[0].pv, "d1d5 ");
-    EXPECT_LT(lines[0].score, w.evals.PieceValue[OppKnight] + 300);  // no rook in it
-    EXPECT_GT(lines[1].score, w.evals.PieceValue[OwnRook]);          // the balance is in
+    EXPECT_LT(lines[0].score, Inside(w).evals.PieceValue[OppKnight] + 300);  // no rook in it
+    EXPECT_GT(lines[1].score, Inside(w).evals.PieceValue[OwnRook]);          // the balance is in
     // The best move leads the list with its score raised by 1000.
-    EXPECT_EQ(Text(Move{w.stack.MoveFrom[Root], w.stack.MoveTo[Root]}), "d1d5");
+    EXPECT_EQ(Text(Move{Inside(w).stack.MoveFrom[Root], Inside(w).stack.MoveTo[Root]}), "d1d5");
 }
 
 TEST_F(RootSearchTest, AMoveThatRepeatsAGamePositionScoresZero) {
@@ -84,7 +85,7 @@ TEST_F(RootSearchTest, AMoveThatRepeatsAGamePositionScoresZero) {
     // the game has seen, which scores 0 without a search.
     SetUpSearch("1qr1k3/8/8/8/8/8/8/7K w - - 0 1", 3);
     GameHistory history;
-    history.Append(w.pos);
+    history.Append(Inside(w).pos);
     ASSERT_EQ(SetUpFromFen(request.position, "1qr1k3/8/8/8/8/8/8/6K1 w - - 0 1"), "");
     history.Append(request.position);  // the newest entry: the current position
     request.history = &history;
@@ -92,7 +93,7 @@ TEST_F(RootSearchTest, AMoveThatRepeatsAGamePositionScoresZero) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_LT(lines[0].score, 0);
     EXPECT_EQ(lines.back().score, 0);
-    EXPECT_EQ(Text(w.ChosenMove), "g1h1");
+    EXPECT_EQ(Text(Inside(w).ChosenMove), "g1h1");
 }
 
 TEST_F(RootSearchTest, NoLegalMoveScoresZeroWhenNotInCheck) {
@@ -104,7 +105,7 @@ TEST_F(RootSearchTest, NoLegalMoveScoresZeroWhenNotInCheck) {
         EXPECT_EQ(line.score, 0);
         EXPECT_EQ(line.pv, "");
     }
-    EXPECT_EQ(w.ChosenMove.from, 0);
+    EXPECT_EQ(Inside(w).ChosenMove.from, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "search/state.hpp"
 #include "test_search_fixture.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -24,32 +25,32 @@ using MakeMoveTest = searchtest::SearchTest;
 using searchtest::PositionSnapshot;
 
 TEST_F(PickBestMoveTest, TakesTheBestUnpickedSlotEarliestFirstAmongEquals) {
-    w.stack.Ply = 2;
+    Inside(w).stack.Ply = 2;
     const int base = 2 * PlySlots;
     const int scores[] = {5, 9, 9, 2};
-    for (int k = 0; k < 4; ++k) w.stack.MoveScore[base + k] = scores[k];
+    for (int k = 0; k < 4; ++k) Inside(w).stack.MoveScore[base + k] = scores[k];
     const int last = base + 3;
     std::vector<int> picked;
     for (int k = 0; k < 4; ++k) picked.push_back(w.PickBestMove(last) - base);
     EXPECT_EQ(picked, (std::vector<int>{1, 2, 0, 3}));
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(w.stack.MoveScore[base + k], -32768);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Inside(w).stack.MoveScore[base + k], -32768);
 }
 
 TEST_F(PickBestMoveTest, AFullListPutsItsEndMarkerInTheNextPlysFirstSlot) {
-    w.stack.Ply = 63;
+    Inside(w).stack.Ply = 63;
     const int base = 63 * PlySlots;
-    for (int k = 0; k < PlySlots; ++k) w.stack.MoveScore[base + k] = k;
+    for (int k = 0; k < PlySlots; ++k) Inside(w).stack.MoveScore[base + k] = k;
     EXPECT_EQ(w.PickBestMove(base + PlySlots - 1), base + PlySlots - 1);
-    EXPECT_EQ(w.stack.MoveScore[base + PlySlots], 2147483647);
+    EXPECT_EQ(Inside(w).stack.MoveScore[base + PlySlots], 2147483647);
 }
 
 TEST_F(IsOwnSearchMoveTest, AtTheHorizonOnlyCapturesCount) {
     SetUpSearch("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
-    w.stack.Ply = 1;
-    w.NominalDepth = 3;
+    Inside(w).stack.Ply = 1;
+    Inside(w).NominalDepth = 3;
     EXPECT_EQ(w.IsOwnSearchMove(21, 91), 1);
     EXPECT_EQ(w.IsOppSearchMove(95, 85), 1);
-    w.NominalDepth = 1;
+    Inside(w).NominalDepth = 1;
     EXPECT_EQ(w.IsOwnSearchMove(21, 91), 0);
     EXPECT_EQ(w.IsOppSearchMove(95, 85), 0);
 }
@@ -60,8 +61,8 @@ TEST_F(IsOwnSearchMoveTest, AtTheHorizonOnlyCapturesCount) {
 TEST_F(MovePickerTest, FollowsPickBestMoveOnRandomLists) {
     std::mt19937 random(31);
     for (int trial = 0; trial < 2000; ++trial) {
-        w.stack.Ply = 1 + trial % 60;
-        const int base = w.stack.Ply * PlySlots;
+        Inside(w).stack.Ply = 1 + trial % 60;
+        const int base = Inside(w).stack.Ply * PlySlots;
         const int n = static_cast<int>(random() % (trial % 10 == 0 ? PlySlots + 1 : 40));
         std::vector<int> scores(n);
         for (int& v : scores)
@@ -69,20 +70,20 @@ TEST_F(MovePickerTest, FollowsPickBestMoveOnRandomLists) {
                                : static_cast<int>(random() % 30000);
         const int last = base + n - 1;
 
-        for (int k = 0; k < n; ++k) w.stack.MoveScore[base + k] = scores[k];
+        for (int k = 0; k < n; ++k) Inside(w).stack.MoveScore[base + k] = scores[k];
         std::vector<int> expected;
         for (int k = 0; k < n; ++k) expected.push_back(w.PickBestMove(last));
 
-        for (int k = 0; k < n; ++k) w.stack.MoveScore[base + k] = scores[k];
-        MovePicker picker(w.stack, last);
+        for (int k = 0; k < n; ++k) Inside(w).stack.MoveScore[base + k] = scores[k];
+        MovePicker picker(Inside(w).stack, last);
         std::vector<int> got;
         for (int i = picker.Next(); i >= 0; i = picker.Next()) got.push_back(i);
         ASSERT_EQ(got, expected) << trial;
-        for (int k = 0; k < n; ++k) ASSERT_EQ(w.stack.MoveScore[base + k], -32768);
+        for (int k = 0; k < n; ++k) ASSERT_EQ(Inside(w).stack.MoveScore[base + k], -32768);
 
-        for (int k = 0; k < n; ++k) w.stack.MoveScore[base + k] = scores[k];
+        for (int k = 0; k < n; ++k) Inside(w).stack.MoveScore[base + k] = scores[k];
         const auto keep = [&](int i) { return (i * 7 + trial) % 3 != 0; };
-        MovePicker filtered(w.stack, last);
+        MovePicker filtered(Inside(w).stack, last);
         filtered.Filter(keep);
         std::vector<int> kept;
         for (int i : expected)
@@ -94,21 +95,21 @@ TEST_F(MovePickerTest, FollowsPickBestMoveOnRandomLists) {
 }
 
 TEST_F(HistoryTableTest, AgingDividesThePlayingAreaAndBonusesWrapAt30Bits) {
-    ResetMoveStack(w.stack);
-    w.stack.HistoryTable[34][44] = 15;
-    w.stack.HistoryTable[98][98] = 7;
-    w.stack.HistoryTable[10][120] = 64;  // outside the aged columns
+    ResetMoveStack(Inside(w).stack);
+    Inside(w).stack.HistoryTable[34][44] = 15;
+    Inside(w).stack.HistoryTable[98][98] = 7;
+    Inside(w).stack.HistoryTable[10][120] = 64;  // outside the aged columns
     w.AgeHistory();
-    EXPECT_EQ(w.stack.HistoryTable[34][44], 1);
-    EXPECT_EQ(w.stack.HistoryTable[98][98], 0);
-    EXPECT_EQ(w.stack.HistoryTable[10][120], 64);
+    EXPECT_EQ(Inside(w).stack.HistoryTable[34][44], 1);
+    EXPECT_EQ(Inside(w).stack.HistoryTable[98][98], 0);
+    EXPECT_EQ(Inside(w).stack.HistoryTable[10][120], 64);
 
-    w.stack.Ply = 3;
-    w.NominalDepth = 4;  // rem 1: bonus 1
-    w.stack.HistoryTable[34][44] = (1 << 30) - 1;
+    Inside(w).stack.Ply = 3;
+    Inside(w).NominalDepth = 4;  // rem 1: bonus 1
+    Inside(w).stack.HistoryTable[34][44] = (1 << 30) - 1;
     w.CreditQuietMove(34, 44);
-    EXPECT_EQ(w.stack.HistoryTable[34][44], 0);
-    EXPECT_EQ(w.KillerMove[3], (Move{34, 44}));
+    EXPECT_EQ(Inside(w).stack.HistoryTable[34][44], 0);
+    EXPECT_EQ(Inside(w).KillerMove[3], (Move{34, 44}));
 }
 
 TEST_F(HistoryBonusTest, DoublesUpToDepth16ThenStaysFlat) {
@@ -120,42 +121,42 @@ TEST_F(HistoryBonusTest, DoublesUpToDepth16ThenStaysFlat) {
 }
 
 TEST_F(CreditQuietMoveTest, CastlingRecordsOnlyTheKiller) {
-    ResetMoveStack(w.stack);
-    w.stack.Ply = 3;
-    w.NominalDepth = 8;
-    const auto before = w.stack.HistoryTable;
+    ResetMoveStack(Inside(w).stack);
+    Inside(w).stack.Ply = 3;
+    Inside(w).NominalDepth = 8;
+    const auto before = Inside(w).stack.HistoryTable;
     w.CreditQuietMove(CastleWhiteShort, CastleWhiteShort);
-    EXPECT_EQ(w.KillerMove[3], (Move{CastleWhiteShort, CastleWhiteShort}));
-    EXPECT_EQ(w.stack.HistoryTable, before);
+    EXPECT_EQ(Inside(w).KillerMove[3], (Move{CastleWhiteShort, CastleWhiteShort}));
+    EXPECT_EQ(Inside(w).stack.HistoryTable, before);
 }
 
 TEST_F(UpdatePVTest, CopiesTheChildRowUpToTheRowLimit) {
-    for (auto& row : w.PVTable) row.fill(Move{});
-    for (int k = 0; k < PVColumns; ++k) w.PVTable[4][k] = Move{50 + k, 60 + k};
-    w.stack.Ply = 3;
-    w.PVRowLimit = 5;
+    for (auto& row : Inside(w).PVTable) row.fill(Move{});
+    for (int k = 0; k < PVColumns; ++k) Inside(w).PVTable[4][k] = Move{50 + k, 60 + k};
+    Inside(w).stack.Ply = 3;
+    Inside(w).PVRowLimit = 5;
     w.UpdatePV(34, 44);
-    EXPECT_EQ(w.PVTable[3][0], (Move{34, 44}));
-    EXPECT_EQ(w.PVTable[3][1], (Move{50, 60}));
-    EXPECT_EQ(w.PVTable[3][2], (Move{51, 61}));
-    EXPECT_EQ(w.PVTable[3][3], Move{});
+    EXPECT_EQ(Inside(w).PVTable[3][0], (Move{34, 44}));
+    EXPECT_EQ(Inside(w).PVTable[3][1], (Move{50, 60}));
+    EXPECT_EQ(Inside(w).PVTable[3][2], (Move{51, 61}));
+    EXPECT_EQ(Inside(w).PVTable[3][3], Move{});
 }
 
 TEST_F(MakeOwnMoveTest, PromotionWithCaptureAndItsTakeBack) {
     // Engine pawn g7 (87) takes the rook on h8 (98) and becomes a queen.
     SetUpSearch("4k2r/6P1/8/8/8/8/8/4K3 w - - 0 1");
-    w.stack.Ply = 1;
+    Inside(w).stack.Ply = 1;
     const auto before = PositionSnapshot::Take(w);
     MoveUndo undo;
     const int material = w.MakeOwnMove(87, 98, 0, undo);
-    EXPECT_EQ(w.pos.Board[98], OwnQueen);
-    EXPECT_EQ(w.pos.Board[87], Empty);
-    EXPECT_EQ(material, w.evals.PieceValue[OwnQueen] - w.evals.PieceValue[OwnPawn] +
-                            w.evals.PieceValue[OppRook]);
-    const std::uint64_t incremental = w.pos.HashKey, incrementalPawn = w.pos.PawnHashKey;
-    ComputeHashKeys(w.pos);
-    EXPECT_EQ(incremental, w.pos.HashKey);
-    EXPECT_EQ(incrementalPawn, w.pos.PawnHashKey);
+    EXPECT_EQ(Inside(w).pos.Board[98], OwnQueen);
+    EXPECT_EQ(Inside(w).pos.Board[87], Empty);
+    EXPECT_EQ(material, Inside(w).evals.PieceValue[OwnQueen] - Inside(w).evals.PieceValue[OwnPawn] +
+                            Inside(w).evals.PieceValue[OppRook]);
+    const std::uint64_t incremental = Inside(w).pos.HashKey, incrementalPawn = Inside(w).pos.PawnHashKey;
+    ComputeHashKeys(Inside(w).pos);
+    EXPECT_EQ(incremental, Inside(w).pos.HashKey);
+    EXPECT_EQ(incrementalPawn, Inside(w).pos.PawnHashKey);
     w.UnmakeOwnMove(undo);
     EXPECT_EQ(PositionSnapshot::Take(w), before);
 }
@@ -165,11 +166,11 @@ TEST_F(MakeOppMoveTest, OpponentPromotionSubtractsItsGain) {
     SetUpSearch("4k3/8/8/8/8/8/1p6/4K3 w - - 0 1");
     MoveUndo undo;
     const int material = w.MakeOppMove(32, 22, 100, undo);
-    EXPECT_EQ(w.pos.Board[22], OppQueen);
-    EXPECT_EQ(material, 100 - (w.evals.PieceValue[OppQueen] - w.evals.PieceValue[OppPawn]));
+    EXPECT_EQ(Inside(w).pos.Board[22], OppQueen);
+    EXPECT_EQ(material, 100 - (Inside(w).evals.PieceValue[OppQueen] - Inside(w).evals.PieceValue[OppPawn]));
     w.UnmakeOppMove(undo);
-    EXPECT_EQ(w.pos.Board[32], OppPawn);
-    EXPECT_EQ(w.pos.Board[22], Empty);
+    EXPECT_EQ(Inside(w).pos.Board[32], OppPawn);
+    EXPECT_EQ(Inside(w).pos.Board[22], Empty);
 }
 
 TEST_F(MakeCastleMoveTest, KeysFollowTheBoardAndComeBack) {
@@ -178,9 +179,9 @@ TEST_F(MakeCastleMoveTest, KeysFollowTheBoardAndComeBack) {
     for (int code : {CastleBlackShort, CastleBlackLong}) {
         MoveUndo undo;
         w.MakeCastleMove(code, undo);
-        const std::uint64_t key = w.pos.HashKey;
-        ComputeHashKeys(w.pos);
-        EXPECT_EQ(key, w.pos.HashKey);
+        const std::uint64_t key = Inside(w).pos.HashKey;
+        ComputeHashKeys(Inside(w).pos);
+        EXPECT_EQ(key, Inside(w).pos.HashKey);
         EXPECT_NE(key, before.key);
         w.UnmakeCastleMove(undo);
         EXPECT_EQ(PositionSnapshot::Take(w), before);
@@ -200,27 +201,27 @@ TEST_F(MakeMoveTest, RandomLinesKeepKeysInStepAndRestoreExactly) {
     for (const char* fen : fens) {
         SetUpSearch(fen);
         for (int trial = 0; trial < 40; ++trial) {
-            w.stack.Ply = 1;
+            Inside(w).stack.Ply = 1;
             const auto start = PositionSnapshot::Take(w);
             MoveUndo undo[8];
             int made = 0;
             for (; made < 8; ++made) {
-                w.stack.Ply = made + 1;
+                Inside(w).stack.Ply = made + 1;
                 const bool own = made % 2 == 0;
-                own ? GenOwnMoves(w.pos, w.stack) : GenOppMoves(w.pos, w.stack);
-                if (w.stack.OppKingCapturable || w.stack.OwnKingCapturable) break;
-                const int last = own ? w.stack.OwnMoveIndex : w.stack.OppMoveIndex;
-                const int count = last - w.stack.Ply * PlySlots + 1;
+                own ? GenOwnMoves(Inside(w).pos, Inside(w).stack) : GenOppMoves(Inside(w).pos, Inside(w).stack);
+                if (Inside(w).stack.OppKingCapturable || Inside(w).stack.OwnKingCapturable) break;
+                const int last = own ? Inside(w).stack.OwnMoveIndex : Inside(w).stack.OppMoveIndex;
+                const int count = last - Inside(w).stack.Ply * PlySlots + 1;
                 if (count <= 0) break;
-                const int i = w.stack.Ply * PlySlots + static_cast<int>(random() % count);
+                const int i = Inside(w).stack.Ply * PlySlots + static_cast<int>(random() % count);
                 const int material =
-                    own ? w.MakeOwnMove(w.stack.MoveFrom[i], w.stack.MoveTo[i], 0, undo[made])
-                        : w.MakeOppMove(w.stack.MoveFrom[i], w.stack.MoveTo[i], 0, undo[made]);
+                    own ? w.MakeOwnMove(Inside(w).stack.MoveFrom[i], Inside(w).stack.MoveTo[i], 0, undo[made])
+                        : w.MakeOppMove(Inside(w).stack.MoveFrom[i], Inside(w).stack.MoveTo[i], 0, undo[made]);
                 (void)material;
-                const std::uint64_t key = w.pos.HashKey, pawnKey = w.pos.PawnHashKey;
-                ComputeHashKeys(w.pos);
-                ASSERT_EQ(key, w.pos.HashKey) << fen;
-                ASSERT_EQ(pawnKey, w.pos.PawnHashKey) << fen;
+                const std::uint64_t key = Inside(w).pos.HashKey, pawnKey = Inside(w).pos.PawnHashKey;
+                ComputeHashKeys(Inside(w).pos);
+                ASSERT_EQ(key, Inside(w).pos.HashKey) << fen;
+                ASSERT_EQ(pawnKey, Inside(w).pos.PawnHashKey) << fen;
             }
             while (made-- > 0) {
                 if (made % 2 == 0) {
@@ -229,7 +230,7 @@ TEST_F(MakeMoveTest, RandomLinesKeepKeysInStepAndRestoreExactly) {
                     w.UnmakeOppMove(undo[made]);
                 }
             }
-            w.stack.Ply = 1;
+            Inside(w).stack.Ply = 1;
             ASSERT_EQ(PositionSnapshot::Take(w), start) << fen;
         }
     }

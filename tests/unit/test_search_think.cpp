@@ -5,6 +5,7 @@
 
 #include "search/state.hpp"
 #include "test_search_fixture.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -32,9 +33,9 @@ TEST_F(ThinkTest, KnownAnswers) {
         const auto lines = ThinkRecorded();
         ASSERT_FALSE(lines.empty()) << c.fen;
         if (c.best != nullptr) {
-            EXPECT_EQ(Text(w.ChosenMove), c.best) << c.fen;
+            EXPECT_EQ(Text(Inside(w).ChosenMove), c.best) << c.fen;
         }
-        EXPECT_EQ(result.best, w.ChosenMove) << c.fen;
+        EXPECT_EQ(result.best, Inside(w).ChosenMove) << c.fen;
         EXPECT_EQ(result.score, lines.back().score) << c.fen;
         EXPECT_EQ(result.depth, lines.back().depth) << c.fen;
         if (c.score != 0) {
@@ -52,7 +53,7 @@ TEST_F(ThinkTest, CheckmatedAtTheRootPrintsOneLineAndResigns) {
     EXPECT_EQ(lines[0].depth, 1);
     EXPECT_EQ(lines[0].score, -32000);
     EXPECT_EQ(lines[0].pv, "");
-    EXPECT_EQ(w.ChosenMove.from, 0);
+    EXPECT_EQ(Inside(w).ChosenMove.from, 0);
     EXPECT_EQ(result.best, Move{});
     EXPECT_EQ(result.score, -32000);
     EXPECT_TRUE(result.line.empty());
@@ -64,7 +65,7 @@ TEST_F(ThinkTest, SearchIsDeterministicAndKeepsThePositionIntact) {
     const auto before = searchtest::PositionSnapshot::Take(w);
     const auto first = ThinkRecorded();
     auto after = searchtest::PositionSnapshot::Take(w);
-    EXPECT_EQ(w.stack.Ply, 1);
+    EXPECT_EQ(Inside(w).stack.Ply, 1);
     after.nominalDepth = before.nominalDepth;  // left at the last iteration
     after.ply = before.ply;
     EXPECT_EQ(after, before);
@@ -91,7 +92,7 @@ TEST_F(ThinkTest, TheResultHoldsTheLastIterationsLineAndReply) {
     ASSERT_GE(result.line.size(), 2u);
     EXPECT_EQ(result.best, result.line[0]);
     EXPECT_EQ(result.reply, result.line[1]);
-    EXPECT_EQ(result.nodes, w.NodeCount);
+    EXPECT_EQ(result.nodes, Inside(w).NodeCount);
     EXPECT_EQ(result.depth, 4);
     EXPECT_EQ(result.state, SearchRunning);
     EXPECT_FALSE(result.ponderHit);

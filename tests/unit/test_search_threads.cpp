@@ -20,6 +20,7 @@
 #include "search/threads.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -67,11 +68,11 @@ Outcome SearchOnce(const SearchRequest& request, TranspositionTable& table) {
 std::vector<Move> RootMoves(const SearchRequest& request) {
     TranspositionTable table(1);
     auto worker = std::make_unique<Worker>(table);
-    worker->pos = request.position;
+    Inside(*worker).pos = request.position;
     const int last = worker->PrepareRoot();
     std::vector<Move> moves;
     for (int i = PlySlots; i <= last; ++i)
-        moves.push_back(Move{worker->stack.MoveFrom[i], worker->stack.MoveTo[i]});
+        moves.push_back(Move{Inside(*worker).stack.MoveFrom[i], Inside(*worker).stack.MoveTo[i]});
     return moves;
 }
 
@@ -207,8 +208,8 @@ TEST(SearchThreads, HelpersSearchTheSameRootAndLeaveTheControlToTheMain) {
         EXPECT_EQ(result.depth, Depth) << count;
         EXPECT_TRUE(Contains(RootMoves(request), result.best)) << count;
         EXPECT_EQ(recorder.seen, std::vector<std::thread::id>{std::this_thread::get_id()});
-        EXPECT_GT(result.nodes, threads.Main().NodeCount) << count;
-        EXPECT_EQ(result.nodes, threads.Main().NodeCount + threads.HelperNodes()) << count;
+        EXPECT_GT(result.nodes, Inside(threads.Main()).NodeCount) << count;
+        EXPECT_EQ(result.nodes, Inside(threads.Main()).NodeCount + threads.HelperNodes()) << count;
         table.Clear();
     }
 }

@@ -11,6 +11,7 @@
 #include "search/state.hpp"
 #include "search/ttable.hpp"
 #include "search/worker.hpp"
+#include "worker_access.hpp"
 
 namespace tess {
 namespace {
@@ -252,15 +253,15 @@ TEST(StoreTable, AStoppedSearchStoresNothing) {
     auto worker = std::make_unique<Worker>(table);
     Worker& w = *worker;
     const std::uint64_t key = MakeKey(Low, High);
-    w.stack.Ply = 2;
-    w.NominalDepth = 6;
+    Inside(w).stack.Ply = 2;
+    Inside(w).NominalDepth = 6;
     int score = 0, from = 0, to = 0;
     w.Stop();
     StoreTable<Side::Own>(w, key, 34, 44, -50, 50, 13);
     StoreTable<Side::Opp>(w, key, 85, 65, 50, -50, 13);
     EXPECT_EQ(table.Probe(Mover::Engine, Low, High, 0, score, from, to), 0);
     EXPECT_EQ(table.Probe(Mover::Opponent, Low, High, 0, score, from, to), 0);
-    w.SearchState = SearchRunning;
+    Inside(w).SearchState = SearchRunning;
     StoreTable<Side::Own>(w, key, 34, 44, -50, 50, 13);
     EXPECT_EQ(table.Probe(Mover::Engine, Low, High, 4, score, from, to), BoundExact);
     EXPECT_EQ(table.Probe(Mover::Engine, Low, High, 5, score, from, to), 0) << "stored at depth 4";
