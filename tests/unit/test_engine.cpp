@@ -1,0 +1,144 @@
+// The engine as its front ends see it: the reports a search hands over, the
+// lines it shows, the last line shown starting with the move played, and
+// the table it keeps or replaces.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "search/analysis.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "search/strength.hpp"
+
+namespace tess {
+namespace {
+
+// A front end's control that keeps every report.
+class Recorder : public SearchControl {
+  public:
+    std::vector<SearchReport> reports;
+    void Report(const SearchReport& report) override { reports.push_back(report); }
+    std::vector<SearchReport> Of(SearchReport::Kind kind) const {
+        std::vector<SearchReport> out;
+        for (const SearchReport& r : reports)
+            if (r.kind == kind) out.push_back(r);
+        return out;
+    }
+};
+
+class EngineTest : public ::testing::Test {
+  protected:
+    SearchResult Search(const std::string& fen, int depth, std::int64_t nodes = 0) {
+        SearchRequest request;
+        EXPECT_EQ(SetUpAnalysis(request.position, fen), "") << fen;
+        request.depth = depth;
+        request.nodes = nodes;
+        request.control = &recorder;
+        recorder.reports.clear();
+        return engine->Search(request);
+    }
+
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    Recorder recorder;
+};
+
+constexpr const char* Italian =
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+
+TEST_F(EngineTest, EachIterationIsReportedAsAValueAndTheResultCarriesItsLine) {
+    const SearchResult result = Search(Italian, 5);
+    const auto iterations = recorder.Of(SearchReport::Kind::Iteration);
+    ASSERT_EQ(iterations.size(), 5u);
+    std::int64_t nodes = 0;
+    for (std::size_t k = 0; k < iterations.size(); ++k) {
+        const SearchReport& r = iterations[k];
+        EXPECT_EQ(r.depth, static_cast<int>(k) + 1) << "depth as the user counts it";
+        EXPECT_EQ(r.line, 1);
+        EXPECT_EQ(r.lines, 1);
+        EXPECT_GE(r.seldepth, r.depth - 1);
+        EXPECT_GE(r.nodes, nodes);
+        nodes = r.nodes;
+        EXPECT_FALSE(r.moves.empty());
+    }
+    EXPECT_EQ(result.depth, 5);
+    EXPECT_EQ(result.line, iterations.back().moves);
+    EXPECT_EQ(result.score, iterations.back().score);
+    ASSERT_GE(result.line.size(), 2u);
+    EXPECT_EQ(result.best, result.line[0]);
+    EXPECT_EQ(result.reply, result.line[1]);
+    EXPECT_EQ(result.nodes, engine->Nodes());
+}
+
+TEST_F(EngineTest, LinesAreShownAsAskedAndALevelShowsNoMoreThanThat) {
+    engine->SetLines(3);
+    Search(Italian, 4);
+    auto iterations = recorder.Of(SearchReport::Kind::Iteration);
+    ASSERT_EQ(iterations.size(), 12u);
+    for (std::size_t k = 0; k < iterations.size(); k += 3) {
+        std::set<std::string> firsts;
+        for (int n = 0; n < 3; ++n) {
+            const SearchReport& r = iterations[k + n];
+            EXPECT_EQ(r.line, n + 1);
+            EXPECT_EQ(r.lines, 3);
+            firsts.insert(std::to_string(r.moves.front().from) + "-" +
+                          std::to_string(r.moves.front().to));
+            if (n > 0) {
+                EXPECT_LE(r.score, iterations[k + n - 1].score) << "best first";
+            }
+        }
+        EXPECT_EQ(firsts.size(), 3u) << "three different first moves";
+    }
+
+    // A level searches several lines; a front end that asked for one sees one.
+    engine->SetLines(1);
+    engine->SetLevel(LevelForElo(1600));
+    Search(Italian, 3);
+    iterations = recorder.Of(SearchReport::Kind::Iteration);
+    ASSERT_FALSE(iterations.empty());
+    for (const SearchReport& r : iterations) {
+        EXPECT_EQ(r.line, 1);
+        EXPECT_EQ(r.lines, 1);
+    }
+}
+
+// A search cut short by its node limit plays the best move of the cut
+// iteration; the last line shown starts with that move.
+TEST_F(EngineTest, TheLastLineShownStartsWithTheMovePlayed) {
+    const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    std::size_t cut = 0;
+    for (const std::int64_t nodes : {50, 700, 6000}) {
+        const SearchResult result = Search(fen, MaxSearchDepth, nodes);
+        cut += recorder.Of(SearchReport::Kind::CutIteration).size();
+        const SearchReport* last = nullptr;
+        for (const SearchReport& r : recorder.reports)
+            if (r.kind == SearchReport::Kind::Iteration ||
+                r.kind == SearchReport::Kind::CutIteration)
+                last = &r;
+        ASSERT_NE(last, nullptr) << nodes;
+        ASSERT_FALSE(last->moves.empty()) << nodes;
+        EXPECT_EQ(last->moves.front(), result.best) << nodes;
+        EXPECT_NE(result.best.from, 0) << nodes;
+        engine->NewGame();
+    }
+    EXPECT_GT(cut, 0u) << "at least one search ended in an iteration whose line was not shown";
+}
+
+TEST_F(EngineTest, TheSameTableSizeKeepsTheTableAnotherEmptiesIt) {
+    Search(Italian, 5);
+    const int filled = engine->HashFull();
+    ASSERT_GT(filled, 0);
+    EXPECT_TRUE(engine->SetHashMegabytes(engine->HashMegabytes()));
+    EXPECT_EQ(engine->HashFull(), filled);
+    EXPECT_TRUE(engine->SetHashMegabytes(1));
+    EXPECT_EQ(engine->HashMegabytes(), 1);
+    EXPECT_EQ(engine->HashFull(), 0);
+    EXPECT_TRUE(engine->SetHashMegabytes(0)) << "clamped to the smallest table";
+    EXPECT_EQ(engine->HashMegabytes(), MinHashMegabytes);
+}
+
+}  // namespace
+}  // namespace tess
