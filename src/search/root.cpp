@@ -16,15 +16,6 @@
 
 namespace tess {
 
-namespace {
-
-constexpr int RootFirst = RootPly * PlySlots;  // slot of the first root move
-
-// Any from above 128 is an engine castling code.
-bool IsCastleCode(int from) { return from > OffBoard; }
-
-}  // namespace
-
 // Swaps two root slots with all four of their fields.
 void Worker::SwapSlots(int a, int b) {
     std::swap(stack.MoveFrom[a], stack.MoveFrom[b]);
@@ -36,7 +27,7 @@ void Worker::SwapSlots(int a, int b) {
 // Makes root slot i; returns the material balance after it.
 int Worker::MakeRootMove(int i, MoveUndo& undo) {
     const int from = stack.MoveFrom[i];
-    if (IsCastleCode(from)) {
+    if (IsEngineCastling(from)) {
         MakeCastleMove(from, undo);
         return MoveMaterial[i];
     }
@@ -45,7 +36,7 @@ int Worker::MakeRootMove(int i, MoveUndo& undo) {
 
 // Takes back a root move made by MakeRootMove.
 void Worker::UnmakeRootMove(const MoveUndo& undo) {
-    if (IsCastleCode(undo.from)) {
+    if (IsEngineCastling(undo.from)) {
         UnmakeCastleMove(undo);
     } else {
         UnmakeOwnMove(undo);
@@ -55,7 +46,7 @@ void Worker::UnmakeRootMove(const MoveUndo& undo) {
 // A root move that captured nothing and is not castling earns the history
 // bonus of the iteration's depth.
 void Worker::CreditRootMove(const MoveUndo& undo) {
-    if (undo.captured != Empty || IsCastleCode(undo.from)) return;
+    if (undo.captured != Empty || IsEngineCastling(undo.from)) return;
     int& entry = stack.HistoryTable[undo.from][undo.to];
     entry = (entry + HistoryBonus[NominalDepth - RootPly]) & HistoryMask;
 }

@@ -14,8 +14,10 @@
 
 namespace tess {
 
-// The root's ply: the search counts plies from 1.
+// The root's ply: the search counts plies from 1; the root list starts in
+// the first slot of that ply.
 constexpr int RootPly = 1;
+constexpr int RootFirst = RootPly * PlySlots;
 constexpr int Infinity = 32000;          // open window bound
 constexpr int OppKingLostBase = 10000;   // engine wins the king: 10000 - 7p
 constexpr int OwnKingLostBase = -20000;  // opponent wins the king: 7p - 20000

@@ -26,7 +26,6 @@ namespace tess {
 
 namespace {
 
-constexpr int RootFirst = RootPly * PlySlots;
 constexpr int RootLastSlot = RootFirst + PlySlots - 1;
 // Score of a root move that leaves the engine's king capturable.
 constexpr int IllegalRootScore = -Infinity;
