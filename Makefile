@@ -63,6 +63,10 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target tessaline-tool
 	./$(BUILD)/tessaline-tool bench
+	@echo "perft of the strong search's board: start position, depth 7 (published 3195901860)"
+	@out=$$(./$(BUILD)/tessaline-tool perft "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" 7) && echo "$$out" | tail -n 3
+	@echo "perft of the strong search's board: Kiwipete, depth 5 (published 193690690)"
+	@out=$$(./$(BUILD)/tessaline-tool perft "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1" 5) && echo "$$out" | tail -n 3
 
 # A Debian package (programs, book, manual pages, xboard plugin file) in $(BUILD)/.
 deb:

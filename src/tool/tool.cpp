@@ -1,6 +1,8 @@
-// tessaline-tool: keys, eval, moves, search and bench over FEN positions.
+// tessaline-tool: keys, eval, moves, search, bench and perft over FEN positions.
 #include "tool/tool.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +23,9 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/state.hpp"
+#include "strong/move.hpp"
+#include "strong/perft.hpp"
+#include "strong/position.hpp"
 
 namespace tess::tool {
 
@@ -52,15 +57,18 @@ int Fail(const std::string& message) {
     return ErrorExit;
 }
 
-// Parses a whole decimal depth within the accepted range.
-bool ParseDepth(const std::string& text, int& depth) {
+// The depth accepted by "perft": beyond it the count takes hours.
+constexpr int PerftMaxDepth = 10;
+
+// Parses a whole decimal depth from low to high (at most two digits).
+bool ParseDepth(const std::string& text, int& depth, int low = MinDepth, int high = MaxDepth) {
     if (text.empty() || text.size() > 2) return false;
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < MinDepth || value > MaxDepth) return false;
+    if (value < low || value > high) return false;
     depth = value;
     return true;
 }
@@ -75,7 +83,7 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 }
 
 constexpr const char* Subcommands =
-    "keys FEN, eval FEN, moves FEN, search FEN DEPTH or bench [DEPTH]";
+    "keys FEN, eval FEN, moves FEN, search FEN DEPTH, bench [DEPTH] or perft FEN DEPTH";
 
 }  // namespace
 
@@ -135,6 +143,29 @@ int Moves(Analysis& analysis) {
     return 0;
 }
 
+// "perft FEN DEPTH" on the strong search's board: each legal move with the
+// leaves below it, then the total, its rate and the time taken.
+int Perft(const std::string& fen, int depth) {
+    strong::Board board;
+    const std::string error = board.FromFen(fen);
+    if (!error.empty()) return Fail("bad FEN: " + error);
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t nodes = 0;
+    for (const auto& [move, leaves] : strong::Divide(board, depth)) {
+        std::printf("%s %llu\n", strong::MoveText(move).c_str(),
+                    static_cast<unsigned long long>(leaves));
+        nodes += leaves;
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    constexpr std::uint64_t MillisecondsPerSecond = 1000;
+    const std::uint64_t nps =
+        ms > 0 ? nodes * MillisecondsPerSecond / static_cast<std::uint64_t>(ms) : 0;
+    std::printf("nodes %llu\nnps %llu\ntime_ms %lld\n", static_cast<unsigned long long>(nodes),
+                static_cast<unsigned long long>(nps), static_cast<long long>(ms));
+    return 0;
+}
+
 int Search(Analysis& analysis, int depth) {
     std::string last;
     const SearchResult result = analysis.Search(depth, false, last);
@@ -161,6 +192,14 @@ int main(int argc, char** argv) {
         if (args.size() == 1 && !ParseDepth(args[0], depth))
             return Fail("DEPTH must be a whole number from 1 to 49");
         return RunBench(depth);
+    }
+
+    if (command == "perft") {
+        int depth = 0;
+        if (args.size() < 2) return Fail("perft needs a FEN and a DEPTH");
+        if (!ParseDepth(args.back(), depth, MinDepth, PerftMaxDepth))
+            return Fail("DEPTH must be a whole number from 1 to " + std::to_string(PerftMaxDepth));
+        return Perft(Join(args, 0, args.size() - 1), depth);
     }
 
     std::size_t fenEnd = args.size();

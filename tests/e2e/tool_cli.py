@@ -7,6 +7,7 @@ import sys
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
+KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 ITERATION = re.compile(r"^(\d+) (-?\d+) (\d+) ((?:[a-h][1-8][a-h][1-8] )*)$")
 
 failures = []
@@ -86,6 +87,26 @@ def test_determinism(tool):
           "bench node totals differ between runs")
 
 
+def test_perft(tool):
+    # Published counts (chessprogramming wiki, "Perft Results"); the FEN may
+    # also come spread over several arguments.
+    for fen, depth, leaves in [(START, 3, 8902), (KIWIPETE, 2, 2039)]:
+        out = run(tool, "perft", *fen.split(), str(depth))
+        lines = out.stdout.splitlines()
+        check(out.returncode == 0 and len(lines) >= 3, "perft %s %d: %r" % (fen, depth, out))
+        if len(lines) < 3:
+            continue
+        check(lines[-3] == "nodes %d" % leaves, "perft %s %d: %r" % (fen, depth, lines[-3:]))
+        check(re.fullmatch(r"nps \d+", lines[-2]) and re.fullmatch(r"time_ms \d+", lines[-1]),
+              "perft totals: %r" % lines[-2:])
+        split = [line.split() for line in lines[:-3]]
+        check(all(len(w) == 2 and re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrq]?", w[0]) for w in split)
+              and sum(int(w[1]) for w in split) == leaves, "perft split by move: %r" % lines[:-3])
+    # Promotions are written with their piece letter.
+    out = run(tool, "perft", "8/1P6/8/8/8/8/8/k3K3 w - - 0 1", "1").stdout.split()
+    check({"b7b8q", "b7b8r", "b7b8b", "b7b8n"} <= set(out) and "nodes" in out, "perft promotions")
+
+
 def test_refusals(tool):
     refused = [
         ["search", START, "0"],
@@ -110,6 +131,13 @@ def test_refusals(tool):
         ["moves", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra"],
         ["moves", "\x01\x02/8 w"],
         ["moves", "/" * 300 + " w"],
+        ["perft", START, "0"],
+        ["perft", START, "11"],
+        ["perft", START, "3x"],
+        ["perft", START],
+        ["perft", "4k3/8/8/8/8/8/8/4K3 x - - 0 1", "2"],
+        ["perft", "4k3/8/8/8/8/8/8/3PK3 w - - 0 1", "2"],
+        ["perft", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "2"],
     ]
     for words in refused:
         out = run(tool, *words)
@@ -123,7 +151,7 @@ def main():
     ap.add_argument("--tool", required=True)
     ap.add_argument("--source", required=True)
     args = ap.parse_args()
-    tests = [test_formats, test_known_answers, test_determinism, test_refusals]
+    tests = [test_formats, test_known_answers, test_determinism, test_perft, test_refusals]
     for test in tests:
         before = len(failures)
         test(args.tool)

@@ -1,7 +1,9 @@
-// Fuzz target: the FEN reader, then every generator and the evaluation on
-// whatever position it accepts.
+// Fuzz target: the FEN readers of both boards, then every generator and the
+// evaluation on whatever position the classic reader accepts, and a short
+// perft and the FEN written back on whatever the strong board accepts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,8 @@
 #include "board/movegen.hpp"
 #include "board/position.hpp"
 #include "eval/evaluate.hpp"
+#include "strong/perft.hpp"
+#include "strong/position.hpp"
 
 namespace {
 
@@ -28,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     MoveStack& stack = engine->stack;
     const std::string fen(reinterpret_cast<const char*>(data), size);
+    strong::Board board;
+    if (board.FromFen(fen).empty()) {
+        strong::Perft(board, 2);
+        strong::Board again;
+        if (!again.FromFen(board.ToFen()).empty() || again.ToFen() != board.ToFen()) std::abort();
+    }
     Position pos;
     if (!SetUpFromFen(pos, fen).empty()) return 0;
     stack.Ply = 1;

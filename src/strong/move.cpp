@@ -1,0 +1,18 @@
+#include "strong/move.hpp"
+
+namespace tess::strong {
+
+std::string SquareText(Square s) {
+    return {static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))};
+}
+
+std::string MoveText(Move m) {
+    if (!m) return "0000";
+    std::string text = SquareText(m.From()) + SquareText(m.To());
+    // Indexed by PieceType.
+    constexpr char PromotionLetters[] = "pnbrqk";
+    if (m.IsPromotion()) text += PromotionLetters[m.PromotionType()];
+    return text;
+}
+
+}  // namespace tess::strong

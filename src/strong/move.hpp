@@ -1,0 +1,67 @@
+// The strong search's 16-bit move and its text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "strong/bitboard.hpp"
+
+namespace tess::strong {
+
+// What kind of move a Move is, in its top four bits. Bit 2 marks a capture,
+// bit 3 a promotion; the two low bits of a promotion give its piece
+// (knight, bishop, rook, queen).
+enum MoveFlag : std::uint16_t {
+    QuietFlag = 0,
+    DoublePushFlag = 1,
+    ShortCastleFlag = 2,
+    LongCastleFlag = 3,
+    CaptureFlag = 4,
+    EnPassantFlag = 5,
+    PromotionFlag = 8,
+    PromotionCaptureFlag = 12,
+};
+
+// A move in 16 bits: from square in bits 0-5, to square in bits 6-11, the
+// MoveFlag in bits 12-15. Castling is the king's two-square move. The value
+// 0 (a1 to a1) is no move.
+class Move {
+  public:
+    constexpr Move() = default;
+    constexpr Move(Square from, Square to, std::uint16_t flag)
+        : bits_(static_cast<std::uint16_t>(from | (to << 6) | (flag << 12))) {}
+    // A promotion to piece type t (Knight .. Queen), capturing or not.
+    static constexpr Move Promotion(Square from, Square to, PieceType t, bool capture) {
+        const std::uint16_t base = capture ? PromotionCaptureFlag : PromotionFlag;
+        return Move(from, to, static_cast<std::uint16_t>(base | (t - Knight)));
+    }
+
+    // The parts of the move: squares, flag, and what the flag says.
+    constexpr Square From() const { return bits_ & 63; }
+    constexpr Square To() const { return (bits_ >> 6) & 63; }
+    constexpr std::uint16_t Flag() const { return bits_ >> 12; }
+    constexpr bool IsCapture() const { return (Flag() & CaptureFlag) != 0; }
+    constexpr bool IsPromotion() const { return (Flag() & PromotionFlag) != 0; }
+    constexpr bool IsCastling() const {
+        return Flag() == ShortCastleFlag || Flag() == LongCastleFlag;
+    }
+    // The piece type a promotion makes (only for promotions).
+    constexpr PieceType PromotionType() const {
+        return static_cast<PieceType>(Knight + (Flag() & 3));
+    }
+    constexpr std::uint16_t Bits() const { return bits_; }
+    constexpr bool operator==(const Move&) const = default;
+    explicit constexpr operator bool() const { return bits_ != 0; }
+
+  private:
+    std::uint16_t bits_ = 0;
+};
+
+// Moves in the long algebraic form of the UCI protocol: "e2e4", "e7e8q",
+// castling as the king's move "e1g1"; "0000" for no move.
+std::string MoveText(Move m);
+
+// The text "a1" .. "h8" of a square.
+std::string SquareText(Square s);
+
+}  // namespace tess::strong

@@ -1,0 +1,63 @@
+// Legal move generation for the strong search's board: all moves, captures
+// only (for quiescence) or quiet moves only.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "strong/move.hpp"
+#include "strong/position.hpp"
+
+namespace tess::strong {
+
+// More than the most legal moves any position has (218).
+constexpr int MaxMoves = 256;
+
+// A fixed-size list of moves, filled by the generators.
+class MoveList {
+  public:
+    void Add(Move m) { moves_[size_++] = m; }
+    int size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Move operator[](int i) const { return moves_[i]; }
+    const Move* begin() const { return moves_.data(); }
+    const Move* end() const { return moves_.data() + size_; }
+    // Whether m is in the list.
+    bool Contains(Move m) const;
+
+  private:
+    std::array<Move, MaxMoves> moves_;
+    int size_ = 0;
+};
+
+// Which moves a generator produces. Captures and quiet moves split the legal
+// moves in two: a capture takes a piece (en passant and capturing
+// promotions included); every other move is quiet (promotions by a push and
+// castling included).
+enum class GenKind { All, Captures, Quiets };
+
+// Appends the legal moves of the given kind of the side to move.
+template <GenKind Kind>
+void GenerateLegal(const Board& board, MoveList& list);
+
+// Appends every legal move of the side to move.
+inline void GenerateMoves(const Board& board, MoveList& list) {
+    GenerateLegal<GenKind::All>(board, list);
+}
+// Appends the legal captures of the side to move.
+inline void GenerateCaptures(const Board& board, MoveList& list) {
+    GenerateLegal<GenKind::Captures>(board, list);
+}
+// Appends the legal non-captures of the side to move.
+inline void GenerateQuiets(const Board& board, MoveList& list) {
+    GenerateLegal<GenKind::Quiets>(board, list);
+}
+
+// Whether m is a legal move of the side to move.
+bool IsLegal(const Board& board, Move m);
+
+// The legal move of the side to move written as text (MoveText's form),
+// else no move.
+Move FindMove(const Board& board, std::string_view text);
+
+}  // namespace tess::strong
