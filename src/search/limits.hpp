@@ -56,7 +56,8 @@ struct SearchRequest {
     // The root moves allowed (empty: every legal move).
     std::vector<Move> rootMoves;
     // Lines searched in each iteration: the best, then the best of the moves
-    // left once the earlier lines' first moves are set aside, and so on.
+    // left once the earlier lines' first moves are set aside, and so on. The
+    // engine sets it from its lines and its strength level.
     int multiPV = 1;
 };
 
