@@ -263,6 +263,11 @@ std::int64_t Worker::AllNodes() const {
     return NodeCount + team_->HelperNodes() - helperNodesBefore_;
 }
 
+bool Worker::NodeLimitReached() const {
+    // A node limit is the engine's own search's: thinking ahead is not cut.
+    return Pondering == 0 && request_->nodes > 0 && AllNodes() >= request_->nodes;
+}
+
 void Worker::Poll() {
     if (request_ == nullptr) return;
     if (sharedStop_ != nullptr) {
@@ -270,8 +275,7 @@ void Worker::Poll() {
         if (sharedStop_->load(std::memory_order_relaxed)) Stop();
         return;
     }
-    // A node limit is the engine's own search's: thinking ahead is not cut.
-    if (Pondering == 0 && request_->nodes > 0 && AllNodes() >= request_->nodes) Stop();
+    if (NodeLimitReached()) Stop();
     if (Pondering == 0 && request_->time != nullptr && request_->time->Expired()) Stop();
     if (request_->control != nullptr) request_->control->Poll();
 }
@@ -505,7 +509,7 @@ void Worker::Iterate(int last) {
         if (Pondering == 0 && std::abs(score) > MateScoreThreshold) return;
         if (j + 1 > std::min(MaxIterationDepth, LastIteration)) return;
         if (verdict == IterationVerdict::EndReported) return;
-        if (Pondering == 0 && request_->nodes > 0 && AllNodes() >= request_->nodes) return;
+        if (NodeLimitReached()) return;
     }
 }
 

@@ -209,6 +209,8 @@ class Worker {
     bool RepeatsOnLine(int p) const;
     void SwapSlots(int a, int b);
     int MakeRootMove(int i, MoveUndo& undo);
+    // The request's node limit is reached (never on the opponent's time).
+    bool NodeLimitReached() const;
     // A report of the given kind with the counters of this moment filled in.
     SearchReport ReportNow(SearchReport::Kind kind, int depth) const;
     void Report(const SearchReport& report) const;

@@ -142,15 +142,20 @@ void XboardControl::Poll() {
 
 void XboardControl::Report(const SearchReport& report) {
     Session& s = session_;
-    if (report.kind == SearchReport::Kind::Iteration) {
+    switch (report.kind) {
+    case SearchReport::Kind::Iteration:
         s.lastScore = report.score;
         s.lastDepth = report.depth;
         s.lastNodes = report.nodes;
         if (kind_ == SearchKind::Analysis && !report.moves.empty())
             s.expectedReply = MoveTextOf(root_, report.moves.front());
-    } else if (report.kind != SearchReport::Kind::CutIteration || kind_ != SearchKind::Move ||
-               interrupted || s.quit) {
-        return;
+        break;
+    case SearchReport::Kind::CutIteration:
+        // Only a move that is played: not after a command took its place.
+        if (kind_ != SearchKind::Move || interrupted || s.quit) return;
+        break;
+    case SearchReport::Kind::CurrentMove:
+    case SearchReport::Kind::PonderLimit: return;
     }
     if (s.post) {
         const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
