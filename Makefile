@@ -8,9 +8,11 @@ FUZZ_SECONDS ?= 600
 
 .PHONY: all play test bench deb install clean fuzz fuzz-smoke web web-bench
 
+# EXE=PATH (as a testing framework asks) also copies the engine there.
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+	@if [ -n "$(EXE)" ]; then cp $(BUILD)/tessaline "$(EXE)"; fi
 
 # Build a Release engine and start it at the console, in the repository root
 # where book.txt lives.

@@ -1,6 +1,8 @@
 // Tessaline: a chess engine for the text console, a UCI engine and an
 // xboard (CECP version 2) engine.
 //
+// "tessaline bench" runs the strong search's bench and ends.
+//
 // The first line of input chooses the front end: "uci" hands the process to
 // the UCI front end; any other line is the console game's first line, and
 // its start-up runs as it always has, until a "protover" line asks for
@@ -8,11 +10,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "board/bytereader.hpp"
 #include "driver/game.hpp"
+#include "engine/bench.hpp"
+#include "engine/engine.hpp"
 #include "uci/session.hpp"
 #include "xboard/session.hpp"
 
@@ -32,12 +37,25 @@ bool TakeUciLine(tess::ByteReader& in) {
     return true;
 }
 
+// "tessaline bench": the strong search's bench, ending with the line a
+// testing framework reads ("N nodes M nps").
+int Bench() {
+    tess::Engine engine;
+    engine.SetAlgorithm(tess::SearchAlgorithmKind::Strong);
+    const tess::BenchTotals totals = tess::RunBench(engine, tess::StrongBenchDepth);
+    if (totals.badPosition != nullptr) return 1;
+    std::printf("%lld nodes %lld nps\n", static_cast<long long>(totals.nodes),
+                static_cast<long long>(totals.Nps()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The command line comes first: an argument beginning with "-" ends the
     // program before anything is read.
     if (argc > 1 && argv[1][0] == '-') return 0;
+    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return Bench();
     // A front end that drives the engine through a pipe may interrupt it
     // before every move; the engine learns of the move by polling its input,
     // so the interrupt is ignored. At a terminal Ctrl-C keeps its effect.

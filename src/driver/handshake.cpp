@@ -174,6 +174,10 @@ void ConsoleGame::RunHandshake() {
         if (const int depth = FixedLimit(line, "sd ")) ApplyDepthLimit(depth);
         if (StartsWith(line, "quit")) EndProgram();
         if (StartsWith(line, "elo ")) ApplyStrengthLine(line);
+        if (std::strcmp(line, "search strong") == 0)
+            GameEngine().SetAlgorithm(SearchAlgorithmKind::Strong);
+        if (std::strcmp(line, "search classic") == 0)
+            GameEngine().SetAlgorithm(SearchAlgorithmKind::Classic);
         if (StartsWith(line, "easy")) HardMode = 0;
         if (StartsWith(line, "hard")) HardMode = 1;
         if (StartsWith(line, "time")) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/classic.hpp"
+#include "engine/strong.hpp"
 
 namespace tess {
 
@@ -44,7 +45,8 @@ class ShownLines : public SearchControl {
 
 }  // namespace
 
-Engine::Engine() : algorithm_(MakeClassicSearch(table_)) {}
+Engine::Engine()
+    : classic_(MakeClassicSearch(table_)), algorithm_(classic_.get()), running_(classic_.get()) {}
 
 Engine::~Engine() = default;
 
@@ -55,7 +57,7 @@ SearchResult Engine::Search(const SearchRequest& request) {
     asked.multiPV = lines_;
     const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
     if (atLevel) LimitRequest(level_, asked);
-    SearchResult result = algorithm_->Think(asked);
+    SearchResult result = SearchFor(atLevel).Think(asked);
     if (atLevel && result.best.from != 0) {
         const RootLine chosen = ChooseLevelLine(level_, result, levelRandom_);
         if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {
@@ -66,31 +68,93 @@ SearchResult Engine::Search(const SearchRequest& request) {
     return result;
 }
 
-void Engine::Stop() { algorithm_->Stop(); }
+SearchAlgorithm& Engine::SearchFor(bool atLevel) {
+    // The running search is the one a level or the choice made.
+    running_ = atLevel ? classic_.get() : algorithm_;
+    return *running_;
+}
 
-bool Engine::PonderHit() { return algorithm_->PonderHit(); }
+void Engine::Stop() { running_->Stop(); }
 
-bool Engine::Stopping() const { return algorithm_->Stopping(); }
+bool Engine::PonderHit() { return running_->PonderHit(); }
 
-bool Engine::OnOpponentsTime() const { return algorithm_->OnOpponentsTime(); }
+bool Engine::Stopping() const { return running_->Stopping(); }
 
-std::int64_t Engine::Nodes() const { return algorithm_->Nodes(); }
+bool Engine::OnOpponentsTime() const { return running_->OnOpponentsTime(); }
+
+std::int64_t Engine::Nodes() const { return running_->Nodes(); }
 
 void Engine::NewGame() {
     table_.Clear();
-    algorithm_->Clear();
+    classic_->Clear();
+    if (strong_) strong_->Clear();
 }
 
-void Engine::ClearHash() { table_.Clear(); }
+void Engine::ClearHash() {
+    table_.Clear();
+    if (algorithm_->OwnsTable()) algorithm_->ClearTable();
+}
+
+namespace {
+
+// The classic table's buckets for a size in MiB, clamped to the sizes a
+// front end may ask for.
+std::size_t ClassicBuckets(std::int64_t megabytes) {
+    return TranspositionTable::BucketsFor(
+        static_cast<std::size_t>(std::clamp(megabytes, MinHashMegabytes, MaxHashMegabytes)));
+}
+
+}  // namespace
 
 bool Engine::SetHashMegabytes(std::int64_t megabytes) {
-    const std::size_t buckets = TranspositionTable::BucketsFor(
-        static_cast<std::size_t>(std::clamp(megabytes, MinHashMegabytes, MaxHashMegabytes)));
-    return buckets == table_.Buckets() || table_.Resize(buckets);
+    megabytes = std::clamp(megabytes, MinHashMegabytes, MaxHashMegabytes);
+    if (algorithm_->OwnsTable()) {
+        if (!algorithm_->ResizeTable(megabytes)) return false;
+        hashMegabytes_ = megabytes;
+        return true;
+    }
+    const std::size_t buckets = ClassicBuckets(megabytes);
+    if (buckets != table_.Buckets() && !table_.Resize(buckets)) return false;
+    hashMegabytes_ = megabytes;
+    return true;
+}
+
+std::int64_t Engine::HashMegabytes() const {
+    if (algorithm_->OwnsTable()) return algorithm_->TableMegabytes();
+    return static_cast<std::int64_t>(table_.Megabytes());
+}
+
+int Engine::HashFull() const {
+    return running_->OwnsTable() ? running_->TableFull() : table_.HashFull();
+}
+
+void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
+    if (kind == kind_) return;
+    const int threads = Threads();
+    if (kind == SearchAlgorithmKind::Strong) {
+        // The classic table keeps only what a level's small searches need.
+        table_.Resize(ClassicBuckets(MinHashMegabytes));
+        if (!strong_) strong_ = MakeStrongSearch();
+        strong_->ResizeTable(hashMegabytes_);
+        strong_->SetThreads(threads);
+        algorithm_ = strong_.get();
+    } else {
+        strong_->ResizeTable(MinHashMegabytes);
+        strong_->ClearTable();
+        if (!table_.Resize(ClassicBuckets(hashMegabytes_))) table_.Clear();
+        classic_->SetThreads(threads);
+        algorithm_ = classic_.get();
+    }
+    running_ = algorithm_;
+    kind_ = kind;
 }
 
 int Engine::SetThreads(int count) {
-    return algorithm_->SetThreads(std::clamp(count, MinSearchThreads, MaxSearchThreads));
+    count = std::clamp(count, MinSearchThreads, MaxSearchThreads);
+    const int made = classic_->SetThreads(count);
+    if (!strong_) return made;
+    const int strongMade = strong_->SetThreads(count);
+    return kind_ == SearchAlgorithmKind::Strong ? strongMade : made;
 }
 
 void Engine::SetLines(int lines) { lines_ = std::clamp(lines, MinSearchLines, MaxSearchLines); }

@@ -39,8 +39,9 @@ constexpr int MaxSearchThreads = 256;
 constexpr int MinSearchLines = 1;
 constexpr int MaxSearchLines = 64;
 
-// The searches the engine can run.
-enum class SearchAlgorithmKind { Classic };
+// The searches the engine can run: the designed one, and the stronger one
+// of its own board and evaluation.
+enum class SearchAlgorithmKind { Classic, Strong };
 
 // One search algorithm behind the engine: its threads and workers, on the
 // engine's table.
@@ -61,6 +62,14 @@ class SearchAlgorithm {
     virtual void MovePlayed() = 0;
     virtual Move GuessReply(const SearchRequest& request, Move candidate, int depth) = 0;
     virtual std::vector<Move> RootMoves(const Position& position) = 0;
+
+    // An algorithm with a table of its own (not the engine's) answers for
+    // it here.
+    virtual bool OwnsTable() const { return false; }
+    virtual bool ResizeTable(std::int64_t /*megabytes*/) { return false; }
+    virtual std::int64_t TableMegabytes() const { return 0; }
+    virtual int TableFull() const { return 0; }
+    virtual void ClearTable() {}
 };
 
 class Engine {
@@ -98,9 +107,9 @@ class Engine {
     // table as it was, when the memory cannot be had. The same size keeps
     // the table and what it holds.
     bool SetHashMegabytes(std::int64_t megabytes);
-    std::int64_t HashMegabytes() const { return static_cast<std::int64_t>(table_.Megabytes()); }
+    std::int64_t HashMegabytes() const;
     // The table's fill, per mille.
-    int HashFull() const { return table_.HashFull(); }
+    int HashFull() const;
     // count threads in all (clamped to MinSearchThreads ..
     // MaxSearchThreads); returns the count made, fewer when the system gives
     // no more. Only between searches.
@@ -114,6 +123,11 @@ class Engine {
     void SetLevel(const StrengthLevel& level) { level_ = level; }
     const StrengthLevel& Level() const { return level_; }
     SearchAlgorithmKind Algorithm() const { return kind_; }
+    // Chooses the search (only between searches). The table of the search
+    // left is given back, emptied, and the one chosen has the size asked
+    // for; threads and lines stay. A strength level below full strength
+    // always plays the classic search, whose levels are calibrated.
+    void SetAlgorithm(SearchAlgorithmKind kind);
 
     // The console game's steps around its searches:
     //   MovePlayed after each move of the game (the move-ordering history
@@ -130,9 +144,21 @@ class Engine {
     // Tests reach the search's inside through this one door.
     friend struct EngineTestAccess;
 
+    // The search of a request: the chosen one, or the classic one for a
+    // strength level.
+    SearchAlgorithm& SearchFor(bool atLevel);
+
     TranspositionTable table_;
     SearchAlgorithmKind kind_ = SearchAlgorithmKind::Classic;
-    std::unique_ptr<SearchAlgorithm> algorithm_;
+    // The classic search always exists (levels play it); the strong one
+    // once chosen. algorithm_ is the chosen one.
+    std::unique_ptr<SearchAlgorithm> classic_;
+    std::unique_ptr<SearchAlgorithm> strong_;
+    SearchAlgorithm* algorithm_ = nullptr;
+    // The search running or run last.
+    SearchAlgorithm* running_ = nullptr;
+    // The table size asked for last, in MiB.
+    std::int64_t hashMegabytes_ = DefaultHashMegabytes;
     int lines_ = 1;
     StrengthLevel level_;
     // The level's choices among its lines.

@@ -41,6 +41,10 @@ struct SearchRequest {
     // The game's earlier positions with the opponent to move (nullptr: none);
     // a root move that repeats one of them scores as a draw.
     const GameHistory* history = nullptr;
+    // The game's positions up to and including position, oldest first, each
+    // with its side to move as the engine (nullptr: none). The strong search
+    // finds the game's repetitions among them.
+    const std::vector<Position>* game = nullptr;
     // The deepest iteration, as the user counts depth (1 .. MaxSearchDepth).
     int depth = MaxSearchDepth;
     // Nodes of every thread after which the engine's own search stops and

@@ -50,6 +50,12 @@ class Move {
         return static_cast<PieceType>(Knight + (Flag() & 3));
     }
     constexpr std::uint16_t Bits() const { return bits_; }
+    // The move whose Bits are bits.
+    static constexpr Move FromBits(std::uint16_t bits) {
+        Move m;
+        m.bits_ = bits;
+        return m;
+    }
     constexpr bool operator==(const Move&) const = default;
     explicit constexpr operator bool() const { return bits_ != 0; }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "strong/move.hpp"
 #include "strong/position.hpp"
@@ -20,6 +21,8 @@ class MoveList {
     int size() const { return size_; }
     bool empty() const { return size_ == 0; }
     Move operator[](int i) const { return moves_[i]; }
+    // Exchanges the moves at two places (for picking moves in order).
+    void Swap(int a, int b) { std::swap(moves_[a], moves_[b]); }
     const Move* begin() const { return moves_.data(); }
     const Move* end() const { return moves_.data() + size_; }
     // Whether m is in the list.

@@ -342,6 +342,25 @@ void Board::UnmakeMove(Move m, const Undo& undo) {
     }
 }
 
+void Board::MakeNullMove(Undo& undo) {
+    undo.key = key_;
+    undo.castling = castling_;
+    undo.enPassant = enPassant_;
+    undo.halfmoveClock = halfmoveClock_;
+    undo.captured = NoPiece;
+    key_ ^= EnPassantKey() ^ BlackToMoveKey;
+    enPassant_ = NoSquare;
+    ++halfmoveClock_;
+    side_ = ~side_;
+}
+
+void Board::UnmakeNullMove(const Undo& undo) {
+    side_ = ~side_;
+    key_ = undo.key;
+    enPassant_ = undo.enPassant;
+    halfmoveClock_ = undo.halfmoveClock;
+}
+
 bool Board::InsufficientMaterial() const {
     if (byType_[Pawn] | byType_[Rook] | byType_[Queen]) return false;
     const Bitboard minors = byType_[Knight] | byType_[Bishop];

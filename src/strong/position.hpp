@@ -83,6 +83,10 @@ class Board {
     void MakeMove(Move m, Undo& undo);
     // Takes back m, the last move made, with the undo MakeMove filled.
     void UnmakeMove(Move m, const Undo& undo);
+    // Passes the move to the other side (the side to move must not be in
+    // check): the en-passant square lapses, the halfmove clock counts on.
+    void MakeNullMove(Undo& undo);
+    void UnmakeNullMove(const Undo& undo);
 
     // Whether two boards hold the same position, state and clocks.
     bool operator==(const Board&) const = default;

@@ -1,58 +1,50 @@
-// "bench": a fixed set of positions searched from fresh tables. The node
-// total is the search's signature; nodes per second measure its speed.
-#include <chrono>
-#include <cstdint>
+// "bench": the engine's bench positions, each position's last thinking line,
+// then the node total (the search's signature) and its speed.
 #include <cstdio>
 #include <string>
 
+#include "board/movetext.hpp"
+#include "engine/bench.hpp"
+#include "engine/engine.hpp"
+#include "search/state.hpp"
 #include "tool/tool.hpp"
 
 namespace tess::tool {
 
 namespace {
 
-// Openings, middlegames with and without castling rights for either side to
-// move, endgames, a mate and a promotion race.
-constexpr const char* BenchPositions[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
-    "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5",
-    "r1bq1rk1/pp1nbppp/2p1pn2/3p4/2PP4/2NBPN2/PP3PPP/R1BQK2R w KQ - 0 8",
-    "r2qkb1r/pp2pppp/2n2n2/3p1b2/3P1B2/2N1PN2/PP3PPP/R2QKB1R b KQkq - 0 7",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 b - - 0 11",
-    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 b - - 0 7",
-    "8/5pk1/6p1/R7/5P2/6P1/r5K1/8 w - - 0 40",
-    "8/pp3k2/2p5/3p4/3P4/2P5/PP3K2/8 w - - 0 30",
-    "8/3k4/2n1b3/8/3P4/2N1B3/4K3/8 w - - 0 50",
-    "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
-    "k7/6P1/8/8/8/8/1p6/7K w - - 0 1",
-    "8/8/4k3/8/2K5/8/3Q4/4r3 w - - 0 1",
+// Keeps the last iteration's line of each position and prints it.
+class BenchLines : public BenchObserver {
+  public:
+    void Begin(const Position& position) override {
+        root_ = position;
+        last_.clear();
+    }
+    void Report(const SearchReport& report) override {
+        if (report.kind != SearchReport::Kind::Iteration || report.line != 1) return;
+        last_ = std::to_string(report.depth) + " " + std::to_string(report.score) + " " +
+                std::to_string(report.nodes) + " " + MoveListText(root_, report.moves, MaxPVMoves);
+    }
+    void End(const SearchResult&) override { std::printf("%s\n", last_.c_str()); }
+
+  private:
+    Position root_;
+    std::string last_;
 };
 
 }  // namespace
 
-int RunBench(int depth) {
-    std::int64_t nodes = 0;
-    Analysis analysis;
-    const auto start = std::chrono::steady_clock::now();
-    for (const char* fen : BenchPositions) {
-        const std::string error = analysis.SetUp(fen);
-        if (!error.empty()) {
-            std::fprintf(stderr, "error: bench position \"%s\": %s\n", fen, error.c_str());
-            return ErrorExit;
-        }
-        std::string last;
-        const SearchResult result = analysis.Search(depth, true, last);
-        std::printf("%s\n", last.c_str());
-        nodes += result.nodes;
+int RunBench(int depth, SearchAlgorithmKind kind) {
+    Engine engine;
+    engine.SetAlgorithm(kind);
+    BenchLines lines;
+    const BenchTotals totals = tess::RunBench(engine, depth, &lines);
+    if (totals.badPosition != nullptr) {
+        std::fprintf(stderr, "error: bench position \"%s\" cannot be set up\n", totals.badPosition);
+        return ErrorExit;
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    constexpr std::int64_t MillisecondsPerSecond = 1000;
-    const std::int64_t nps = ms > 0 ? nodes * MillisecondsPerSecond / ms : 0;
-    std::printf("nodes %lld\nnps %lld\ntime_ms %lld\n", static_cast<long long>(nodes),
-                static_cast<long long>(nps), static_cast<long long>(ms));
+    std::printf("nodes %lld\nnps %lld\ntime_ms %lld\n", static_cast<long long>(totals.nodes),
+                static_cast<long long>(totals.Nps()), static_cast<long long>(totals.ms));
     return 0;
 }
 

@@ -83,7 +83,11 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 }
 
 constexpr const char* Subcommands =
-    "keys FEN, eval FEN, moves FEN, search FEN DEPTH, bench [DEPTH] or perft FEN DEPTH";
+    "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH] or "
+    "perft FEN DEPTH";
+
+// The flag that runs "search" and "bench" with the strong search.
+constexpr const char* StrongFlag = "--strong";
 
 }  // namespace
 
@@ -185,13 +189,18 @@ int main(int argc, char** argv) {
     // The arguments after the subcommand; the FEN may be one of them or
     // spread over several.
     std::vector<std::string> args(argv + 2, argv + argc);
+    // "search" and "bench" take the strong search's flag before their
+    // other arguments.
+    const bool strong =
+        (command == "search" || command == "bench") && !args.empty() && args[0] == StrongFlag;
+    if (strong) args.erase(args.begin());
 
     if (command == "bench") {
-        int depth = BenchDefaultDepth;
+        int depth = strong ? StrongBenchDefaultDepth : BenchDefaultDepth;
         if (args.size() > 1) return Fail("bench takes at most one argument, the DEPTH");
         if (args.size() == 1 && !ParseDepth(args[0], depth))
             return Fail("DEPTH must be a whole number from 1 to 49");
-        return RunBench(depth);
+        return RunBench(depth, strong ? tess::SearchAlgorithmKind::Strong : tess::SearchAlgorithmKind::Classic);
     }
 
     if (command == "perft") {
@@ -214,6 +223,7 @@ int main(int argc, char** argv) {
     }
     if (fenEnd == 0) return Fail(command + " needs a FEN");
     Analysis analysis;
+    if (strong) analysis.engine().SetAlgorithm(tess::SearchAlgorithmKind::Strong);
     const std::string error = analysis.SetUp(Join(args, 0, fenEnd));
     if (!error.empty()) return Fail("bad FEN: " + error);
 

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "board/position.hpp"
+#include "engine/bench.hpp"
+#include "engine/engine.hpp"
 #include "search/limits.hpp"
-
-namespace tess {
-class Engine;
-}
 
 namespace tess::tool {
 
@@ -38,9 +36,11 @@ class Analysis {
     std::unique_ptr<Engine> engine_;
     Position position_;
 };
-// "bench [DEPTH]": the built-in positions; returns the exit status.
-int RunBench(int depth);
-// Default depth of "bench".
-constexpr int BenchDefaultDepth = 8;
+// "bench [--strong] [DEPTH]": the built-in positions searched by the
+// classic or the strong search; returns the exit status.
+int RunBench(int depth, SearchAlgorithmKind kind);
+// Default depth of "bench", and of "bench --strong".
+constexpr int BenchDefaultDepth = ClassicBenchDepth;
+constexpr int StrongBenchDefaultDepth = StrongBenchDepth;
 
 }  // namespace tess::tool

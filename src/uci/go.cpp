@@ -128,6 +128,7 @@ void Go(Session& s, const std::string& line) {
     SearchRequest request;
     request.position = root;
     request.history = history.get();
+    request.game = &s.game.positions;
     request.depth = std::min(g.depth > 0 ? g.depth : MaxSearchDepth, s.depthCap);
     request.nodes = g.nodes;
     request.mode = g.ponder ? SearchMode::Ponder : SearchMode::Move;

@@ -72,6 +72,7 @@ void SendIdentity() {
     Send("option name UCI_LimitStrength type check default false");
     Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
          std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
+    Send("option name Search type combo default Classic var Classic var Strong");
     Send("uciok");
 }
 
@@ -128,6 +129,14 @@ OptionChange SetOption(Options& options, const std::string& line) {
         spin(MinLevelElo, MaxLevelElo, options.elo);
     } else if (name == "clear hash") {
         return OptionChange::ClearHash;
+    } else if (name == "search") {
+        const std::string kind = Lower(value);
+        if (kind != "classic" && kind != "strong") {
+            Send("info string Search: \"" + value + "\" is not Classic or Strong");
+            return OptionChange::None;
+        }
+        options.search = kind == "strong" ? SearchAlgorithmKind::Strong : SearchAlgorithmKind::Classic;
+        return OptionChange::Search;
     } else if (name == "threads") {
         if (spin(MinSearchThreads, MaxSearchThreads, options.threads)) return OptionChange::Threads;
     }

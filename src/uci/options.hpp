@@ -24,10 +24,11 @@ struct Options {
     std::int64_t multiPV = 1;
     bool limitStrength = false;
     std::int64_t elo = MaxLevelElo;
+    SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.
-enum class OptionChange { None, BookFile, Hash, ClearHash, Threads };
+enum class OptionChange { None, BookFile, Hash, ClearHash, Threads, Search };
 
 // "id" lines, the options with their defaults, "uciok".
 void SendIdentity();

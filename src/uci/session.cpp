@@ -42,6 +42,8 @@ void ApplyOption(Session& s, OptionChange change) {
         }
     } else if (change == OptionChange::ClearHash) {
         s.engine.ClearHash();
+    } else if (change == OptionChange::Search) {
+        s.engine.SetAlgorithm(s.options.search);
     } else if (change == OptionChange::Threads) {
         const int made = s.engine.SetThreads(static_cast<int>(s.options.threads));
         if (made != s.options.threads) {

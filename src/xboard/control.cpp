@@ -109,6 +109,9 @@ bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
             s.useBook = value != "0";
         } else if (name == "Limit strength") {
             s.limitStrength = value != "0";
+        } else if (name == "Search") {
+            if (value == "Classic") s.search = SearchAlgorithmKind::Classic;
+            if (value == "Strong") s.search = SearchAlgorithmKind::Strong;
         } else if (name == "Elo") {
             s.elo = static_cast<int>(
                 std::clamp<std::int64_t>(NumberOf(value), MinLevelElo, MaxLevelElo));

@@ -33,6 +33,7 @@ void SendFeatures() {
     Send("feature option=\"Limit strength -check 0\"");
     Send("feature option=\"Elo -spin " + std::to_string(MaxLevelElo) + " " +
          std::to_string(MinLevelElo) + " " + std::to_string(MaxLevelElo) + "\"");
+    Send("feature option=\"Search -combo *Classic /// Strong\"");
     Send("feature done=1");
 }
 
@@ -50,11 +51,13 @@ bool ClaimEnding(Session& s) {
 SearchRequest RequestFor(Session& s, const std::vector<Position>& line, GameHistory& history,
                          XboardTimePolicy& time, XboardControl& control) {
     FillRepetitions(line, history);
+    s.engine.SetAlgorithm(s.search);
     if (s.cores != s.engine.Threads()) s.cores = s.engine.SetThreads(s.cores);
     s.engine.SetLevel(s.Level());
     SearchRequest request;
     request.position = line.back();
     request.history = &history;
+    request.game = &line;
     request.depth = s.maxDepth;
     request.time = &time;
     request.control = &control;

@@ -34,6 +34,8 @@ struct Session {
     bool limitStrength = false;
     // Search threads asked for ("cores"), made when a search starts.
     int cores = 1;
+    // The search chosen ("option Search=..."), taken up when a search starts.
+    SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
     StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
 
     Game game;

@@ -103,6 +103,7 @@ FEATURE_REPLY = (
     'feature option="Book -check 1"\n'
     'feature option="Limit strength -check 0"\n'
     'feature option="Elo -spin 1900 800 1900"\n'
+    'feature option="Search -combo *Classic /// Strong"\n'
     "feature done=1\n")
 
 

@@ -32,6 +32,7 @@ IDENTITY = [
     "option name MultiPV type spin default 1 min 1 max 64",
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 1900 min 800 max 1900",
+    "option name Search type combo default Classic var Classic var Strong",
     "uciok",
 ]
 

@@ -19,6 +19,7 @@ FEATURES = [
     'feature option="Book -check 1"',
     'feature option="Limit strength -check 0"',
     'feature option="Elo -spin 1900 800 1900"',
+    'feature option="Search -combo *Classic /// Strong"',
     "feature done=1",
 ]
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"

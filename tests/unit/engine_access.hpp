@@ -8,7 +8,7 @@
 namespace tess {
 
 struct EngineTestAccess {
-    static Worker& MainWorker(Engine& engine) { return ClassicMainWorker(*engine.algorithm_); }
+    static Worker& MainWorker(Engine& engine) { return ClassicMainWorker(*engine.classic_); }
 };
 
 }  // namespace tess

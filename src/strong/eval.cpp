@@ -1,0 +1,454 @@
+// The static evaluation. Each term is worked out for both colours by the
+// same code, templated on the colour, so that the value of a position and
+// of its colour-flipped twin are the same.
+#include "strong/eval.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+
+#include "strong/attacks.hpp"
+#include "strong/bitboard.hpp"
+#include "strong/score.hpp"
+#include "strong/weights.hpp"
+
+namespace tess::strong {
+namespace {
+
+// ------------------------------------------------------------ square sets
+
+using ByColorSquare = std::array<std::array<Bitboard, SquareCount>, ColorCount>;
+
+// The squares of a file in front of s, from colour c's side.
+constexpr ByColorSquare MakeForwardFile() {
+    ByColorSquare table{};
+    for (int c = 0; c < ColorCount; ++c) {
+        for (Square s = 0; s < SquareCount; ++s) {
+            for (int r = 0; r < RankCount; ++r) {
+                const bool ahead = c == White ? r > RankOf(s) : r < RankOf(s);
+                if (ahead) table[c][s] |= BitOf(SquareAt(FileOf(s), r));
+            }
+        }
+    }
+    return table;
+}
+
+constexpr std::array<Bitboard, FileCount> MakeAdjacentFiles() {
+    std::array<Bitboard, FileCount> table{};
+    for (int f = 0; f < FileCount; ++f) {
+        if (f > 0) table[f] |= FileBits(f - 1);
+        if (f < 7) table[f] |= FileBits(f + 1);
+    }
+    return table;
+}
+
+inline constexpr ByColorSquare ForwardFile = MakeForwardFile();
+inline constexpr std::array<Bitboard, FileCount> AdjacentFiles = MakeAdjacentFiles();
+
+// The squares in front of s on the files beside it: where enemy pawns could
+// ever attack a pawn of colour c moving up from s.
+constexpr ByColorSquare MakeAttackSpan() {
+    ByColorSquare table{};
+    for (int c = 0; c < ColorCount; ++c) {
+        for (Square s = 0; s < SquareCount; ++s) {
+            const Bitboard f = ForwardFile[c][s];
+            table[c][s] = ((f & ~FileHBits) << 1) | ((f & ~FileABits) >> 1);
+        }
+    }
+    return table;
+}
+
+inline constexpr ByColorSquare AttackSpan = MakeAttackSpan();
+
+// The ranks from r on, forwards from colour c's side.
+constexpr std::array<std::array<Bitboard, RankCount>, ColorCount> MakeRanksFrom() {
+    std::array<std::array<Bitboard, RankCount>, ColorCount> table{};
+    for (int c = 0; c < ColorCount; ++c) {
+        for (int r = 0; r < RankCount; ++r) {
+            for (int q = r; q < RankCount; ++q)
+                table[c][r] |= RelativeRankBits(static_cast<Color>(c), q);
+        }
+    }
+    return table;
+}
+
+inline constexpr std::array<std::array<Bitboard, RankCount>, ColorCount> RanksFrom =
+    MakeRanksFrom();
+
+constexpr int Distance(Square a, Square b) {
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+template <Color Us>
+constexpr Direction Up = Us == White ? North : South;
+
+template <Color Us>
+constexpr Bitboard PawnAttacksOf(Bitboard pawns) {
+    if constexpr (Us == White) {
+        return Shift<NorthEast>(pawns) | Shift<NorthWest>(pawns);
+    } else {
+        return Shift<SouthEast>(pawns) | Shift<SouthWest>(pawns);
+    }
+}
+
+template <Color Us>
+constexpr Bitboard PawnDoubleAttacksOf(Bitboard pawns) {
+    if constexpr (Us == White) {
+        return Shift<NorthEast>(pawns) & Shift<NorthWest>(pawns);
+    } else {
+        return Shift<SouthEast>(pawns) & Shift<SouthWest>(pawns);
+    }
+}
+
+template <Color Us>
+constexpr Bitboard ShiftUp(Bitboard b) {
+    if constexpr (Us == White) {
+        return Shift<North>(b);
+    } else {
+        return Shift<South>(b);
+    }
+}
+
+// The square of b (not empty) nearest colour c's first rank.
+template <Color Us>
+constexpr Square NearestToOwnSide(Bitboard b) {
+    if constexpr (Us == White) {
+        return Lsb(b);
+    } else {
+        return 63 - std::countl_zero(b);
+    }
+}
+
+// A square as White sees it: its own index for White, turned over for Black.
+template <Color Us>
+constexpr Square WhiteView(Square s) {
+    return Us == White ? s : Flip(s);
+}
+
+// --------------------------------------------------------- the evaluation
+
+// What the terms share: attack maps and the king attack tallies. Indexed by
+// the colour that attacks.
+struct Info {
+    std::array<std::array<Bitboard, PieceTypeCount>, ColorCount> attackedBy{};
+    std::array<Bitboard, ColorCount> attacked{};
+    std::array<Bitboard, ColorCount> attackedTwice{};
+    std::array<Bitboard, ColorCount> mobilityArea{};
+    // The zone round each colour's king.
+    std::array<Bitboard, ColorCount> kingZone{};
+    std::array<Bitboard, ColorCount> passed{};
+    // Pieces of a colour attacking the enemy king's zone, their units, and
+    // the zone squares they hit.
+    std::array<int, ColorCount> kingAttackers{};
+    std::array<int, ColorCount> kingAttackUnits{};
+    std::array<int, ColorCount> kingZoneHits{};
+};
+
+template <Color Us>
+void InitInfo(const Board& board, Info& info) {
+    constexpr Color Them = ~Us;
+    const Bitboard pawns = board.Pieces(Us, Pawn);
+    const Square king = board.KingSquare(Us);
+
+    const Bitboard pawnAttacks = PawnAttacksOf<Us>(pawns);
+    const Bitboard kingAttacks = KingAttacks(king);
+    info.attackedBy[Us][Pawn] = pawnAttacks;
+    info.attackedBy[Us][King] = kingAttacks;
+    info.attacked[Us] = pawnAttacks | kingAttacks;
+    info.attackedTwice[Us] = PawnDoubleAttacksOf<Us>(pawns) | (pawnAttacks & kingAttacks);
+
+    const Bitboard zone = kingAttacks | BitOf(king);
+    info.kingZone[Us] = zone | ShiftUp<Us>(zone);
+
+    // Squares worth counting for mobility: not the own king, not own pawns
+    // that are blocked or have not moved yet, not attacked by enemy pawns.
+    const Bitboard lowPawns = pawns & (RelativeRankBits(Us, 1) | RelativeRankBits(Us, 2) |
+                                       ShiftUp<Them>(board.Occupied()));
+    info.mobilityArea[Us] =
+        ~(BitOf(king) | lowPawns | PawnAttacksOf<Them>(board.Pieces(Them, Pawn)));
+}
+
+template <Color Us>
+Score EvaluatePawns(const Board& board, Info& info) {
+    constexpr Color Them = ~Us;
+    const Bitboard ours = board.Pieces(Us, Pawn);
+    const Bitboard theirs = board.Pieces(Them, Pawn);
+    Score score;
+
+    for (Bitboard b = ours; b;) {
+        const Square s = PopLsb(b);
+        const int rank = RelativeRank(Us, s);
+        const Square stop = s + Up<Us>;
+        score += PieceValue[Pawn] + PieceSquare[Pawn][WhiteView<Us>(s)];
+
+        const Bitboard neighbours = ours & AdjacentFiles[FileOf(s)];
+        const Bitboard phalanx = neighbours & RankBits(RankOf(s));
+        const Bitboard support = ours & PawnAttacks(Them, s);
+        const bool doubled = (ours & ForwardFile[Us][s]) != 0;
+
+        if (!doubled && !(theirs & (ForwardFile[Us][s] | AttackSpan[Us][s])))
+            info.passed[Us] |= BitOf(s);
+
+        if (phalanx || support) {
+            if (phalanx) score += PhalanxPawn[rank];
+            score += SupportedPawn * PopCount(support);
+        } else if (!neighbours) {
+            score += IsolatedPawn;
+        } else if (!(neighbours & AttackSpan[Them][stop]) &&
+                   ((theirs & BitOf(stop)) || (theirs & PawnAttacks(Us, stop)))) {
+            score += BackwardPawn;
+        }
+        if (doubled) score += DoubledPawn;
+    }
+    return score;
+}
+
+template <Color Us, PieceType T>
+Score EvaluatePieces(const Board& board, Info& info) {
+    constexpr Color Them = ~Us;
+    const Bitboard occupied = board.Occupied();
+    const Bitboard ourPawns = board.Pieces(Us, Pawn);
+    const Bitboard theirPawns = board.Pieces(Them, Pawn);
+    Score score;
+
+    for (Bitboard b = board.Pieces(Us, T); b;) {
+        const Square s = PopLsb(b);
+        score += PieceValue[T] + PieceSquare[T][WhiteView<Us>(s)];
+
+        // Sliders see through their own pieces that move the same way.
+        Bitboard attacks;
+        if constexpr (T == Knight) {
+            attacks = KnightAttacks(s);
+        } else if constexpr (T == Bishop) {
+            attacks = BishopAttacks(s, occupied ^ board.Pieces(Us, Queen));
+        } else if constexpr (T == Rook) {
+            attacks = RookAttacks(s, occupied ^ board.Pieces(Us, Queen) ^ board.Pieces(Us, Rook));
+        } else {
+            attacks = QueenAttacks(s, occupied);
+        }
+
+        info.attackedTwice[Us] |= info.attacked[Us] & attacks;
+        info.attacked[Us] |= attacks;
+        info.attackedBy[Us][T] |= attacks;
+
+        if (const Bitboard hits = attacks & info.kingZone[Them]) {
+            ++info.kingAttackers[Us];
+            info.kingAttackUnits[Us] += KingAttackerUnits[T];
+            info.kingZoneHits[Us] += PopCount(hits);
+        }
+
+        const int mobility = PopCount(attacks & info.mobilityArea[Us]);
+        if constexpr (T == Knight) score += KnightMobility[mobility];
+        if constexpr (T == Bishop) score += BishopMobility[mobility];
+        if constexpr (T == Rook) score += RookMobility[mobility];
+        if constexpr (T == Queen) score += QueenMobility[mobility];
+
+        if constexpr (T == Knight || T == Bishop) {
+            const int rank = RelativeRank(Us, s);
+            if (rank >= 3 && rank <= 5 && Contains(info.attackedBy[Us][Pawn], s) &&
+                !(theirPawns & AttackSpan[Us][s])) {
+                score += T == Knight ? KnightOutpost : BishopOutpost;
+            }
+        }
+        if constexpr (T == Bishop) {
+            const Bitboard sameColor = Contains(LightSquares, s) ? LightSquares : ~LightSquares;
+            score += BishopPawnSameColor * PopCount(ourPawns & sameColor);
+        }
+        if constexpr (T == Rook || T == Queen) {
+            const Bitboard file = FileBits(FileOf(s));
+            if (!(ourPawns & file)) {
+                const bool open = !(theirPawns & file);
+                if constexpr (T == Rook) {
+                    score += open ? RookOpenFile : RookHalfOpenFile;
+                } else {
+                    score += open ? QueenOpenFile : QueenHalfOpenFile;
+                }
+            }
+        }
+    }
+    return score;
+}
+
+template <Color Us>
+Score EvaluateKing(const Board& board, const Info& info) {
+    constexpr Color Them = ~Us;
+    const Square king = board.KingSquare(Us);
+    const int kingRank = RelativeRank(Us, king);
+    Score score = PieceSquare[King][WhiteView<Us>(king)];
+
+    // Pawn shield and storm on the king's file and its neighbours.
+    const Bitboard ahead = RanksFrom[Us][kingRank];
+    const int middleFile = std::clamp(FileOf(king), 1, 6);
+    for (int f = middleFile - 1; f <= middleFile + 1; ++f) {
+        const Bitboard file = FileBits(f) & ahead;
+        const Bitboard ours = board.Pieces(Us, Pawn) & file;
+        const Bitboard theirs = board.Pieces(Them, Pawn) & file;
+        int ourRank = -1;
+        if (ours) {
+            ourRank = RelativeRank(Us, NearestToOwnSide<Us>(ours));
+            score += ShieldPawn[ourRank - kingRank];
+        } else {
+            score += ShieldMissing;
+        }
+        if (theirs) {
+            const int theirRank = RelativeRank(Us, NearestToOwnSide<Us>(theirs));
+            score += ourRank == theirRank - 1 ? StormBlocked[theirRank - kingRank]
+                                              : StormFree[theirRank - kingRank];
+        }
+    }
+
+    // The enemy's attack on the king.
+    if (info.kingAttackers[Them] >= KingAttackersNeeded) {
+        int units = info.kingAttackUnits[Them] + info.kingZoneHits[Them] / 2;
+
+        const Bitboard occupied = board.Occupied();
+        const Bitboard safe = ~board.Pieces(Them) & ~info.attacked[Us];
+        const Bitboard rookLines = RookAttacks(king, occupied);
+        const Bitboard bishopLines = BishopAttacks(king, occupied);
+        if (KnightAttacks(king) & info.attackedBy[Them][Knight] & safe)
+            units += SafeCheckUnits[Knight];
+        if (bishopLines & info.attackedBy[Them][Bishop] & safe) units += SafeCheckUnits[Bishop];
+        if (rookLines & info.attackedBy[Them][Rook] & safe) units += SafeCheckUnits[Rook];
+        if ((rookLines | bishopLines) & info.attackedBy[Them][Queen] & safe)
+            units += SafeCheckUnits[Queen];
+
+        // Zone squares the enemy hits that only the king or queen guards.
+        const Bitboard weak =
+            info.kingZone[Us] & info.attacked[Them] & ~info.attackedTwice[Us] &
+            (~info.attacked[Us] | info.attackedBy[Us][King] | info.attackedBy[Us][Queen]);
+        units += PopCount(weak);
+
+        if (!board.Pieces(Them, Queen)) units /= 2;
+        units = std::min(units, KingUnitsLimit);
+        score -= S(std::min(units * units * KingDangerQuadratic / 8, KingDangerCap),
+                   units * KingDangerEndgame);
+    }
+    return score;
+}
+
+template <Color Us>
+Score EvaluatePassed(const Board& board, const Info& info) {
+    constexpr Color Them = ~Us;
+    const Square ourKing = board.KingSquare(Us);
+    const Square theirKing = board.KingSquare(Them);
+    Score score;
+
+    for (Bitboard b = info.passed[Us]; b;) {
+        const Square s = PopLsb(b);
+        const int rank = RelativeRank(Us, s);
+        const Square stop = s + Up<Us>;
+        score += PassedPawn[rank];
+        if (rank >= 3) {
+            const int weight = rank - 2;
+            score += S(0, weight * (PassedEnemyKingDistance * Distance(theirKing, stop) -
+                                    PassedOwnKingDistance * Distance(ourKing, stop)));
+            if (!Contains(board.Occupied(), stop) && !Contains(info.attacked[Them], stop)) {
+                score += PassedSafeAdvance[rank];
+            }
+        }
+    }
+    return score;
+}
+
+template <Color Us>
+Score EvaluateThreats(const Board& board, const Info& info) {
+    constexpr Color Them = ~Us;
+    const Bitboard targets = board.Pieces(Them) & ~board.Pieces(Them, King);
+    const Bitboard heavy = board.Pieces(Them, Rook) | board.Pieces(Them, Queen);
+    Score score;
+
+    for (Bitboard b = targets & ~board.Pieces(Them, Pawn) & info.attackedBy[Us][Pawn]; b;) {
+        score += ThreatByPawn[TypeOf(board.PieceOn(PopLsb(b)))];
+    }
+
+    const Bitboard weak = targets & ~info.attackedBy[Them][Pawn] & info.attacked[Us];
+    const Bitboard minorHits = info.attackedBy[Us][Knight] | info.attackedBy[Us][Bishop];
+    for (Bitboard b = (weak | (targets & heavy)) & minorHits; b;) {
+        score += ThreatByMinor[TypeOf(board.PieceOn(PopLsb(b)))];
+    }
+    for (Bitboard b = (weak | (targets & board.Pieces(Them, Queen))) & info.attackedBy[Us][Rook];
+         b;) {
+        score += ThreatByRook[TypeOf(board.PieceOn(PopLsb(b)))];
+    }
+    score += Hanging * PopCount(weak & ~info.attacked[Them]);
+    return score;
+}
+
+// The value of the non-pawn pieces of a colour, in middlegame units.
+int NonPawnMaterial(const Board& board, Color c) {
+    int total = 0;
+    for (const PieceType t : {Knight, Bishop, Rook, Queen}) {
+        total += PopCount(board.Pieces(c, t)) * MgOf(PieceValue[t]);
+    }
+    return total;
+}
+
+// How much of the value to keep, out of ScaleNormal, for the side it
+// favours: hard-to-win material drags it towards a draw.
+int EndgameScale(const Board& board, int value) {
+    const Color strong = value >= 0 ? White : Black;
+    const Color weak = ~strong;
+    const int strongMaterial = NonPawnMaterial(board, strong);
+    const int weakMaterial = NonPawnMaterial(board, weak);
+    const int minor = MgOf(PieceValue[Bishop]);
+
+    if (!board.Pieces(strong, Pawn)) {
+        if (strongMaterial - weakMaterial <= minor) {
+            if (strongMaterial < MgOf(PieceValue[Rook])) return ScaleNoWinningMaterial;
+            return weakMaterial <= minor ? ScaleMinorAheadNoPawns : ScaleSmallEdgeNoPawns;
+        }
+        // Two knights cannot force mate on a bare king.
+        if (board.Pieces(strong) == (board.Pieces(strong, Knight) | board.Pieces(strong, King)) &&
+            PopCount(board.Pieces(strong, Knight)) == 2 &&
+            board.Pieces(weak) == board.Pieces(weak, King)) {
+            return ScaleNoWinningMaterial;
+        }
+    }
+
+    const Bitboard whiteBishops = board.Pieces(White, Bishop);
+    const Bitboard blackBishops = board.Pieces(Black, Bishop);
+    if (PopCount(whiteBishops) == 1 && PopCount(blackBishops) == 1 &&
+        ((whiteBishops & LightSquares) != 0) != ((blackBishops & LightSquares) != 0)) {
+        const bool bishopsAlone = strongMaterial == minor && weakMaterial == minor;
+        return bishopsAlone ? ScaleOppositeBishops : ScaleOppositeBishopsWithPieces;
+    }
+    return ScaleNormal;
+}
+
+}  // namespace
+
+int Evaluate(const Board& board) {
+    Info info;
+    InitInfo<White>(board, info);
+    InitInfo<Black>(board, info);
+
+    Score score = EvaluatePawns<White>(board, info) - EvaluatePawns<Black>(board, info);
+    // Pieces in this order so that each type sees the attacks of the ones
+    // before it.
+    score +=
+        EvaluatePieces<White, Knight>(board, info) - EvaluatePieces<Black, Knight>(board, info);
+    score +=
+        EvaluatePieces<White, Bishop>(board, info) - EvaluatePieces<Black, Bishop>(board, info);
+    score += EvaluatePieces<White, Rook>(board, info) - EvaluatePieces<Black, Rook>(board, info);
+    score += EvaluatePieces<White, Queen>(board, info) - EvaluatePieces<Black, Queen>(board, info);
+    score += EvaluateKing<White>(board, info) - EvaluateKing<Black>(board, info);
+    score += EvaluatePassed<White>(board, info) - EvaluatePassed<Black>(board, info);
+    score += EvaluateThreats<White>(board, info) - EvaluateThreats<Black>(board, info);
+
+    if (PopCount(board.Pieces(White, Bishop)) >= 2) score += BishopPair;
+    if (PopCount(board.Pieces(Black, Bishop)) >= 2) score -= BishopPair;
+    score += board.SideToMove() == White ? Tempo : -Tempo;
+
+    int phase = 0;
+    for (const PieceType t : {Knight, Bishop, Rook, Queen})
+        phase += PhaseWeight[t] * PopCount(board.Pieces(t));
+    phase = std::min(phase, FullPhase);
+
+    int value = (MgOf(score) * phase + EgOf(score) * (FullPhase - phase)) / FullPhase;
+    value = value * EndgameScale(board, value) / ScaleNormal;
+    value = std::clamp(value, -(EvalLimit - 1), EvalLimit - 1);
+    return board.SideToMove() == White ? value : -value;
+}
+
+}  // namespace tess::strong

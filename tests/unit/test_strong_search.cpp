@@ -1,0 +1,278 @@
+// The strong search through the engine, as a front end sees it: its moves
+// and scores in the forms every front end reads, mates and draws, root move
+// limits, several lines and threads, ponder hits, and a bench that gives the
+// same count every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/gamemove.hpp"
+#include "engine/bench.hpp"
+#include "engine/engine.hpp"
+#include "engine/frontend.hpp"
+#include "search/analysis.hpp"
+#include "search/control.hpp"
+#include "search/limits.hpp"
+#include "engine/strong.hpp"
+#include "strong/movegen.hpp"
+#include "strong/search.hpp"
+
+namespace tess {
+namespace {
+
+class Recorder : public SearchControl {
+  public:
+    std::vector<SearchReport> reports;
+    // Called at the first poll (then forgotten).
+    std::function<void()> onPoll;
+    void Poll() override {
+        if (onPoll) {
+            auto call = std::move(onPoll);
+            onPoll = nullptr;
+            call();
+        }
+    }
+    void Report(const SearchReport& report) override { reports.push_back(report); }
+    std::vector<SearchReport> Iterations() const {
+        std::vector<SearchReport> out;
+        for (const SearchReport& r : reports)
+            if (r.kind == SearchReport::Kind::Iteration) out.push_back(r);
+        return out;
+    }
+};
+
+class StrongSearchTest : public ::testing::Test {
+  protected:
+    StrongSearchTest() { engine->SetAlgorithm(SearchAlgorithmKind::Strong); }
+
+    SearchRequest Request(const std::string& fen, int depth) {
+        SearchRequest request;
+        EXPECT_EQ(SetUpAnalysis(request.position, fen), "") << fen;
+        request.depth = depth;
+        request.control = &recorder;
+        return request;
+    }
+    SearchResult Search(const SearchRequest& request) {
+        recorder.reports.clear();
+        root = request.position;
+        return engine->Search(request);
+    }
+    std::string Text(Move m) const { return MoveTextOf(root, m); }
+
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    Recorder recorder;
+    Position root;
+};
+
+TEST_F(StrongSearchTest, FindsMatesAndShowsThemAsTheFrontEndsCountThem) {
+    struct Case {
+        const char* fen;
+        const char* best;
+        int mateIn;  // in moves, negative when the side to move is mated
+    };
+    const Case cases[] = {
+        // Back-rank mates in one, for White and for Black to move.
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "a1a8", 1},
+        {"r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", 1},
+        // Black to move is mated next move whatever it plays.
+        {"7k/8/6KQ/8/8/8/8/8 b - - 0 1", nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        // As analysis: no shortcut for an only move.
+        SearchRequest request = Request(c.fen, 8);
+        request.mode = SearchMode::Analysis;
+        const SearchResult result = Search(request);
+        ASSERT_NE(result.best.from, 0) << c.fen;
+        if (c.best != nullptr) {
+            EXPECT_EQ(Text(result.best), c.best) << c.fen;
+        }
+        const ShownScore shown = ShowScore(result.score);
+        if (c.mateIn != 0) {
+            EXPECT_TRUE(shown.mate) << c.fen;
+            EXPECT_EQ(shown.value, c.mateIn) << c.fen;
+        }
+    }
+}
+
+TEST_F(StrongSearchTest, LinesAreLegalAndWhollyShown) {
+    // Castling both ways, en passant and promotions on the board, with
+    // Black to move (the board turned).
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        const SearchResult result = Search(Request(fen, 7));
+        const auto iterations = recorder.Iterations();
+        ASSERT_FALSE(iterations.empty()) << fen;
+        for (const SearchReport& r : iterations) {
+            const std::string text =
+                LineTextOf(root, r.moves.data(), static_cast<int>(r.moves.size()));
+            // LineTextOf stops at the first move not legal where it stands.
+            const auto words = static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ') + 1);
+            EXPECT_EQ(words, r.moves.size()) << fen << ": " << text;
+        }
+        EXPECT_EQ(result.best, iterations.back().moves.front());
+    }
+}
+
+TEST_F(StrongSearchTest, DrawsAreScoredAsDraws) {
+    // A queen up, but the halfmove clock stands at 99 and no capture or
+    // mate is to be had: every move ends the game drawn.
+    SearchResult result = Search(Request("7k/8/8/8/8/8/2Q5/K7 w - - 99 80", 6));
+    EXPECT_EQ(result.score, 0);
+    // Bare kings and a knight cannot mate.
+    result = Search(Request("8/8/3k4/8/8/2NK4/8/8 w - - 0 1", 6));
+    EXPECT_EQ(result.score, 0);
+
+}
+
+TEST(StrongSearcherTest, AMoveBackToAPositionOfTheGameIsADraw) {
+    // A queen up: the search's favourite move is played, both sides go
+    // back, and now that move would repeat a position of the game.
+    strong::Board board;
+    ASSERT_EQ(board.FromFen("7k/8/8/8/8/8/2Q5/K7 w - - 0 1"), "");
+    strong::Searcher searcher;
+    strong::SearchHooks hooks;
+    strong::SearchLimits limits;
+    limits.depth = 6;
+    const strong::SearchOutcome first = searcher.Run(board, limits, hooks);
+    const strong::Move a = first.best;
+    ASSERT_TRUE(a);
+    ASSERT_FALSE(a.IsCapture());
+    ASSERT_GT(first.lines.front().score, 500);
+
+    std::vector<strong::Key> earlier{board.HashKey()};
+    strong::Board now = board;
+    strong::Undo undo;
+    now.MakeMove(a, undo);
+    earlier.push_back(now.HashKey());
+    // Black's king steps somewhere and back; White's piece goes back too.
+    strong::MoveList replies;
+    strong::GenerateMoves(now, replies);
+    ASSERT_FALSE(replies.empty());
+    const strong::Move b = replies[0];
+    now.MakeMove(b, undo);
+    earlier.push_back(now.HashKey());
+    const auto back = [](const strong::Board& on, strong::Move m) {
+        return strong::FindMove(on, strong::SquareText(m.To()) + strong::SquareText(m.From()));
+    };
+    const strong::Move aBack = back(now, a);
+    ASSERT_TRUE(aBack);
+    now.MakeMove(aBack, undo);
+    earlier.push_back(now.HashKey());
+    const strong::Move bBack = back(now, b);
+    ASSERT_TRUE(bBack);
+    now.MakeMove(bBack, undo);
+    ASSERT_EQ(now.HashKey(), board.HashKey());
+
+    limits.earlier = earlier;
+    searcher.ClearHash();
+    const strong::SearchOutcome second = searcher.Run(now, limits, hooks);
+    EXPECT_NE(second.best, a);
+    EXPECT_GT(second.lines.front().score, 500);
+}
+
+TEST_F(StrongSearchTest, RootMovesLinesAndThreadsWorkTogether) {
+    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    engine->SetThreads(2);
+    engine->SetLines(3);
+    SearchRequest request = Request(fen, 8);
+    Move allowed[4];
+    const char* texts[] = {"a2a3", "h2h3", "b1c3", "d2d3"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(IsLegalMoveText(request.position, texts[i], &allowed[i]));
+        request.rootMoves.push_back(allowed[i]);
+    }
+    const SearchResult result = Search(request);
+    ASSERT_EQ(result.lines.size(), 3u);
+    std::set<std::string> firsts;
+    for (std::size_t k = 0; k < result.lines.size(); ++k) {
+        const std::string first = Text(result.lines[k].moves.front());
+        EXPECT_TRUE(std::find(std::begin(texts), std::end(texts), first) != std::end(texts))
+            << first;
+        firsts.insert(first);
+        if (k > 0) {
+            EXPECT_LE(result.lines[k].score, result.lines[k - 1].score);
+        }
+    }
+    EXPECT_EQ(firsts.size(), 3u) << "each line starts with another move";
+    EXPECT_EQ(result.best, result.lines.front().moves.front());
+    // The last iteration's reports: three numbered lines.
+    const auto iterations = recorder.Iterations();
+    ASSERT_GE(iterations.size(), 3u);
+    EXPECT_EQ(iterations.back().line, 3);
+    EXPECT_EQ(iterations.back().lines, 3);
+    EXPECT_EQ(engine->Threads(), 2);
+}
+
+TEST_F(StrongSearchTest, StopsWhenToldAndAPonderHitMakesTheSearchItsOwn) {
+    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    // Analysis to the deepest depth ends only on a stop.
+    SearchRequest request = Request(fen, MaxSearchDepth);
+    request.mode = SearchMode::Analysis;
+    int polls = 0;
+    struct Stopper : Recorder {
+        Engine* engine = nullptr;
+        int* polls = nullptr;
+        void Poll() override {
+            if (++*polls == 20) engine->Stop();
+        }
+    } stopper;
+    stopper.engine = engine.get();
+    stopper.polls = &polls;
+    request.control = &stopper;
+    SearchResult result = engine->Search(request);
+    EXPECT_EQ(result.state, SearchStop);
+    EXPECT_NE(result.best.from, 0);
+
+    // A ponder search given a ponder hit at its first poll then ends at
+    // its depth as the engine's own search.
+    request = Request(fen, 10);
+    request.mode = SearchMode::Ponder;
+    recorder.onPoll = [this] { EXPECT_FALSE(engine->PonderHit()); };
+    result = Search(request);
+    EXPECT_TRUE(result.ponderHit);
+    EXPECT_EQ(result.depth, 10);
+    EXPECT_FALSE(engine->OnOpponentsTime());
+}
+
+TEST_F(StrongSearchTest, TheBenchCountsTheSameNodesEveryRunAndTheClassicIsUntouched) {
+    const BenchTotals first = RunBench(*engine, 7);
+    const BenchTotals second = RunBench(*engine, 7);
+    EXPECT_GT(first.nodes, 0);
+    EXPECT_EQ(first.nodes, second.nodes);
+    // Back on the classic search, it counts as an engine that never left it.
+    engine->SetAlgorithm(SearchAlgorithmKind::Classic);
+    const BenchTotals classic = RunBench(*engine, 3);
+    Engine fresh;
+    EXPECT_EQ(classic.nodes, RunBench(fresh, 3).nodes);
+    engine->SetAlgorithm(SearchAlgorithmKind::Strong);
+    EXPECT_EQ(RunBench(*engine, 7).nodes, first.nodes);
+}
+
+TEST(StrongScoreTest, MatesAndCentipawnsReachTheClassicScale) {
+    struct Case {
+        int strong;
+        ShownScore shown;
+    };
+    const Case cases[] = {
+        {0, {false, 0}},        {100, {false, 100}},  {-250, {false, -250}},
+        {30000 - 1, {true, 1}}, {30000 - 3, {true, 2}}, {-(30000 - 2), {true, -1}},
+        {-(30000 - 4), {true, -2}},
+    };
+    for (const Case& c : cases) {
+        const ShownScore shown = ShowScore(ClassicScore(c.strong));
+        EXPECT_EQ(shown.mate, c.shown.mate) << c.strong;
+        EXPECT_EQ(shown.value, c.shown.value) << c.strong;
+    }
+}
+
+}  // namespace
+}  // namespace tess
