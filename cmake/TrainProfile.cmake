@@ -1,5 +1,5 @@
 # Profile-guided optimisation, step two: runs the instrumented tool's bench
-# and hands the profiles it wrote to the objects of the optimised build.
+# of each search and hands the profiles it wrote to the objects of the optimised build.
 # Called as
 #   cmake -DTRAIN=<instrumented tool> -DRUN_DIR=<folder to run in>
 #         -DFROM=<dir;dir...> -DTO=<dir;dir...> -DSTAMP=<file> -P TrainProfile.cmake
@@ -23,6 +23,11 @@ file(MAKE_DIRECTORY "${RUN_DIR}")
 execute_process(COMMAND "${TRAIN}" bench
                 WORKING_DIRECTORY "${RUN_DIR}"
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+if(result EQUAL 0)
+  execute_process(COMMAND "${TRAIN}" bench --strong
+                  WORKING_DIRECTORY "${RUN_DIR}"
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+endif()
 if(result EQUAL 0)
   foreach(i RANGE ${last})
     list(GET FROM ${i} from)

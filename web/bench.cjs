@@ -5,14 +5,17 @@
 // engine over UCI. Prints the nodes and nodes per second of each, measured
 // from "go" to "bestmove", as the median of several rounds.
 //
-//   node web/bench.cjs WORKER_JS NATIVE_ENGINE [DEPTH] [ROUNDS]
+//   node web/bench.cjs WORKER_JS NATIVE_ENGINE [DEPTH] [ROUNDS] [Classic|Strong]
+//
+// The last argument chooses the search (the UCI option "Search").
 const { Worker } = require('worker_threads');
 const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [workerPath, nativePath, depthText, roundsText] = process.argv.slice(2);
+const [workerPath, nativePath, depthText, roundsText, searchText] = process.argv.slice(2);
+const search = searchText || 'Classic';
 const depth = Number(depthText || 8);
 const rounds = Number(roundsText || 3);
 
@@ -54,7 +57,8 @@ function session(send, subscribe) {
   return {
     async run() {
       await ask('uci', 'uciok');
-      await ask('setoption name OwnBook value false\nisready', 'readyok');
+      await ask('setoption name OwnBook value false\nsetoption name Search value ' + search +
+                '\nisready', 'readyok');
       let total = 0;
       let ms = 0;
       for (const fen of POSITIONS) {
