@@ -99,6 +99,11 @@ int ScoreFromTable(int score, int ply) {
 
 bool IsQuiet(Move m) { return !m.IsCapture() && !m.IsPromotion(); }
 
+// What a node's best score is, searched in the window (alpha, beta).
+Bound ResultBound(int score, int alpha, int beta) {
+    return score >= beta ? LowerBound : score > alpha ? ExactBound : UpperBound;
+}
+
 struct StackEntry {
     // The move made from this ply, and its piece and target square.
     Move move;
@@ -432,9 +437,7 @@ int SearchThread::Quiesce(int alpha, int beta, int ply) {
     }
     if (inCheck && moveCount == 0) return -MateValue + ply;
 
-    const Bound bound = bestScore >= beta         ? LowerBound
-                        : bestScore > startAlpha ? ExactBound
-                                                 : UpperBound;
+    const Bound bound = ResultBound(bestScore, startAlpha, beta);
     owner_.table_.Store(key, bestMove, ScoreToTable(bestScore, ply), standPat == NoEval ? 0 : standPat,
                         0, bound);
     return bestScore;
@@ -621,9 +624,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
         UpdateCaptureStats(bestMove, depth, capturesTried.data(), captureCount);
     }
 
-    const Bound bound = bestScore >= beta         ? LowerBound
-                        : bestScore > startAlpha ? ExactBound
-                                                 : UpperBound;
+    const Bound bound = ResultBound(bestScore, startAlpha, beta);
     owner_.table_.Store(key, bestMove, ScoreToTable(bestScore, ply),
                         here.staticEval == NoEval ? 0 : here.staticEval, depth, bound);
     return bestScore;
@@ -666,7 +667,7 @@ int SearchThread::RootSearch(int alpha, int beta, int depth) {
 
         if (moveNumber == 1 || score > alpha) {
             rm.score = score;
-            rm.bound = score >= beta ? LowerBound : score <= alpha ? UpperBound : ExactBound;
+            rm.bound = ResultBound(score, alpha, beta);
             rm.pv.assign(1, m);
             for (int k = 0; k < pvLength_[1]; ++k) rm.pv.push_back(pv_[1][k]);
             // A new best move in an iteration that may yet be cut short.
@@ -687,9 +688,7 @@ int SearchThread::RootSearch(int alpha, int beta, int depth) {
         }
     }
     if (!owner_.Stopping() && pvIndex_ == 0) {
-        const Bound bound = bestScore >= beta         ? LowerBound
-                            : bestScore > startAlpha ? ExactBound
-                                                     : UpperBound;
+        const Bound bound = ResultBound(bestScore, startAlpha, beta);
         owner_.table_.Store(board_.HashKey(), bestMove, ScoreToTable(bestScore, 0),
                             staticEval == NoEval ? 0 : staticEval, depth, bound);
     }
