@@ -6,8 +6,8 @@
 - "tessaline-tool search --strong FEN DEPTH" prints its lines and a legal
   best move;
 - under cutechess-cli (built as for the other matches), the engine with
-  "Search Strong" through UCI on two threads plays itself with "Search
-  Strong" through xboard on one, from book openings with both colours: the
+  "Search Strong" through UCI on two threads, thinking on the opponent's
+  time, plays itself with "Search Strong" through xboard on one, from book openings with both colours: the
   games must end normally (no loss on time, illegal move, stall or crash)
   and the client must not complain of either side's output.
 
@@ -75,8 +75,9 @@ def play(client, engine, source, work):
     cmd = [client,
            "-engine", "name=Strong-UCI", "cmd=" + engine, "dir=" + work, "proto=uci",
            "option.Search=Strong", "option.Threads=2", "option.OwnBook=false",
+           "option.Hash=16", "ponder",
            "-engine", "name=Strong-xboard", "cmd=" + engine, "dir=" + work, "proto=xboard",
-           "option.Search=Strong", "option.Book=0",
+           "option.Search=Strong", "option.Book=false",
            "-each", "tc=" + TC, "-games", str(GAMES), "-repeat", "-concurrency", "1",
            "-maxmoves", "150", "-pgnout", pgn, "-debug", "all"] + openings
     with open(log, "w") as out:
