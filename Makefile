@@ -6,7 +6,9 @@ PREFIX  ?= /usr/local
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: all play test bench deb install clean fuzz fuzz-smoke web web-bench
+.PHONY: all play test bench deb install clean fuzz fuzz-smoke web web-bench windows arm64
+
+VERSION := $(shell sed -n 's/^project.Tessaline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # EXE=PATH (as a testing framework asks) also copies the engine there.
 all:
@@ -60,6 +62,28 @@ web-bench: web
 	cmake --build $(BUILD) -j $(JOBS) --target tessaline
 	@test -f $(BUILD)/web/tessaline-worker.js || { echo "make web-bench: no browser build to measure"; exit 1; }
 	node web/bench.cjs $(BUILD)/web/tessaline-worker.js $(BUILD)/tessaline 8 5
+
+# Windows x86-64, cross-compiled with MinGW-w64 (installed when missing and
+# run as root): $(BUILD)/windows/ gets tessaline.exe, tessaline-tool.exe and
+# tessaline-$(VERSION)-windows-x86-64.zip (both programs, the book and a
+# text on adding the engine to a GUI).
+windows:
+	@packaging/need.sh "make windows" x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
+	cmake -S . -B $(BUILD)/windows-build -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86-64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null
+	cmake --build $(BUILD)/windows-build -j $(JOBS)
+	packaging/windows/pack.sh $(BUILD)/windows-build $(BUILD)/windows $(VERSION)
+
+# Linux on 64-bit ARM (aarch64), cross-compiled and statically linked:
+# $(BUILD)/arm64/tessaline and tessaline-tool.
+arm64:
+	@packaging/need.sh "make arm64" aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
+	cmake -S . -B $(BUILD)/arm64-build -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+	cmake --build $(BUILD)/arm64-build -j $(JOBS)
+	mkdir -p $(BUILD)/arm64
+	cp $(BUILD)/arm64-build/tessaline $(BUILD)/arm64-build/tessaline-tool $(BUILD)/arm64/
+	@echo "$(BUILD)/arm64/tessaline"
 
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALINE_TESTS=OFF >/dev/null

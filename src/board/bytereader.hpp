@@ -47,14 +47,20 @@ class ByteReader {
     // what was buffered is dropped).
     void Preload(const char* bytes, int count);
 
+    // What the source can tell without waiting: 1 when bytes or the end of
+    // input can be had at once, 0 when reading would wait, -1 when the query
+    // itself failed. Bytes already buffered do not count.
+    int Readiness();
+
   private:
-    // Where the bytes come from (descriptor.cpp: the file descriptor; the
-    // browser build has its own). Ready: bytes or the end of input can be
-    // had without waiting. ReadSome: waits for bytes and reads at most room
-    // of them into to; the count, 0 at the end of input or on a lasting
-    // error, -1 when interrupted before any byte came (try again).
-    bool Ready();
+    // Where the bytes come from, with Readiness: the platform's file
+    // (descriptor_posix.cpp, descriptor_windows.cpp; the browser build has
+    // its own). ReadSome waits for bytes and reads at most room of them into
+    // to; the count, 0 at the end of input or on a lasting error, -1 when
+    // interrupted before any byte came (try again).
     int ReadSome(char* to, int room);
+    // Bytes or the end of input can be had without waiting.
+    bool Ready() { return Readiness() > 0; }
     // Moves the untaken bytes to the front of the buffer.
     void Compact();
     // Reads once into the free room behind the buffered bytes (blocking);

@@ -1,6 +1,6 @@
 // Where the book files live.
 //
-// A working directory that holds any of "book.txt", "book.w" or "book.b" is
+// On POSIX systems a working directory that holds any of "book.txt", "book.w" or "book.b" is
 // the book's home, as it always was: the source and both compiled books are
 // read and written there. Otherwise the engine takes the book installed
 // beside its program (PREFIX/share/tessaline/book.txt for PREFIX/bin/
@@ -8,6 +8,11 @@
 // folder, $XDG_CACHE_HOME/tessaline or ~/.cache/tessaline. The compiled
 // names there carry a fingerprint of the installed book's text, so a changed
 // book is compiled afresh and never read through a stale compiled book.
+//
+// On Windows the book beside the program ("book.txt" in the program's folder)
+// comes first, with its compiled books in the user's local application data
+// folder (%LOCALAPPDATA%\Tessaline); without one, the working folder's books
+// are used as above.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +41,22 @@ struct BookFiles {
 // The book files for this run (see above).
 BookFiles LocateBookFiles();
 
+// The files of installedBook (whose fingerprint is given) compiled into
+// folder; when folder is "" no compiled book can be had, and the files
+// name none.
+BookFiles CachedBookFiles(const std::string& installedBook, unsigned long long fingerprint,
+                          const std::string& folder);
+
+#ifdef _WIN32
+// The program's folder + "\book.txt" when that is a file, else "".
+std::string InstalledBookPath();
+
+// localAppData + "\Tessaline", made when missing, or "" when no safe one can
+// be had: localAppData must be an absolute path to a folder, and the cache
+// folder a real folder (not a link) owned by this user or the
+// administrators, in which no one else may write.
+std::string BookCacheFolder(const char* localAppData);
+#else
 // LocateBookFiles with the installed book given (nullptr: none) and the
 // cache folder's environment given as values (nullptr: unset).
 BookFiles LocateBookFilesFrom(const char* installedBook, const char* xdgCacheHome,
@@ -50,6 +71,7 @@ std::string InstalledBookPath();
 // only when it is an absolute path, and so does $HOME; the folder must be a
 // real directory owned by this user that no one else may write.
 std::string BookCacheFolder(const char* xdgCacheHome, const char* home);
+#endif
 
 // FNV-1a, 64 bits: hash continued over count bytes.
 constexpr unsigned long long Fnv1aBasis = 14695981039346656037ull;

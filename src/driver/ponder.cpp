@@ -3,8 +3,6 @@
 
 #include "driver/game.hpp"
 
-#include <poll.h>
-
 #include <cstdio>
 
 #include "board/board.hpp"
@@ -44,13 +42,8 @@ int ConsoleGame::InputWaiting() {
     // "easy": no thinking ahead, the user's line is read at once.
     if (HardMode == 0) return 1;
     if (InputLineBuffered()) return 1;
-    pollfd request{};
-    request.fd = LineReaderFd();
-    request.events = POLLIN;
-    const int ready = poll(&request, 1, 0);
     // A failing query counts as waiting input: the line is then read.
-    if (ready < 0) return 1;
-    return ready > 0 && (request.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return LineReaderReadiness() != 0 ? 1 : 0;
 }
 
 void ConsoleGame::CheckUserInput() {

@@ -4,7 +4,7 @@
 // The worker script (worker.js) keeps the messages the page posts in a queue
 // of lines. ReadSome takes the oldest with its line end; when the queue is
 // empty it suspends the engine (Asyncify) until a message arrives, so the
-// worker stays free to receive it. Ready, which the search polls, only looks
+// worker stays free to receive it. Readiness, which the search polls, only looks
 // at the queue: while a search runs the worker cannot receive messages, so a
 // search ends by its own limits or by the page ending the worker.
 #include <emscripten.h>
@@ -45,7 +45,7 @@ std::string Pending;
 
 }  // namespace
 
-bool ByteReader::Ready() { return !Pending.empty() || TessQueuedLines() > 0; }
+int ByteReader::Readiness() { return !Pending.empty() || TessQueuedLines() > 0 ? 1 : 0; }
 
 int ByteReader::ReadSome(char* to, int room) {
     if (Pending.empty()) {

@@ -8,9 +8,11 @@
 
 namespace tess {
 
-bool ByteReader::Ready() {
+int ByteReader::Readiness() {
     pollfd p{fd_, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
+    const int ready = poll(&p, 1, 0);
+    if (ready < 0) return -1;
+    return ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 ? 1 : 0;
 }
 
 int ByteReader::ReadSome(char* to, int room) {
