@@ -1,6 +1,6 @@
 // Starts a Windows program with its standard input on an anonymous pipe made
 // by CreatePipe, as a Windows GUI starts an engine, and copies this process's
-// own input into that pipe. Under Wine the input of a program started from
+// own input into that pipe until the program ends. Under Wine the input of a program started from
 // Linux is a Linux pipe; through this relay the engine reads a pipe of
 // Windows's own kind. Output and errors go straight to this process's.
 //
@@ -10,6 +10,25 @@
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+HANDLE Feed = nullptr;
+
+// Copies this process's input into the program's pipe until either ends.
+DWORD WINAPI Copy(void*) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(input, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+        DWORD put = 0;
+        if (!WriteFile(Feed, chunk, got, &put, nullptr)) break;
+    }
+    CloseHandle(Feed);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -25,9 +44,8 @@ int main(int argc, char** argv) {
     }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE childInput = nullptr;
-    HANDLE feed = nullptr;
-    if (!CreatePipe(&childInput, &feed, &inherit, 0)) return 3;
-    SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
+    if (!CreatePipe(&childInput, &Feed, &inherit, 0)) return 3;
+    SetHandleInformation(Feed, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
@@ -39,14 +57,9 @@ int main(int argc, char** argv) {
                         &start, &child))
         return 4;
     CloseHandle(childInput);
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(input, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-        DWORD put = 0;
-        if (!WriteFile(feed, chunk, got, &put, nullptr)) break;
-    }
-    CloseHandle(feed);
+    // The copy may wait on input that never ends: the relay ends with the
+    // program, not with its input.
+    CloseHandle(CreateThread(nullptr, 0, Copy, nullptr, 0, nullptr));
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(child.hProcess, &status);
