@@ -11,7 +11,6 @@ by qemu-aarch64:
 
 Skipped (exit code 77) where the tools cannot be had.
 """
-import argparse
 import os
 import shutil
 import struct
@@ -48,13 +47,8 @@ def run(cmd, cwd=None):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
-    engine = os.path.abspath(args.engine)
-    tool = os.path.abspath(args.tool)
+    args = cross_support.arguments()
+    engine, tool = args.engine, args.tool
     build_root = os.path.dirname(engine)
     cross_support.ensure(["aarch64-linux-gnu-g++", "qemu-aarch64"],
                          ["g++-aarch64-linux-gnu", "qemu-user"], build_root)

@@ -7,6 +7,7 @@ of the test build.
 A test that cannot have its tools says why and exits with 77 (skipped); a
 build that fails is a failure.
 """
+import argparse
 import fcntl
 import os
 import re
@@ -21,6 +22,18 @@ SKIP = 77
 START_TIMEOUT = 300
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 INFO_NODES = re.compile(r"info depth (\d+) .*\bnodes (\d+)\b")
+
+
+def arguments():
+    """The scripts' arguments, with the programs' paths made absolute."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    args.engine = os.path.abspath(args.engine)
+    args.tool = os.path.abspath(args.tool)
+    return args
 
 
 def skip(reason):

@@ -20,7 +20,6 @@ unpacked into an empty folder:
 
 Skipped (exit code 77) where the tools cannot be had.
 """
-import argparse
 import os
 import re
 import shutil
@@ -181,13 +180,8 @@ def check_matches(source, engine, pkg, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
-    engine = os.path.abspath(args.engine)
-    tool = os.path.abspath(args.tool)
+    args = cross_support.arguments()
+    engine, tool = args.engine, args.tool
     build_root = os.path.dirname(engine)
     cross_support.ensure(["x86_64-w64-mingw32-g++-posix", "wine"],
                          ["g++-mingw-w64-x86-64", "wine", "wine64"], build_root)
