@@ -16,7 +16,8 @@ unpacked into an empty folder:
   moves and thinking, writes its record in the working folder and its
   compiled book in the user's local application data folder;
 - cutechess-cli plays the `.exe` (run through Wine) against Fairy-Max, two
-  games through UCI and two through xboard, without a forfeit or a warning.
+  games through UCI (two threads, 64 MiB table) and two through xboard,
+  without a forfeit or a warning.
 
 Skipped (exit code 77) where the tools cannot be had.
 """
@@ -154,7 +155,9 @@ def check_matches(source, engine, pkg, work):
         log = os.path.join(work, proto + ".log")
         cmd = [client,
                "-engine", "name=Tessaline", "cmd=wine", "arg=" + os.path.join(pkg, "tessaline.exe"),
-               "dir=" + pkg, "proto=" + proto, "timemargin=200",
+               "dir=" + pkg, "proto=" + proto, "timemargin=200"] + (
+                   # Two threads and a larger table through UCI.
+                   ["option.Threads=2", "option.Hash=64"] if proto == "uci" else []) + [
                "-engine", "name=Fairy-Max", "cmd=fairymax", "dir=" + work, "proto=xboard",
                "-each", "tc=6+0.1", "-games", "2", "-repeat", "-concurrency", "1",
                "-maxmoves", "120", "-pgnout", pgn, "-debug", "all"]
