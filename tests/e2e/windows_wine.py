@@ -3,7 +3,8 @@
 installed when missing and the test runs as root), then, from the zip
 unpacked into an empty folder:
 
-- the zip holds the two programs, the book and the text for users;
+- the zip holds the two programs, the book and the text for users, and the
+  programs load no library that a bare Windows lacks;
 - `tessaline-tool.exe bench` and `tessaline.exe bench` count the native
   engine's nodes;
 - a UCI session through a Linux pipe (which Wine cannot peek: the engine
@@ -36,6 +37,7 @@ import uci_match
 
 ZIP_FILES = {"tessaline.exe", "tessaline-tool.exe", "book.txt", "README.txt"}
 CLASSIC_SIGNATURE = 6455616
+SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll"}
 # Typed at the console: no thinking on the user's time, a fixed depth, then
 # the engine plays White from its book.
 CONSOLE_INPUT = "easy\r\nsd 5\r\ngo\r\ne7e5\r\ng8f6\r\nquit\r\n"
@@ -70,6 +72,16 @@ def check_zip(path, into):
         z.extractall(into)
     with open(os.path.join(into, "README.txt"), "rb") as f:
         console_support.check(b"\r\n" in f.read(), "README.txt should have Windows line ends")
+
+
+def check_imports(pkg):
+    """The programs load only the libraries every Windows has."""
+    for program in ("tessaline.exe", "tessaline-tool.exe"):
+        _, out = run(["x86_64-w64-mingw32-objdump", "-p", os.path.join(pkg, program)])
+        dlls = {line.split(":", 1)[1].strip().lower() for line in out.splitlines()
+                if "DLL Name:" in line}
+        console_support.check(dlls and dlls <= SYSTEM_DLLS,
+                              "%s loads %s" % (program, sorted(dlls - SYSTEM_DLLS) or "nothing"))
 
 
 def check_bench(pkg, engine, tool):
@@ -202,6 +214,7 @@ def main():
         subprocess.run(["x86_64-w64-mingw32-g++-posix", "-static", "-O1", "-o", relay,
                         os.path.join(args.source, "tests", "e2e", "windows", "pipe_relay.cpp")],
                        check=True, timeout=300)
+        check_imports(pkg)
         check_bench(pkg, engine, tool)
         check_uci(pkg, engine, relay)
         check_console(pkg, engine, prefix, work)
