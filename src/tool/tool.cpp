@@ -83,8 +83,9 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 }
 
 constexpr const char* Subcommands =
-    "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH] or "
-    "perft FEN DEPTH";
+    "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH], "
+    "perft FEN DEPTH or datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
+    "[--book FILE|none] [--random-plies N]";
 
 // The flag that runs "search" and "bench" with the strong search.
 constexpr const char* StrongFlag = "--strong";
@@ -202,6 +203,8 @@ int main(int argc, char** argv) {
             return Fail("DEPTH must be a whole number from 1 to 49");
         return RunBench(depth, strong ? tess::SearchAlgorithmKind::Strong : tess::SearchAlgorithmKind::Classic);
     }
+
+    if (command == "datagen") return Datagen(args);
 
     if (command == "perft") {
         int depth = 0;

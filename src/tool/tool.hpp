@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/position.hpp"
 #include "engine/bench.hpp"
@@ -39,6 +40,9 @@ class Analysis {
 // "bench [--strong] [DEPTH]": the built-in positions searched by the
 // classic or the strong search; returns the exit status.
 int RunBench(int depth, SearchAlgorithmKind kind);
+// "datagen OUTPUT [options]": training positions from the strong search's
+// games against itself (datagen.cpp); returns the exit status.
+int Datagen(const std::vector<std::string>& args);
 // Default depth of "bench", and of "bench --strong".
 constexpr int BenchDefaultDepth = ClassicBenchDepth;
 constexpr int StrongBenchDefaultDepth = StrongBenchDepth;
