@@ -94,6 +94,8 @@ class ConsoleGame {
     bool InputLineBuffered() const;
     // Reads from fd from now on, with an empty buffer (tests and tools).
     void ResetLineReader(int fd);
+    // The descriptor being read.
+    int LineReaderFd() const;
     // Whether the input can be read without waiting (ByteReader::Readiness).
     int LineReaderReadiness() { return input_->Readiness(); }
     ByteReader& ConsoleBytes() { return *input_; }

@@ -35,4 +35,6 @@ bool ConsoleGame::InputLineBuffered() const { return input_->LineBuffered(); }
 
 void ConsoleGame::ResetLineReader(int fd) { input_->Reset(fd); }
 
+int ConsoleGame::LineReaderFd() const { return input_->Fd(); }
+
 }  // namespace tess
