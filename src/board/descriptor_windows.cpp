@@ -137,14 +137,10 @@ int ByteReader::Readiness() {
     const HANDLE handle = HandleOf(fd_);
     if (handle == INVALID_HANDLE_VALUE) return -1;
     switch (Classify(handle)) {
-        case Source::Pipe:
-            return PipeReadiness(handle);
-        case Source::Console:
-            return ConsoleReadiness(handle);
-        case Source::ReadAhead:
-            return ReadAheadReadiness();
-        default:
-            return 1;
+    case Source::Pipe: return PipeReadiness(handle);
+    case Source::Console: return ConsoleReadiness(handle);
+    case Source::ReadAhead: return ReadAheadReadiness();
+    default: return 1;
     }
 }
 

@@ -102,8 +102,8 @@ bool OnlyTrustedMayWrite(const char* path) {
                               nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     // No access list at all lets everyone in.
-    bool safe = owner != nullptr && dacl != nullptr &&
-                (trusted.IsUser(owner) || trusted.IsAdmins(owner));
+    bool safe =
+        owner != nullptr && dacl != nullptr && (trusted.IsUser(owner) || trusted.IsAdmins(owner));
     for (DWORD i = 0; safe && i < dacl->AceCount; ++i) {
         void* entry = nullptr;
         if (!GetAce(dacl, i, &entry)) {

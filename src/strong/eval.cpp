@@ -143,7 +143,25 @@ struct Info {
     std::array<int, ColorCount> kingAttackers{};
     std::array<int, ColorCount> kingAttackUnits{};
     std::array<int, ColorCount> kingZoneHits{};
+    // Where the tuned weights' uses are counted (tracing only).
+    EvalTrace* trace = nullptr;
 };
+
+// Adds a tuned weight count times to colour Us's score; when tracing, also
+// counts the uses (for White, against for Black).
+template <Color Us, bool Tracing>
+inline void Use(Score& score, const Score& weight, const Info& info, int count = 1) {
+    score += weight * count;
+    if constexpr (Tracing) info.trace->Count(&weight, Us == White ? count : -count);
+}
+
+// Adds the placement value of colour Us's piece of type t on s.
+template <Color Us, bool Tracing>
+inline void UsePlacement(Score& score, PieceType t, Square s, const Info& info) {
+    const Square square = WhiteView<Us>(s);
+    score += PieceSquare[t][square];
+    if constexpr (Tracing) info.trace->CountPlacement(t, square, Us == White ? 1 : -1);
+}
 
 template <Color Us>
 void InitInfo(const Board& board, Info& info) {
@@ -169,7 +187,7 @@ void InitInfo(const Board& board, Info& info) {
         ~(BitOf(king) | lowPawns | PawnAttacksOf<Them>(board.Pieces(Them, Pawn)));
 }
 
-template <Color Us>
+template <Color Us, bool Tracing>
 Score EvaluatePawns(const Board& board, Info& info) {
     constexpr Color Them = ~Us;
     const Bitboard ours = board.Pieces(Us, Pawn);
@@ -180,7 +198,8 @@ Score EvaluatePawns(const Board& board, Info& info) {
         const Square s = PopLsb(b);
         const int rank = RelativeRank(Us, s);
         const Square stop = s + Up<Us>;
-        score += PieceValue[Pawn] + PieceSquare[Pawn][WhiteView<Us>(s)];
+        Use<Us, Tracing>(score, PieceValue[Pawn], info);
+        UsePlacement<Us, Tracing>(score, Pawn, s, info);
 
         const Bitboard neighbours = ours & AdjacentFiles[FileOf(s)];
         const Bitboard phalanx = neighbours & RankBits(RankOf(s));
@@ -191,20 +210,20 @@ Score EvaluatePawns(const Board& board, Info& info) {
             info.passed[Us] |= BitOf(s);
 
         if (phalanx || support) {
-            if (phalanx) score += PhalanxPawn[rank];
-            score += SupportedPawn * PopCount(support);
+            if (phalanx) Use<Us, Tracing>(score, PhalanxPawn[rank], info);
+            Use<Us, Tracing>(score, SupportedPawn, info, PopCount(support));
         } else if (!neighbours) {
-            score += IsolatedPawn;
+            Use<Us, Tracing>(score, IsolatedPawn, info);
         } else if (!(neighbours & AttackSpan[Them][stop]) &&
                    ((theirs & BitOf(stop)) || (theirs & PawnAttacks(Us, stop)))) {
-            score += BackwardPawn;
+            Use<Us, Tracing>(score, BackwardPawn, info);
         }
-        if (doubled) score += DoubledPawn;
+        if (doubled) Use<Us, Tracing>(score, DoubledPawn, info);
     }
     return score;
 }
 
-template <Color Us, PieceType T>
+template <Color Us, PieceType T, bool Tracing>
 Score EvaluatePieces(const Board& board, Info& info) {
     constexpr Color Them = ~Us;
     const Bitboard occupied = board.Occupied();
@@ -214,7 +233,8 @@ Score EvaluatePieces(const Board& board, Info& info) {
 
     for (Bitboard b = board.Pieces(Us, T); b;) {
         const Square s = PopLsb(b);
-        score += PieceValue[T] + PieceSquare[T][WhiteView<Us>(s)];
+        Use<Us, Tracing>(score, PieceValue[T], info);
+        UsePlacement<Us, Tracing>(score, T, s, info);
 
         // Sliders see through their own pieces that move the same way.
         Bitboard attacks;
@@ -239,30 +259,30 @@ Score EvaluatePieces(const Board& board, Info& info) {
         }
 
         const int mobility = PopCount(attacks & info.mobilityArea[Us]);
-        if constexpr (T == Knight) score += KnightMobility[mobility];
-        if constexpr (T == Bishop) score += BishopMobility[mobility];
-        if constexpr (T == Rook) score += RookMobility[mobility];
-        if constexpr (T == Queen) score += QueenMobility[mobility];
+        if constexpr (T == Knight) Use<Us, Tracing>(score, KnightMobility[mobility], info);
+        if constexpr (T == Bishop) Use<Us, Tracing>(score, BishopMobility[mobility], info);
+        if constexpr (T == Rook) Use<Us, Tracing>(score, RookMobility[mobility], info);
+        if constexpr (T == Queen) Use<Us, Tracing>(score, QueenMobility[mobility], info);
 
         if constexpr (T == Knight || T == Bishop) {
             const int rank = RelativeRank(Us, s);
             if (rank >= 3 && rank <= 5 && Contains(info.attackedBy[Us][Pawn], s) &&
                 !(theirPawns & AttackSpan[Us][s])) {
-                score += T == Knight ? KnightOutpost : BishopOutpost;
+                Use<Us, Tracing>(score, T == Knight ? KnightOutpost : BishopOutpost, info);
             }
         }
         if constexpr (T == Bishop) {
             const Bitboard sameColor = Contains(LightSquares, s) ? LightSquares : ~LightSquares;
-            score += BishopPawnSameColor * PopCount(ourPawns & sameColor);
+            Use<Us, Tracing>(score, BishopPawnSameColor, info, PopCount(ourPawns & sameColor));
         }
         if constexpr (T == Rook || T == Queen) {
             const Bitboard file = FileBits(FileOf(s));
             if (!(ourPawns & file)) {
                 const bool open = !(theirPawns & file);
                 if constexpr (T == Rook) {
-                    score += open ? RookOpenFile : RookHalfOpenFile;
+                    Use<Us, Tracing>(score, open ? RookOpenFile : RookHalfOpenFile, info);
                 } else {
-                    score += open ? QueenOpenFile : QueenHalfOpenFile;
+                    Use<Us, Tracing>(score, open ? QueenOpenFile : QueenHalfOpenFile, info);
                 }
             }
         }
@@ -270,12 +290,13 @@ Score EvaluatePieces(const Board& board, Info& info) {
     return score;
 }
 
-template <Color Us>
+template <Color Us, bool Tracing>
 Score EvaluateKing(const Board& board, const Info& info) {
     constexpr Color Them = ~Us;
     const Square king = board.KingSquare(Us);
     const int kingRank = RelativeRank(Us, king);
-    Score score = PieceSquare[King][WhiteView<Us>(king)];
+    Score score;
+    UsePlacement<Us, Tracing>(score, King, king, info);
 
     // Pawn shield and storm on the king's file and its neighbours.
     const Bitboard ahead = RanksFrom[Us][kingRank];
@@ -287,14 +308,16 @@ Score EvaluateKing(const Board& board, const Info& info) {
         int ourRank = -1;
         if (ours) {
             ourRank = RelativeRank(Us, NearestToOwnSide<Us>(ours));
-            score += ShieldPawn[ourRank - kingRank];
+            Use<Us, Tracing>(score, ShieldPawn[ourRank - kingRank], info);
         } else {
-            score += ShieldMissing;
+            Use<Us, Tracing>(score, ShieldMissing, info);
         }
         if (theirs) {
             const int theirRank = RelativeRank(Us, NearestToOwnSide<Us>(theirs));
-            score += ourRank == theirRank - 1 ? StormBlocked[theirRank - kingRank]
-                                              : StormFree[theirRank - kingRank];
+            Use<Us, Tracing>(score,
+                             ourRank == theirRank - 1 ? StormBlocked[theirRank - kingRank]
+                                                      : StormFree[theirRank - kingRank],
+                             info);
         }
     }
 
@@ -327,7 +350,7 @@ Score EvaluateKing(const Board& board, const Info& info) {
     return score;
 }
 
-template <Color Us>
+template <Color Us, bool Tracing>
 Score EvaluatePassed(const Board& board, const Info& info) {
     constexpr Color Them = ~Us;
     const Square ourKing = board.KingSquare(Us);
@@ -338,20 +361,20 @@ Score EvaluatePassed(const Board& board, const Info& info) {
         const Square s = PopLsb(b);
         const int rank = RelativeRank(Us, s);
         const Square stop = s + Up<Us>;
-        score += PassedPawn[rank];
+        Use<Us, Tracing>(score, PassedPawn[rank], info);
         if (rank >= 3) {
             const int weight = rank - 2;
             score += S(0, weight * (PassedEnemyKingDistance * Distance(theirKing, stop) -
                                     PassedOwnKingDistance * Distance(ourKing, stop)));
             if (!Contains(board.Occupied(), stop) && !Contains(info.attacked[Them], stop)) {
-                score += PassedSafeAdvance[rank];
+                Use<Us, Tracing>(score, PassedSafeAdvance[rank], info);
             }
         }
     }
     return score;
 }
 
-template <Color Us>
+template <Color Us, bool Tracing>
 Score EvaluateThreats(const Board& board, const Info& info) {
     constexpr Color Them = ~Us;
     const Bitboard targets = board.Pieces(Them) & ~board.Pieces(Them, King);
@@ -359,19 +382,19 @@ Score EvaluateThreats(const Board& board, const Info& info) {
     Score score;
 
     for (Bitboard b = targets & ~board.Pieces(Them, Pawn) & info.attackedBy[Us][Pawn]; b;) {
-        score += ThreatByPawn[TypeOf(board.PieceOn(PopLsb(b)))];
+        Use<Us, Tracing>(score, ThreatByPawn[TypeOf(board.PieceOn(PopLsb(b)))], info);
     }
 
     const Bitboard weak = targets & ~info.attackedBy[Them][Pawn] & info.attacked[Us];
     const Bitboard minorHits = info.attackedBy[Us][Knight] | info.attackedBy[Us][Bishop];
     for (Bitboard b = (weak | (targets & heavy)) & minorHits; b;) {
-        score += ThreatByMinor[TypeOf(board.PieceOn(PopLsb(b)))];
+        Use<Us, Tracing>(score, ThreatByMinor[TypeOf(board.PieceOn(PopLsb(b)))], info);
     }
     for (Bitboard b = (weak | (targets & board.Pieces(Them, Queen))) & info.attackedBy[Us][Rook];
          b;) {
-        score += ThreatByRook[TypeOf(board.PieceOn(PopLsb(b)))];
+        Use<Us, Tracing>(score, ThreatByRook[TypeOf(board.PieceOn(PopLsb(b)))], info);
     }
-    score += Hanging * PopCount(weak & ~info.attacked[Them]);
+    Use<Us, Tracing>(score, Hanging, info, PopCount(weak & ~info.attacked[Them]));
     return score;
 }
 
@@ -416,29 +439,40 @@ int EndgameScale(const Board& board, int value) {
     return ScaleNormal;
 }
 
-}  // namespace
-
-int Evaluate(const Board& board) {
+template <bool Tracing>
+int EvaluateAll(const Board& board, EvalTrace* trace) {
     Info info;
+    info.trace = trace;
     InitInfo<White>(board, info);
     InitInfo<Black>(board, info);
 
-    Score score = EvaluatePawns<White>(board, info) - EvaluatePawns<Black>(board, info);
+    Score score =
+        EvaluatePawns<White, Tracing>(board, info) - EvaluatePawns<Black, Tracing>(board, info);
     // Pieces in this order so that each type sees the attacks of the ones
     // before it.
+    score += EvaluatePieces<White, Knight, Tracing>(board, info) -
+             EvaluatePieces<Black, Knight, Tracing>(board, info);
+    score += EvaluatePieces<White, Bishop, Tracing>(board, info) -
+             EvaluatePieces<Black, Bishop, Tracing>(board, info);
+    score += EvaluatePieces<White, Rook, Tracing>(board, info) -
+             EvaluatePieces<Black, Rook, Tracing>(board, info);
+    score += EvaluatePieces<White, Queen, Tracing>(board, info) -
+             EvaluatePieces<Black, Queen, Tracing>(board, info);
+    score += EvaluateKing<White, Tracing>(board, info) - EvaluateKing<Black, Tracing>(board, info);
     score +=
-        EvaluatePieces<White, Knight>(board, info) - EvaluatePieces<Black, Knight>(board, info);
+        EvaluatePassed<White, Tracing>(board, info) - EvaluatePassed<Black, Tracing>(board, info);
     score +=
-        EvaluatePieces<White, Bishop>(board, info) - EvaluatePieces<Black, Bishop>(board, info);
-    score += EvaluatePieces<White, Rook>(board, info) - EvaluatePieces<Black, Rook>(board, info);
-    score += EvaluatePieces<White, Queen>(board, info) - EvaluatePieces<Black, Queen>(board, info);
-    score += EvaluateKing<White>(board, info) - EvaluateKing<Black>(board, info);
-    score += EvaluatePassed<White>(board, info) - EvaluatePassed<Black>(board, info);
-    score += EvaluateThreats<White>(board, info) - EvaluateThreats<Black>(board, info);
+        EvaluateThreats<White, Tracing>(board, info) - EvaluateThreats<Black, Tracing>(board, info);
 
-    if (PopCount(board.Pieces(White, Bishop)) >= 2) score += BishopPair;
-    if (PopCount(board.Pieces(Black, Bishop)) >= 2) score -= BishopPair;
-    score += board.SideToMove() == White ? Tempo : -Tempo;
+    if (PopCount(board.Pieces(White, Bishop)) >= 2) Use<White, Tracing>(score, BishopPair, info);
+    Score black;
+    if (PopCount(board.Pieces(Black, Bishop)) >= 2) Use<Black, Tracing>(black, BishopPair, info);
+    if (board.SideToMove() == White) {
+        Use<White, Tracing>(score, Tempo, info);
+    } else {
+        Use<Black, Tracing>(black, Tempo, info);
+    }
+    score -= black;
 
     int phase = 0;
     for (const PieceType t : {Knight, Bishop, Rook, Queen})
@@ -446,9 +480,24 @@ int Evaluate(const Board& board) {
     phase = std::min(phase, FullPhase);
 
     int value = (MgOf(score) * phase + EgOf(score) * (FullPhase - phase)) / FullPhase;
-    value = value * EndgameScale(board, value) / ScaleNormal;
+    const int scale = EndgameScale(board, value);
+    if constexpr (Tracing) {
+        trace->total = score;
+        trace->phase = phase;
+        trace->scale = scale;
+    }
+    value = value * scale / ScaleNormal;
     value = std::clamp(value, -(EvalLimit - 1), EvalLimit - 1);
     return board.SideToMove() == White ? value : -value;
+}
+
+}  // namespace
+
+int Evaluate(const Board& board) { return EvaluateAll<false>(board, nullptr); }
+
+int EvaluateTraced(const Board& board, EvalTrace& trace) {
+    std::fill(trace.uses.begin(), trace.uses.end(), 0);
+    return EvaluateAll<true>(board, &trace);
 }
 
 }  // namespace tess::strong

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "strong/movegen.hpp"
 
@@ -69,7 +69,8 @@ std::vector<Move> DrawOpening(const std::vector<std::vector<Move>>& bookGames, i
     std::vector<Move> opening;
     if (!bookGames.empty()) {
         const auto& game = bookGames[random.Below(bookGames.size())];
-        opening.assign(game.begin(), game.begin() + static_cast<long>(random.Below(game.size() + 1)));
+        opening.assign(game.begin(),
+                       game.begin() + static_cast<long>(random.Below(game.size() + 1)));
     }
     Board board;
     for (Move m : opening) {
@@ -80,7 +81,8 @@ std::vector<Move> DrawOpening(const std::vector<std::vector<Move>>& bookGames, i
         MoveList moves;
         GenerateMoves(board, moves);
         if (moves.empty()) break;
-        const Move m = moves[static_cast<int>(random.Below(static_cast<std::uint64_t>(moves.size())))];
+        const Move m =
+            moves[static_cast<int>(random.Below(static_cast<std::uint64_t>(moves.size())))];
         Undo undo;
         board.MakeMove(m, undo);
         opening.push_back(m);
@@ -134,7 +136,8 @@ std::vector<std::vector<Move>> ReadBookGames(std::string_view text) {
             if (token.empty()) continue;
             std::string text = CastlingText(token, board.SideToMove());
             if (text.empty()) {
-                for (char& c : token) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (char& c : token)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 text = token;
             }
             const Move m = FindMove(board, text);
@@ -187,7 +190,7 @@ SelfPlayGame PlaySelfPlayGame(Searcher& searcher, const std::vector<std::vector<
         if (board.FiftyMoveRuleReached() || board.InsufficientMaterial() ||
             board.RepetitionCount(keys) >= 2) {
             game.result = 0.5;
-            game.ending = board.InsufficientMaterial() ? "material"
+            game.ending = board.InsufficientMaterial()   ? "material"
                           : board.FiftyMoveRuleReached() ? "fifty moves"
                                                          : "repetition";
             break;
@@ -203,7 +206,7 @@ SelfPlayGame PlaySelfPlayGame(Searcher& searcher, const std::vector<std::vector<
         NodeLimitHooks hooks(searcher, settings.nodes);
         const SearchOutcome outcome = searcher.Run(board, limits, hooks);
         const Move best = outcome.best ? outcome.best : moves[0];
-        const ScoredLine& line = outcome.cutDepth > 0 ? outcome.cutLine
+        const ScoredLine& line = outcome.cutDepth > 0     ? outcome.cutLine
                                  : !outcome.lines.empty() ? outcome.lines.front()
                                                           : ScoredLine{};
         const int score = board.SideToMove() == White ? line.score : -line.score;

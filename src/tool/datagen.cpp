@@ -95,7 +95,8 @@ std::string ParseOptions(const std::vector<std::string>& args, DatagenOptions& o
             if (!ParseCount(v, 1, 256, n)) return "--threads must be from 1 to 256";
             options.threads = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!ParseCount(v, 0, 999'999'999'999'999'999, n)) return "--seed must be a whole number";
+            if (!ParseCount(v, 0, 999'999'999'999'999'999, n))
+                return "--seed must be a whole number";
             options.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--random-plies") {
             if (!ParseCount(v, 0, 100, n)) return "--random-plies must be from 0 to 100";
@@ -135,8 +136,8 @@ bool WriteProgress(const std::string& path, const Progress& progress) {
     const std::string partial = path + ".new";
     {
         std::ofstream out(partial, std::ios::trunc);
-        out << "games " << progress.games << " bytes " << progress.bytes << " "
-            << progress.settings << "\n";
+        out << "games " << progress.games << " bytes " << progress.bytes << " " << progress.settings
+            << "\n";
         if (!out.flush()) return false;
     }
     std::error_code error;
@@ -159,7 +160,8 @@ void Work(const DatagenOptions& options, const std::vector<std::vector<strong::M
         const std::int64_t index = next.fetch_add(1);
         if (index >= options.games) return;
         strong::SelfPlayGame game = strong::PlaySelfPlayGame(
-            searcher, book, options.play, strong::GameSeed(options.seed, static_cast<std::uint64_t>(index)));
+            searcher, book, options.play,
+            strong::GameSeed(options.seed, static_cast<std::uint64_t>(index)));
         std::lock_guard<std::mutex> hold(results.lock);
         results.games.emplace(index, std::move(game));
         results.ready.notify_one();
@@ -176,7 +178,9 @@ int Datagen(const std::vector<std::string>& args) {
     std::vector<std::vector<strong::Move>> book;
     if (options.book != "none") {
         std::ifstream in(options.book, std::ios::binary);
-        if (!in) return Fail("cannot read the book " + options.book + " (--book none plays from the start position)");
+        if (!in)
+            return Fail("cannot read the book " + options.book +
+                        " (--book none plays from the start position)");
         std::ostringstream text;
         text << in.rdbuf();
         book = strong::ReadBookGames(text.str());
@@ -192,7 +196,8 @@ int Datagen(const std::vector<std::string>& args) {
         Progress before;
         if (!ReadProgress(progressPath, before)) return Fail(progressPath + " cannot be read");
         if (before.settings != progress.settings)
-            return Fail(options.output + " was made with " + before.settings + ", not " + progress.settings);
+            return Fail(options.output + " was made with " + before.settings + ", not " +
+                        progress.settings);
         if (!outputExists || fs::file_size(options.output, error) < before.bytes)
             return Fail(options.output + " is shorter than " + progressPath + " records");
         fs::resize_file(options.output, before.bytes, error);
@@ -221,7 +226,8 @@ int Datagen(const std::vector<std::string>& args) {
     Results results;
     std::vector<std::thread> workers;
     for (int i = 0; i < options.threads; ++i)
-        workers.emplace_back(Work, std::cref(options), std::cref(book), std::ref(next), std::ref(results));
+        workers.emplace_back(Work, std::cref(options), std::cref(book), std::ref(next),
+                             std::ref(results));
 
     const auto start = std::chrono::steady_clock::now();
     auto lastReport = start;
@@ -233,11 +239,12 @@ int Datagen(const std::vector<std::string>& args) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double rate = seconds > 0 ? (progress.games - firstGame) / seconds : 0;
-        std::printf("datagen: %s%lld/%lld games, %lld positions this run, White +%lld =%lld -%lld, "
-                    "%.2f games/s\n",
-                    label, static_cast<long long>(progress.games), static_cast<long long>(options.games),
-                    static_cast<long long>(positions), static_cast<long long>(wins),
-                    static_cast<long long>(draws), static_cast<long long>(losses), rate);
+        std::printf(
+            "datagen: %s%lld/%lld games, %lld positions this run, White +%lld =%lld -%lld, "
+            "%.2f games/s\n",
+            label, static_cast<long long>(progress.games), static_cast<long long>(options.games),
+            static_cast<long long>(positions), static_cast<long long>(wins),
+            static_cast<long long>(draws), static_cast<long long>(losses), rate);
         std::fflush(stdout);
     };
     while (progress.games < options.games && !failed) {
@@ -250,7 +257,8 @@ int Datagen(const std::vector<std::string>& args) {
             results.games.erase(found);
         }
         const std::string lines = strong::TrainingLines(game);
-        if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
+        if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() ||
+            std::fflush(out) != 0) {
             failed = true;
             break;
         }

@@ -84,8 +84,9 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 
 constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH], "
-    "perft FEN DEPTH or datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
-    "[--book FILE|none] [--random-plies N]";
+    "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
+    "[--book FILE|none] [--random-plies N] or tune DATA... --out FILE [--epochs N] [--rate R] "
+    "[--lambda L] [--threads N] [--report N] [--weights FILE]";
 
 // The flag that runs "search" and "bench" with the strong search.
 constexpr const char* StrongFlag = "--strong";
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     }
 
     if (command == "datagen") return Datagen(args);
+    if (command == "tune") return Tune(args);
 
     if (command == "perft") {
         int depth = 0;

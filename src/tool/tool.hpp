@@ -43,6 +43,9 @@ int RunBench(int depth, SearchAlgorithmKind kind);
 // "datagen OUTPUT [options]": training positions from the strong search's
 // games against itself (datagen.cpp); returns the exit status.
 int Datagen(const std::vector<std::string>& args);
+// "tune DATA... --out FILE [options]": the strong evaluation's weights fitted
+// to training data and written as weights.hpp (tune.cpp).
+int Tune(const std::vector<std::string>& args);
 // Default depth of "bench", and of "bench --strong".
 constexpr int BenchDefaultDepth = ClassicBenchDepth;
 constexpr int StrongBenchDefaultDepth = StrongBenchDepth;

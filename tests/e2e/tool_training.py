@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""tessaline-tool datagen: a run stopped after some games (with half a game
-written after them) and resumed on two threads writes the same file as one
-run on one thread; every line is "FEN | score | result"; a resumed file's
-settings must match, and a file without its progress record is not written
-over."""
+"""tessaline-tool datagen and tune.
+
+datagen: a run stopped after some games (with half a game written after
+them) and resumed on two threads writes the same file as one run on one
+thread; every line is "FEN | score | result"; a resumed file's settings must
+match, and a file without its progress record is not written over.
+
+tune, on that data: without an epoch it writes the source's weights.hpp back
+unchanged; a few epochs lower the error it prints and change the weights."""
 import argparse
 import os
 import re
@@ -23,11 +27,20 @@ def datagen(tool, out, games, *extra, expect=0):
     return proc
 
 
+def tune(tool, data, weights, out, epochs):
+    cmd = [tool, "tune", data, "--weights", weights, "--out", out, "--epochs", str(epochs),
+           "--report", "10", "--threads", "2"]
+    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                          timeout=600)
+    assert proc.returncode == 0, "%s: exit %d, %s" % (cmd, proc.returncode, proc.stderr)
+    return proc.stdout
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine")
     parser.add_argument("--tool", required=True)
-    parser.add_argument("--source")
+    parser.add_argument("--source", required=True)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as work:
         whole = os.path.join(work, "whole.txt")
@@ -52,7 +65,17 @@ def main():
         open(stray, "w").write("keep me\n")
         datagen(args.tool, stray, 1, expect=2)
         assert open(stray).read() == "keep me\n"
-    print("datagen: %d positions; stopped and resumed on two threads, the same file" % len(lines))
+        weights = os.path.join(args.source, "src", "strong", "weights.hpp")
+        same = os.path.join(work, "same.hpp")
+        tune(args.tool, whole, weights, same, 0)
+        assert open(same).read() == open(weights).read(), "tune changed weights it did not tune"
+        tuned = os.path.join(work, "tuned.hpp")
+        out = tune(args.tool, whole, weights, tuned, 30)
+        errors = [float(e) for e in re.findall(r"error (\d+\.\d+)", out)]
+        assert len(errors) >= 2 and errors[-1] < errors[0], "the error did not fall: %s" % out
+        assert open(tuned).read() != open(weights).read(), "no weight changed"
+    print("datagen: %d positions; stopped and resumed on two threads, the same file; tune: "
+          "error %.5f to %.5f" % (len(lines), errors[0], errors[-1]))
     return 0
 
 

@@ -58,7 +58,8 @@ TEST(StrongSelfPlay, AGameDependsOnItsSeedAloneAndKeepsQuietPositions) {
     const SelfPlayGame b = PlaySelfPlayGame(second, book, settings, GameSeed(5, 3));
     EXPECT_EQ(TrainingLines(a), TrainingLines(b));
     EXPECT_EQ(a.ending, b.ending);
-    EXPECT_NE(TrainingLines(a), TrainingLines(PlaySelfPlayGame(first, book, settings, GameSeed(6, 3))));
+    EXPECT_NE(TrainingLines(a),
+              TrainingLines(PlaySelfPlayGame(first, book, settings, GameSeed(6, 3))));
 
     ASSERT_FALSE(a.positions.empty());
     EXPECT_TRUE(a.result == 0.0 || a.result == 0.5 || a.result == 1.0);

@@ -1,0 +1,173 @@
+// "tune": the strong evaluation's tuned weights fitted to training data
+// (datagen's files), written out as a new weights.hpp.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "strong/tune.hpp"
+#include "tool/tool.hpp"
+
+namespace tess::tool {
+
+namespace {
+
+struct TuneOptions {
+    std::vector<std::string> data;
+    std::string out;
+    std::string weights = "src/strong/weights.hpp";
+    int epochs = 1000;
+    double rate = 1.0;
+    double lambda = 1.0;
+    int threads = 1;
+    int report = 50;
+};
+
+int Fail(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "error: %s\n", message.c_str());
+    return ErrorExit;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+    try {
+        std::size_t used = 0;
+        const long v = std::stol(text, &used);
+        if (used != text.size() || v < low || v > high) return false;
+        value = static_cast<int>(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseReal(const std::string& text, double low, double high, double& value) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(text, &used);
+        if (used != text.size() || !(v >= low && v <= high)) return false;
+        value = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            o.data.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) return a + " needs a value";
+        const std::string& v = args[++i];
+        if (a == "--out") {
+            o.out = v;
+        } else if (a == "--weights") {
+            o.weights = v;
+        } else if (a == "--epochs") {
+            if (!ParseInt(v, 0, 1'000'000, o.epochs)) return "--epochs must be from 0 to 1000000";
+        } else if (a == "--report") {
+            if (!ParseInt(v, 1, 1'000'000, o.report)) return "--report must be from 1 to 1000000";
+        } else if (a == "--threads") {
+            if (!ParseInt(v, 1, 256, o.threads)) return "--threads must be from 1 to 256";
+        } else if (a == "--rate") {
+            if (!ParseReal(v, 1e-6, 1000, o.rate))
+                return "--rate must be a number from 0.000001 to 1000";
+        } else if (a == "--lambda") {
+            if (!ParseReal(v, 0, 1, o.lambda)) return "--lambda must be a number from 0 to 1";
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.data.empty()) return "tune needs at least one DATA file";
+    if (o.out.empty()) return "tune needs --out FILE (the weights written as weights.hpp)";
+    return "";
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int Tune(const std::vector<std::string>& args) {
+    TuneOptions o;
+    const std::string problem = ParseOptions(args, o);
+    if (!problem.empty()) return Fail(problem);
+    std::string source;
+    if (!ReadFile(o.weights, source)) return Fail("cannot read " + o.weights);
+    std::string why;
+    if (strong::RewriteWeights(source, strong::CurrentWeights(), why).empty())
+        return Fail(o.weights + ": " + why);
+
+    std::vector<strong::TuningPosition> positions;
+    std::vector<int> scores;
+    std::vector<double> results;
+    std::int64_t skipped = 0;
+    for (const std::string& path : o.data) {
+        std::ifstream in(path);
+        if (!in) return Fail("cannot read " + path);
+        std::string line, fen;
+        while (std::getline(in, line)) {
+            int score = 0;
+            double result = 0;
+            strong::TuningPosition pos;
+            if (!strong::ParseTrainingLine(line, fen, score, result) ||
+                !strong::TracePosition(fen, static_cast<float>(result), pos)) {
+                ++skipped;
+                continue;
+            }
+            positions.push_back(std::move(pos));
+            scores.push_back(score);
+            results.push_back(result);
+        }
+    }
+    if (positions.empty()) return Fail("no training positions read");
+    std::printf("tune: %zu positions (%lld lines skipped), %d weights\n", positions.size(),
+                static_cast<long long>(skipped), strong::TunedWeightCount());
+
+    strong::Tuner tuner(std::move(positions), o.threads);
+    const double k = tuner.FitK();
+    std::printf("tune: K %.4f, error %.6f\n", k, tuner.Error(k));
+    if (o.lambda < 1.0) {
+        // The targets blend the results with the search's scores, read as
+        // win probabilities under the K fitted to the results.
+        for (std::size_t i = 0; i < tuner.Size(); ++i) {
+            const double target =
+                o.lambda * results[i] + (1.0 - o.lambda) * strong::WinProbability(scores[i], k);
+            tuner.SetTarget(i, static_cast<float>(target));
+        }
+        std::printf("tune: lambda %.2f, error %.6f\n", o.lambda, tuner.Error(k));
+    }
+    std::fflush(stdout);
+    for (int epoch = 1; epoch <= o.epochs; ++epoch) {
+        tuner.Step(k, o.rate);
+        if (epoch % o.report == 0 || epoch == o.epochs) {
+            std::printf("epoch %d error %.6f\n", epoch, tuner.Error(k));
+            std::fflush(stdout);
+            const std::string text = strong::RewriteWeights(source, tuner.Weights(), why);
+            if (!WriteFile(o.out, text)) return Fail("cannot write " + o.out);
+        }
+    }
+    if (o.epochs == 0 && !WriteFile(o.out, strong::RewriteWeights(source, tuner.Weights(), why)))
+        return Fail("cannot write " + o.out);
+    std::printf("tune: weights written to %s\n", o.out.c_str());
+    return 0;
+}
+
+}  // namespace tess::tool
