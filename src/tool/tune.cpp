@@ -23,6 +23,8 @@ struct TuneOptions {
     double lambda = 1.0;
     int threads = 1;
     int report = 50;
+    // Percent of the positions kept out of the fit to watch it generalise.
+    int holdout = 10;
 };
 
 int Fail(const std::string& message) {
@@ -72,6 +74,8 @@ std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
             if (!ParseInt(v, 0, 1'000'000, o.epochs)) return "--epochs must be from 0 to 1000000";
         } else if (a == "--report") {
             if (!ParseInt(v, 1, 1'000'000, o.report)) return "--report must be from 1 to 1000000";
+        } else if (a == "--holdout") {
+            if (!ParseInt(v, 0, 50, o.holdout)) return "--holdout must be from 0 to 50";
         } else if (a == "--threads") {
             if (!ParseInt(v, 1, 256, o.threads)) return "--threads must be from 1 to 256";
         } else if (a == "--rate") {
@@ -115,10 +119,12 @@ int Tune(const std::vector<std::string>& args) {
     if (strong::RewriteWeights(source, strong::CurrentWeights(), why).empty())
         return Fail(o.weights + ": " + why);
 
-    std::vector<strong::TuningPosition> positions;
-    std::vector<int> scores;
-    std::vector<double> results;
+    // Position j of the data is held out when j % 100 < the percent.
+    std::vector<strong::TuningPosition> positions, heldOut;
+    std::vector<int> scores, heldScores;
+    std::vector<double> results, heldResults;
     std::int64_t skipped = 0;
+    std::int64_t read = 0;
     for (const std::string& path : o.data) {
         std::ifstream in(path);
         if (!in) return Fail("cannot read " + path);
@@ -132,33 +138,51 @@ int Tune(const std::vector<std::string>& args) {
                 ++skipped;
                 continue;
             }
-            positions.push_back(std::move(pos));
-            scores.push_back(score);
-            results.push_back(result);
+            const bool held = read++ % 100 < o.holdout;
+            (held ? heldOut : positions).push_back(std::move(pos));
+            (held ? heldScores : scores).push_back(score);
+            (held ? heldResults : results).push_back(result);
         }
     }
     if (positions.empty()) return Fail("no training positions read");
-    std::printf("tune: %zu positions (%lld lines skipped), %d weights\n", positions.size(),
-                static_cast<long long>(skipped), strong::TunedWeightCount());
+    std::printf("tune: %zu positions fitted, %zu held out (%lld lines skipped), %d weights\n",
+                positions.size(), heldOut.size(), static_cast<long long>(skipped),
+                strong::TunedWeightCount());
 
     strong::Tuner tuner(std::move(positions), o.threads);
+    strong::Tuner check(std::move(heldOut), o.threads);
     const double k = tuner.FitK();
-    std::printf("tune: K %.4f, error %.6f\n", k, tuner.Error(k));
     if (o.lambda < 1.0) {
         // The targets blend the results with the search's scores, read as
         // win probabilities under the K fitted to the results.
-        for (std::size_t i = 0; i < tuner.Size(); ++i) {
-            const double target =
-                o.lambda * results[i] + (1.0 - o.lambda) * strong::WinProbability(scores[i], k);
-            tuner.SetTarget(i, static_cast<float>(target));
-        }
-        std::printf("tune: lambda %.2f, error %.6f\n", o.lambda, tuner.Error(k));
+        auto blend = [&](strong::Tuner& t, const std::vector<double>& r,
+                         const std::vector<int>& sc) {
+            for (std::size_t i = 0; i < t.Size(); ++i) {
+                const double target =
+                    o.lambda * r[i] + (1.0 - o.lambda) * strong::WinProbability(sc[i], k);
+                t.SetTarget(i, static_cast<float>(target));
+            }
+        };
+        blend(tuner, results, scores);
+        blend(check, heldResults, heldScores);
     }
+    auto errors = [&] {
+        char text[96];
+        std::snprintf(text, sizeof text, "error %.6f", tuner.Error(k));
+        std::string line = text;
+        if (check.Size() > 0) {
+            check.SetWeights(tuner.Weights());
+            std::snprintf(text, sizeof text, ", held out %.6f", check.Error(k));
+            line += text;
+        }
+        return line;
+    };
+    std::printf("tune: K %.4f, lambda %.2f, %s\n", k, o.lambda, errors().c_str());
     std::fflush(stdout);
     for (int epoch = 1; epoch <= o.epochs; ++epoch) {
         tuner.Step(k, o.rate);
         if (epoch % o.report == 0 || epoch == o.epochs) {
-            std::printf("epoch %d error %.6f\n", epoch, tuner.Error(k));
+            std::printf("epoch %d %s\n", epoch, errors().c_str());
             std::fflush(stdout);
             const std::string text = strong::RewriteWeights(source, tuner.Weights(), why);
             if (!WriteFile(o.out, text)) return Fail("cannot write " + o.out);
