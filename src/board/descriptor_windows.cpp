@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "board/bytereader.hpp"
@@ -30,7 +31,8 @@ namespace tess {
 
 namespace {
 
-enum class Source { Unknown, Pipe, Console, File, ReadAhead };
+// Untestable: a pipe that cannot be peeked and got no reading thread.
+enum class Source { Unknown, Pipe, Console, File, ReadAhead, Untestable };
 
 // The bytes a reading thread has taken from a pipe that cannot be peeked.
 // Made once and never freed: the thread may still wait in ReadFile when the
@@ -61,9 +63,16 @@ void ReadAheadLoop(HANDLE handle, ReadAheadBuffer* buffer) {
     }
 }
 
-void StartReadAhead(HANDLE handle) {
-    ReadAhead = new ReadAheadBuffer;
-    std::thread(ReadAheadLoop, handle, ReadAhead).detach();
+bool StartReadAhead(HANDLE handle) {
+    auto* buffer = new ReadAheadBuffer;
+    try {
+        std::thread(ReadAheadLoop, handle, buffer).detach();
+    } catch (const std::system_error&) {
+        delete buffer;
+        return false;
+    }
+    ReadAhead = buffer;
+    return true;
 }
 
 // The handle last classified and what it is: a run reads one input, so the
@@ -109,7 +118,10 @@ int PipeReadiness(HANDLE handle) {
     // The writer has closed its end: the read meets the end of input.
     if (error == ERROR_BROKEN_PIPE) return 1;
     if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return -1;
-    StartReadAhead(handle);
+    if (!StartReadAhead(handle)) {
+        ClassifiedSource = Source::Untestable;
+        return -1;
+    }
     ClassifiedSource = Source::ReadAhead;
     return ReadAheadReadiness();
 }
@@ -140,6 +152,7 @@ int ByteReader::Readiness() {
     case Source::Pipe: return PipeReadiness(handle);
     case Source::Console: return ConsoleReadiness(handle);
     case Source::ReadAhead: return ReadAheadReadiness();
+    case Source::Untestable: return -1;
     default: return 1;
     }
 }
