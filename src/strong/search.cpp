@@ -266,8 +266,6 @@ class SearchThread::MovePicker {
         }
     }
 
-    int Count() const { return list_.size(); }
-
   private:
     const SearchThread& thread_;
     MoveList list_;
@@ -800,7 +798,8 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
     if (hooks_ == nullptr) return;
 
     outcome->stopped = owner_.Stopping();
-    if (outcome->depth == 0 || cutDepth_ == 0) cutDepth_ = 0;
+    // A cut iteration counts only after a completed one.
+    if (outcome->depth == 0) cutDepth_ = 0;
     if (cutDepth_ > 0 && !cutLine_.moves.empty()) {
         outcome->cutDepth = cutDepth_;
         outcome->cutLine = cutLine_;
