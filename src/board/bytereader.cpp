@@ -10,6 +10,7 @@ void ByteReader::Reset(int fd) {
     readPos_ = 0;
     fillPos_ = 0;
     ended_ = false;
+    source_.reset();
 }
 
 void ByteReader::Compact() {

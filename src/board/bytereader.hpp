@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace tess {
 
@@ -52,6 +53,12 @@ class ByteReader {
     // itself failed. Bytes already buffered do not count.
     int Readiness();
 
+    // What the platform's source keeps between calls about the descriptor,
+    // defined and made by the platform file that needs it (none on POSIX).
+    // Shared, so that a thread of the source's own may hold it past the
+    // reader's end.
+    struct SourceState;
+
   private:
     // Where the bytes come from, with Readiness: the platform's file
     // (descriptor_posix.cpp, descriptor_windows.cpp; the browser build has
@@ -74,6 +81,7 @@ class ByteReader {
     int fillPos_ = 0;
     // Set once read() has reported the end of input or a lasting error.
     bool ended_ = false;
+    std::shared_ptr<SourceState> source_;
 };
 
 }  // namespace tess

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -35,8 +36,8 @@ namespace {
 enum class Source { Unknown, Pipe, Console, File, ReadAhead, Untestable };
 
 // The bytes a reading thread has taken from a pipe that cannot be peeked.
-// Made once and never freed: the thread may still wait in ReadFile when the
-// program ends.
+// The thread holds it as long as it runs: it may still wait in ReadFile when
+// the reader or the program ends.
 struct ReadAheadBuffer {
     std::mutex lock;
     std::condition_variable arrived;
@@ -44,9 +45,7 @@ struct ReadAheadBuffer {
     bool ended = false;
 };
 
-ReadAheadBuffer* ReadAhead = nullptr;
-
-void ReadAheadLoop(HANDLE handle, ReadAheadBuffer* buffer) {
+void ReadAheadLoop(HANDLE handle, const std::shared_ptr<ReadAheadBuffer>& buffer) {
     char chunk[ByteReader::BufferSize];
     for (;;) {
         DWORD got = 0;
@@ -63,22 +62,22 @@ void ReadAheadLoop(HANDLE handle, ReadAheadBuffer* buffer) {
     }
 }
 
-bool StartReadAhead(HANDLE handle) {
-    auto* buffer = new ReadAheadBuffer;
+// A reading thread for handle, with its buffer; null when no thread could
+// be started.
+std::shared_ptr<ReadAheadBuffer> StartReadAhead(HANDLE handle) {
+    auto buffer = std::make_shared<ReadAheadBuffer>();
     try {
         std::thread(ReadAheadLoop, handle, buffer).detach();
     } catch (const std::system_error&) {
-        delete buffer;
-        return false;
+        return nullptr;
     }
-    ReadAhead = buffer;
-    return true;
+    return buffer;
 }
 
-// The handle last classified and what it is: a run reads one input, so the
-// first test fixes its kind.
-HANDLE ClassifiedHandle = INVALID_HANDLE_VALUE;
-Source ClassifiedSource = Source::Unknown;
+int ReadAheadReadiness(ReadAheadBuffer& buffer) {
+    std::lock_guard<std::mutex> hold(buffer.lock);
+    return !buffer.bytes.empty() || buffer.ended ? 1 : 0;
+}
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -89,41 +88,14 @@ constexpr DWORD MouseInputMode = 16;
 constexpr DWORD PeekRecords = 128;
 
 Source Classify(HANDLE handle) {
-    if (handle == ClassifiedHandle) return ClassifiedSource;
-    Source source = Source::File;
     DWORD mode = 0;
     const DWORD type = GetFileType(handle);
     if (type == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode)) {
-        source = Source::Console;
         SetConsoleMode(handle, mode & ~(WindowInputMode | MouseInputMode));
         FlushConsoleInputBuffer(handle);
-    } else if (type == FILE_TYPE_PIPE) {
-        source = Source::Pipe;
+        return Source::Console;
     }
-    ClassifiedHandle = handle;
-    ClassifiedSource = source;
-    return source;
-}
-
-int ReadAheadReadiness() {
-    std::lock_guard<std::mutex> hold(ReadAhead->lock);
-    return !ReadAhead->bytes.empty() || ReadAhead->ended ? 1 : 0;
-}
-
-int PipeReadiness(HANDLE handle) {
-    DWORD available = 0;
-    if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr))
-        return available > 0 ? 1 : 0;
-    const DWORD error = GetLastError();
-    // The writer has closed its end: the read meets the end of input.
-    if (error == ERROR_BROKEN_PIPE) return 1;
-    if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return -1;
-    if (!StartReadAhead(handle)) {
-        ClassifiedSource = Source::Untestable;
-        return -1;
-    }
-    ClassifiedSource = Source::ReadAhead;
-    return ReadAheadReadiness();
+    return type == FILE_TYPE_PIPE ? Source::Pipe : Source::File;
 }
 
 int ConsoleReadiness(HANDLE handle) {
@@ -145,13 +117,43 @@ int ConsoleReadiness(HANDLE handle) {
 
 }  // namespace
 
+// The handle read and what it is: the first test fixes its kind.
+struct ByteReader::SourceState {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    Source kind = Source::Unknown;
+    // Set when kind is ReadAhead.
+    std::shared_ptr<ReadAheadBuffer> readAhead;
+
+    int PipeReadiness() {
+        DWORD available = 0;
+        if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr))
+            return available > 0 ? 1 : 0;
+        const DWORD error = GetLastError();
+        // The writer has closed its end: the read meets the end of input.
+        if (error == ERROR_BROKEN_PIPE) return 1;
+        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return -1;
+        readAhead = StartReadAhead(handle);
+        if (readAhead == nullptr) {
+            kind = Source::Untestable;
+            return -1;
+        }
+        kind = Source::ReadAhead;
+        return ReadAheadReadiness(*readAhead);
+    }
+};
+
 int ByteReader::Readiness() {
     const HANDLE handle = HandleOf(fd_);
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    switch (Classify(handle)) {
-    case Source::Pipe: return PipeReadiness(handle);
+    if (source_ == nullptr || source_->handle != handle) {
+        source_ = std::make_shared<SourceState>();
+        source_->handle = handle;
+        source_->kind = Classify(handle);
+    }
+    switch (source_->kind) {
+    case Source::Pipe: return source_->PipeReadiness();
     case Source::Console: return ConsoleReadiness(handle);
-    case Source::ReadAhead: return ReadAheadReadiness();
+    case Source::ReadAhead: return ReadAheadReadiness(*source_->readAhead);
     case Source::Untestable: return -1;
     default: return 1;
     }
@@ -160,12 +162,13 @@ int ByteReader::Readiness() {
 int ByteReader::ReadSome(char* to, int room) {
     const HANDLE handle = HandleOf(fd_);
     if (handle == INVALID_HANDLE_VALUE) return 0;
-    if (handle == ClassifiedHandle && ClassifiedSource == Source::ReadAhead) {
-        std::unique_lock<std::mutex> hold(ReadAhead->lock);
-        ReadAhead->arrived.wait(hold, [] { return !ReadAhead->bytes.empty() || ReadAhead->ended; });
-        const std::size_t n = std::min(ReadAhead->bytes.size(), static_cast<std::size_t>(room));
-        ReadAhead->bytes.copy(to, n);
-        ReadAhead->bytes.erase(0, n);
+    if (source_ != nullptr && source_->handle == handle && source_->kind == Source::ReadAhead) {
+        ReadAheadBuffer& buffer = *source_->readAhead;
+        std::unique_lock<std::mutex> hold(buffer.lock);
+        buffer.arrived.wait(hold, [&buffer] { return !buffer.bytes.empty() || buffer.ended; });
+        const std::size_t n = std::min(buffer.bytes.size(), static_cast<std::size_t>(room));
+        buffer.bytes.copy(to, n);
+        buffer.bytes.erase(0, n);
         return static_cast<int>(n);
     }
     DWORD got = 0;

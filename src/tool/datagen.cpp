@@ -55,24 +55,6 @@ struct DatagenOptions {
     }
 };
 
-int Fail(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "error: %s\n", message.c_str());
-    return ErrorExit;
-}
-
-bool ParseCount(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    std::int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
 // The options after "datagen"; "" when they are good, else what is wrong.
 std::string ParseOptions(const std::vector<std::string>& args, DatagenOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -86,20 +68,20 @@ std::string ParseOptions(const std::vector<std::string>& args, DatagenOptions& o
         const std::string& v = args[++i];
         std::int64_t n = 0;
         if (a == "--games") {
-            if (!ParseCount(v, 1, 1'000'000'000, n)) return "--games must be from 1 to 1000000000";
+            if (!ParseWhole(v, 1, 1'000'000'000, n)) return "--games must be from 1 to 1000000000";
             options.games = n;
         } else if (a == "--nodes") {
-            if (!ParseCount(v, 1, 100'000'000, n)) return "--nodes must be from 1 to 100000000";
+            if (!ParseWhole(v, 1, 100'000'000, n)) return "--nodes must be from 1 to 100000000";
             options.play.nodes = n;
         } else if (a == "--threads") {
-            if (!ParseCount(v, 1, 256, n)) return "--threads must be from 1 to 256";
+            if (!ParseWhole(v, 1, 256, n)) return "--threads must be from 1 to 256";
             options.threads = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!ParseCount(v, 0, 999'999'999'999'999'999, n))
+            if (!ParseWhole(v, 0, 999'999'999'999'999'999, n))
                 return "--seed must be a whole number";
             options.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--random-plies") {
-            if (!ParseCount(v, 0, 100, n)) return "--random-plies must be from 0 to 100";
+            if (!ParseWhole(v, 0, 100, n)) return "--random-plies must be from 0 to 100";
             options.play.randomPlies = static_cast<int>(n);
         } else if (a == "--book") {
             options.book = v;

@@ -43,19 +43,14 @@ class ToolSearchControl : public SearchControl {
     void Report(const SearchReport& report) override {
         if (report.kind != SearchReport::Kind::Iteration) return;
         lastLine = std::to_string(report.depth) + " " + std::to_string(report.score) + " " +
-                   std::to_string(report.nodes) + " " + MoveListText(root_, report.moves, MaxPVMoves);
+                   std::to_string(report.nodes) + " " +
+                   MoveListText(root_, report.moves, MaxPVMoves);
         if (!quiet) std::printf("%s\n", lastLine.c_str());
     }
 
   private:
     const Position& root_;
 };
-
-int Fail(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "error: %s\n", message.c_str());
-    return ErrorExit;
-}
 
 // The depth accepted by "perft": beyond it the count takes hours.
 constexpr int PerftMaxDepth = 10;
@@ -202,7 +197,8 @@ int main(int argc, char** argv) {
         if (args.size() > 1) return Fail("bench takes at most one argument, the DEPTH");
         if (args.size() == 1 && !ParseDepth(args[0], depth))
             return Fail("DEPTH must be a whole number from 1 to 49");
-        return RunBench(depth, strong ? tess::SearchAlgorithmKind::Strong : tess::SearchAlgorithmKind::Classic);
+        return RunBench(
+            depth, strong ? tess::SearchAlgorithmKind::Strong : tess::SearchAlgorithmKind::Classic);
     }
 
     if (command == "datagen") return Datagen(args);

@@ -1,6 +1,7 @@
 // tessaline-tool: analysis and benchmark commands over FEN positions.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@ constexpr int ErrorExit = 2;
 // The search depth accepted by "search" and "bench".
 constexpr int MinDepth = 1;
 constexpr int MaxDepth = 49;
+
+// Prints "error: MESSAGE" to the error stream (after what the command has
+// printed) and returns ErrorExit.
+int Fail(const std::string& message);
+// Reads text as a whole number from low to high: decimal digits only (no
+// sign or space), at most 18 of them. False when it is not one; value is
+// then untouched.
+bool ParseWhole(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value);
+bool ParseWhole(const std::string& text, int low, int high, int& value);
+// Reads the whole of text as a decimal number from low to high.
+bool ParseReal(const std::string& text, double low, double high, double& value);
 
 // The tool's engine and the position it analyses.
 class Analysis {

@@ -27,36 +27,6 @@ struct TuneOptions {
     int holdout = 10;
 };
 
-int Fail(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "error: %s\n", message.c_str());
-    return ErrorExit;
-}
-
-bool ParseInt(const std::string& text, int low, int high, int& value) {
-    try {
-        std::size_t used = 0;
-        const long v = std::stol(text, &used);
-        if (used != text.size() || v < low || v > high) return false;
-        value = static_cast<int>(v);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool ParseReal(const std::string& text, double low, double high, double& value) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        if (used != text.size() || !(v >= low && v <= high)) return false;
-        value = v;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -71,13 +41,13 @@ std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
         } else if (a == "--weights") {
             o.weights = v;
         } else if (a == "--epochs") {
-            if (!ParseInt(v, 0, 1'000'000, o.epochs)) return "--epochs must be from 0 to 1000000";
+            if (!ParseWhole(v, 0, 1'000'000, o.epochs)) return "--epochs must be from 0 to 1000000";
         } else if (a == "--report") {
-            if (!ParseInt(v, 1, 1'000'000, o.report)) return "--report must be from 1 to 1000000";
+            if (!ParseWhole(v, 1, 1'000'000, o.report)) return "--report must be from 1 to 1000000";
         } else if (a == "--holdout") {
-            if (!ParseInt(v, 0, 50, o.holdout)) return "--holdout must be from 0 to 50";
+            if (!ParseWhole(v, 0, 50, o.holdout)) return "--holdout must be from 0 to 50";
         } else if (a == "--threads") {
-            if (!ParseInt(v, 1, 256, o.threads)) return "--threads must be from 1 to 256";
+            if (!ParseWhole(v, 1, 256, o.threads)) return "--threads must be from 1 to 256";
         } else if (a == "--rate") {
             if (!ParseReal(v, 1e-6, 1000, o.rate))
                 return "--rate must be a number from 0.000001 to 1000";

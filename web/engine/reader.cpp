@@ -10,6 +10,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "board/bytereader.hpp"
@@ -38,27 +39,30 @@ EM_ASYNC_JS(void, TessAwaitLine, (), {
 
 namespace tess {
 
-namespace {
+struct ByteReader::SourceState {
+    // The part of a taken line that did not fit the reader's room yet.
+    std::string pending;
+};
 
-// The part of a taken line that did not fit the reader's room yet.
-std::string Pending;
-
-}  // namespace
-
-int ByteReader::Readiness() { return !Pending.empty() || TessQueuedLines() > 0 ? 1 : 0; }
+int ByteReader::Readiness() {
+    const bool held = source_ != nullptr && !source_->pending.empty();
+    return held || TessQueuedLines() > 0 ? 1 : 0;
+}
 
 int ByteReader::ReadSome(char* to, int room) {
-    if (Pending.empty()) {
+    if (source_ == nullptr) source_ = std::make_shared<SourceState>();
+    std::string& pending = source_->pending;
+    if (pending.empty()) {
         while (TessQueuedLines() == 0) TessAwaitLine();
         const int bytes = TessFirstLineBytes();
         std::string text(static_cast<std::size_t>(bytes) + 1, '\0');
         TessTakeLine(text.data(), bytes + 1);
         text.resize(static_cast<std::size_t>(bytes));
-        Pending = text + '\n';
+        pending = text + '\n';
     }
-    const int n = std::min(room, static_cast<int>(Pending.size()));
-    Pending.copy(to, static_cast<std::size_t>(n));
-    Pending.erase(0, static_cast<std::size_t>(n));
+    const int n = std::min(room, static_cast<int>(pending.size()));
+    pending.copy(to, static_cast<std::size_t>(n));
+    pending.erase(0, static_cast<std::size_t>(n));
     return n;
 }
 
