@@ -96,6 +96,7 @@ double WinProbability(double e, double k) { return 1.0 / (1.0 + std::pow(10.0, -
 Tuner::Tuner(std::vector<TuningPosition> positions, int threads)
     : positions_(std::move(positions)),
       weights_(CurrentWeights()),
+      start_(weights_),
       threads_(std::max(threads, 1)),
       moment_(weights_.size()),
       velocity_(weights_.size()) {}
@@ -195,8 +196,12 @@ void Tuner::Step(double k, double rate) {
             gMg += part[w].mg;
             gEg += part[w].eg;
         }
-        adam(gMg / count, moment_[w].mg, velocity_[w].mg, weights_[w].mg);
-        adam(gEg / count, moment_[w].eg, velocity_[w].eg, weights_[w].eg);
+        // The prior's slope: 2 * strength * (w - w0) / 100^2.
+        const double pull = 2 * prior_ / 1e4;
+        gMg = gMg / count + pull * (weights_[w].mg - start_[w].mg);
+        gEg = gEg / count + pull * (weights_[w].eg - start_[w].eg);
+        adam(gMg, moment_[w].mg, velocity_[w].mg, weights_[w].mg);
+        adam(gEg, moment_[w].eg, velocity_[w].eg, weights_[w].eg);
     }
 }
 

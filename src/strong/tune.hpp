@@ -73,6 +73,11 @@ class Tuner {
     double FitK(double low = 0.1, double high = 3.0) const;
     // One step of Adam over every position with rate (in centipawns).
     void Step(double k, double rate);
+    // Adds strength * the sum over weights of ((w - w0) / 100)^2 to what
+    // Step descends, w0 the weights the tuner started from: a weight that
+    // few positions use then stays near its starting value unless they
+    // agree. Error still gives the error of the data alone.
+    void SetPrior(double strength) { prior_ = strength; }
 
   private:
     // Runs work(first, end) over the positions split among the threads.
@@ -81,7 +86,9 @@ class Tuner {
 
     std::vector<TuningPosition> positions_;
     std::vector<TunedValue> weights_;
+    const std::vector<TunedValue> start_;
     int threads_;
+    double prior_ = 0;
     // Adam's moment estimates and step count.
     std::vector<TunedValue> moment_;
     std::vector<TunedValue> velocity_;

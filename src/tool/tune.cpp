@@ -21,11 +21,15 @@ struct TuneOptions {
     int epochs = 1000;
     double rate = 1.0;
     double lambda = 1.0;
+    double prior = 0.0;
     int threads = 1;
     int report = 50;
     // Percent of the positions kept out of the fit to watch it generalise.
     int holdout = 10;
 };
+
+// Lines of data held out together (about a dozen games of datagen's).
+constexpr std::int64_t HoldoutBlock = 1000;
 
 std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -51,6 +55,8 @@ std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
         } else if (a == "--rate") {
             if (!ParseReal(v, 1e-6, 1000, o.rate))
                 return "--rate must be a number from 0.000001 to 1000";
+        } else if (a == "--prior") {
+            if (!ParseReal(v, 0, 1, o.prior)) return "--prior must be a number from 0 to 1";
         } else if (a == "--lambda") {
             if (!ParseReal(v, 0, 1, o.lambda)) return "--lambda must be a number from 0 to 1";
         } else {
@@ -89,10 +95,13 @@ int Tune(const std::vector<std::string>& args) {
     if (strong::RewriteWeights(source, strong::CurrentWeights(), why).empty())
         return Fail(o.weights + ": " + why);
 
-    // Position j of the data is held out when j % 100 < the percent.
+    // The data is held out in blocks of HoldoutBlock lines (a block is
+    // mostly whole games, whose positions would otherwise be on both sides),
+    // spread evenly: with 10 percent blocks 9, 19, 29 and so on.
     std::vector<strong::TuningPosition> positions, heldOut;
-    std::vector<int> scores, heldScores;
-    std::vector<double> results, heldResults;
+    // The fitted positions' scores and results, for the blend.
+    std::vector<int> scores;
+    std::vector<double> results;
     std::int64_t skipped = 0;
     std::int64_t read = 0;
     for (const std::string& path : o.data) {
@@ -108,10 +117,15 @@ int Tune(const std::vector<std::string>& args) {
                 ++skipped;
                 continue;
             }
-            const bool held = read++ % 100 < o.holdout;
-            (held ? heldOut : positions).push_back(std::move(pos));
-            (held ? heldScores : scores).push_back(score);
-            (held ? heldResults : results).push_back(result);
+            const std::int64_t block = read++ / HoldoutBlock;
+            const bool held = (block + 1) * o.holdout / 100 > block * o.holdout / 100;
+            if (held) {
+                heldOut.push_back(std::move(pos));
+                continue;
+            }
+            positions.push_back(std::move(pos));
+            scores.push_back(score);
+            results.push_back(result);
         }
     }
     if (positions.empty()) return Fail("no training positions read");
@@ -121,20 +135,18 @@ int Tune(const std::vector<std::string>& args) {
 
     strong::Tuner tuner(std::move(positions), o.threads);
     strong::Tuner check(std::move(heldOut), o.threads);
+    tuner.SetPrior(o.prior);
     const double k = tuner.FitK();
     if (o.lambda < 1.0) {
         // The targets blend the results with the search's scores, read as
-        // win probabilities under the K fitted to the results.
-        auto blend = [&](strong::Tuner& t, const std::vector<double>& r,
-                         const std::vector<int>& sc) {
-            for (std::size_t i = 0; i < t.Size(); ++i) {
-                const double target =
-                    o.lambda * r[i] + (1.0 - o.lambda) * strong::WinProbability(sc[i], k);
-                t.SetTarget(i, static_cast<float>(target));
-            }
-        };
-        blend(tuner, results, scores);
-        blend(check, heldResults, heldScores);
+        // win probabilities under the K fitted to the results. The held-out
+        // positions keep the results alone: their error says how well the
+        // fit predicts games, whatever the blend.
+        for (std::size_t i = 0; i < tuner.Size(); ++i) {
+            const double target =
+                o.lambda * results[i] + (1.0 - o.lambda) * strong::WinProbability(scores[i], k);
+            tuner.SetTarget(i, static_cast<float>(target));
+        }
     }
     auto errors = [&] {
         char text[96];
@@ -147,7 +159,8 @@ int Tune(const std::vector<std::string>& args) {
         }
         return line;
     };
-    std::printf("tune: K %.4f, lambda %.2f, %s\n", k, o.lambda, errors().c_str());
+    std::printf("tune: K %.4f, lambda %.2f, prior %g, %s\n", k, o.lambda, o.prior,
+                errors().c_str());
     std::fflush(stdout);
     for (int epoch = 1; epoch <= o.epochs; ++epoch) {
         tuner.Step(k, o.rate);

@@ -1,5 +1,6 @@
 // The tuner: its linear view of the evaluation agrees with the evaluation,
-// it finds weights that are known on data made from them, and it writes
+// it finds weights that are known on data made from them (and a prior
+// holds them back), and it writes
 // weights back into the source's text.
 #include <gtest/gtest.h>
 
@@ -106,6 +107,24 @@ TEST(StrongTune, WeightsThatMadeTheDataAreFoundAgain) {
     const double tempoTrue = truth[static_cast<std::size_t>(tempo)].eg;
     EXPECT_LT(std::abs(tuner.Weights()[static_cast<std::size_t>(tempo)].eg - tempoTrue),
               std::abs(tempoStart - tempoTrue) / 2);
+
+    // With a prior the same steps move the weights much less, and the fit
+    // still gains.
+    Tuner held(s.traced, 2);
+    for (std::size_t i = 0; i < held.Size(); ++i)
+        held.SetTarget(i, static_cast<float>(WinProbability(made.Evaluation(i), K)));
+    held.SetPrior(0.05);
+    for (int step = 0; step < 400; ++step) held.Step(K, 2.0);
+    auto moved = [](const Tuner& t) {
+        double sum = 0;
+        const std::vector<TunedValue> start = CurrentWeights();
+        for (std::size_t w = 0; w < start.size(); ++w)
+            sum += std::abs(t.Weights()[w].mg - start[w].mg) +
+                   std::abs(t.Weights()[w].eg - start[w].eg);
+        return sum;
+    };
+    EXPECT_LT(moved(held), moved(tuner) / 3);
+    EXPECT_LT(held.Error(K), before);
 }
 
 TEST(StrongTune, WeightsAreWrittenIntoTheSourceText) {
