@@ -3,7 +3,9 @@
 the native programs: one UCI session gives the native engine's transcript
 line for line (times and speeds aside: the book, the searches, their node
 counts and lines), and each fixed-depth search counts the nodes that
-`tessaline-tool search FEN DEPTH` counts at every iteration.
+`tessaline-tool search FEN DEPTH` counts at every iteration. Then the worker
+must read "isready", "stop" and "ponderhit" while it searches
+(web/listen_worker.cjs).
 
 Builds the page with `make web`; installs emscripten, Node.js and npm when
 missing and run as root, else reports itself skipped (exit code 77).
@@ -161,7 +163,7 @@ def main():
 
     build_root = os.path.dirname(os.path.abspath(args.engine))
     web_support.ensure_tools(["emscripten", "nodejs", "npm"], build_root)
-    site, _ = web_support.build_page(args.source, build_root)
+    site, modules = web_support.build_page(args.source, build_root)
     worker = os.path.join(site, "tessaline-worker.js")
 
     commands = session()
@@ -193,6 +195,13 @@ def main():
         # promotes to a queen.
         check(best in (tool_best, "%sq" % tool_best),
               "%s: worker plays %s, the tool %s" % (fen, best, tool_best))
+
+    listen = subprocess.run(
+        ["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "listen_worker.cjs"),
+         worker], capture_output=True, text=True, timeout=900, env=dict(os.environ, NODE_PATH=modules))
+    print(listen.stdout, end="")
+    check(listen.returncode == 0, "the worker did not listen while it searched (status %d): %s"
+          % (listen.returncode, listen.stderr[-2000:]))
 
     if failures:
         for f in failures:

@@ -16,6 +16,24 @@ function tessPost(line) {
 
 Module.tessLines = [];
 Module.tessLineArrived = null;
+// One turn of the message loop for a searching engine (reader.cpp): resume
+// runs as a task of its own, after the messages that were already waiting.
+// A channel's message, not setTimeout, which browsers may hold back by
+// several milliseconds.
+Module.tessYield = (function () {
+  if (tessPort) return function (resume) { setImmediate(resume); };
+  var channel = new MessageChannel();
+  var waiting = null;
+  channel.port1.onmessage = function () {
+    var resume = waiting;
+    waiting = null;
+    if (resume) resume();
+  };
+  return function (resume) {
+    waiting = resume;
+    channel.port2.postMessage(0);
+  };
+})();
 Module.print = tessPost;
 Module.printErr = function (line) { console.error(line); };
 // "quit" ends the session and with it the worker.
