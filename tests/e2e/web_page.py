@@ -9,20 +9,11 @@ Chromium when missing and run as root, else reports itself skipped (exit
 code 77).
 """
 import argparse
-import functools
-import http.server
 import os
-import subprocess
 import sys
-import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_support  # noqa: E402
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 def main():
@@ -37,19 +28,7 @@ def main():
     site, modules = web_support.build_page(args.source, build_root)
     output = os.path.join(build_root, "test-output", "web_page")
     os.makedirs(output, exist_ok=True)
-
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-    try:
-        result = subprocess.run(
-            ["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "play_game.cjs"),
-             url, output, os.path.join(os.path.abspath(site), "index.html")],
-            env=dict(os.environ, NODE_PATH=modules), timeout=900)
-    finally:
-        server.shutdown()
-    return 0 if result.returncode == 0 else 1
+    return 0 if web_support.run_page_driver("play_game.cjs", site, modules, output) == 0 else 1
 
 
 if __name__ == "__main__":

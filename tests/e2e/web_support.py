@@ -8,10 +8,13 @@ A test that cannot have its tools says why and exits with 77 (skipped); a
 build that fails is a failure.
 """
 import fcntl
+import functools
+import http.server
 import os
 import shutil
 import subprocess
 import sys
+import threading
 
 SKIP = 77
 TOOLS = {
@@ -77,3 +80,26 @@ def build_page(source, build_root):
             print("FAIL: make web did not write the page")
             sys.exit(1)
     return site, modules
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def run_page_driver(driver, site, modules, output):
+    """Serves site from a local web server and runs the browser driver
+    web/DRIVER with the page's address, the output folder and the page's
+    index.html (to open from its folder); returns the driver's exit code."""
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    try:
+        result = subprocess.run(
+            ["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", driver),
+             url, output, os.path.join(os.path.abspath(site), "index.html")],
+            env=dict(os.environ, NODE_PATH=modules), timeout=1500)
+    finally:
+        server.shutdown()
+    return result.returncode

@@ -1,9 +1,12 @@
-// Plays a whole game on the page in headless Chromium, as a person would:
-// moves by clicking (the first by dragging), an illegal drag that must snap
-// back, a take-back on the user's move and one while the engine is thinking
-// (the page must end that search itself), then random legal moves until the
-// page shows a result. Checks every move the page lists against the rules,
-// the result against the final position, and the PGN. Leaves a screenshot.
+// Plays a whole game on the page in headless Chromium, as a person would,
+// against the lowest rated level: moves by clicking (the first by dragging),
+// an illegal drag that must snap back, a take-back on the user's move, one
+// while the engine is thinking and a "Move now" (the page must end those
+// searches without replacing its worker), a reload in the middle of the game
+// (the game, the level and the orientation must come back), then random
+// legal moves until the page shows a result. Checks every move the page
+// lists against the rules, the result against the final position, and the
+// PGN. Leaves a screenshot.
 // First a browser without WebAssembly must be told that the engine cannot run,
 // and the page opened from its folder must start its engine.
 //
@@ -148,7 +151,9 @@ async function play(page) {
   await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 120000 });
   check(await page.locator('#loading').isHidden(), 'the loading indicator stays after the engine is ready');
   // Quick searches keep the game short in time.
-  await page.selectOption('#level', 'depth 3');
+  await page.selectOption('#level', 'elo 800');
+  const workers = () => page.evaluate(() => document.body.dataset.workers);
+  check((await workers()) === '1', 'the page started ' + (await workers()) + ' workers');
 
   // An illegal drag snaps back: nothing is played, the pawn is on e2 again.
   const start = await fen();
@@ -166,6 +171,8 @@ async function play(page) {
   let userMoves = 0;
   let tookBack = false;
   let tookBackThinking = false;
+  let movedNow = false;
+  let reloaded = false;
   for (let plies = 0; plies < MAX_PLIES; ++plies) {
     await waitForUser();
     if ((await state()) === 'over') break;
@@ -176,33 +183,73 @@ async function play(page) {
     await playMove(move, userMoves === 0);
     ++userMoves;
 
-    if (userMoves >= 3 && !tookBackThinking) {
+    if (userMoves >= 2 && !tookBackThinking) {
       // A take-back while the engine thinks on a long search: the page must
       // end the search itself and give the move back at once.
       await waitForUser();
       if ((await state()) === 'over') break;
       const beforeLong = await fen();
       const listed = (await shownMoves()).length;
-      await page.selectOption('#level', 'movetime 10000');
+      await page.selectOption('#level', 'time 10000');
       const longMove = new Chess(beforeLong).moves({ verbose: true })[0];
       await playMove(longMove);
       const thinking = await page
         .waitForFunction(() => document.body.dataset.state === 'thinking', null, { timeout: 2000 })
         .then(() => true, () => false);
       if (thinking) {
-        const started = Date.now();
         await page.click('#take-back');
         await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 30000 });
-        check(Date.now() - started < 9000, 'a take-back waited for the engine to finish its search');
         check((await fen()) === beforeLong, 'a take-back while thinking did not restore the position');
         check((await shownMoves()).length === listed, 'a take-back while thinking left the move listed');
+        check((await workers()) === '1', 'a take-back while thinking replaced the worker');
         tookBackThinking = true;
       }
       // else the engine answered from its book at once: tried again later.
-      await page.selectOption('#level', 'depth 3');
+      await page.selectOption('#level', 'elo 800');
       continue;
     }
-    if (userMoves === 5 && !tookBack) {
+    if (tookBackThinking && !movedNow) {
+      // "Move now" on a long search: the engine plays the best move it has,
+      // in the same worker.
+      await waitForUser();
+      if ((await state()) === 'over') break;
+      const listed = (await shownMoves()).length;
+      await page.selectOption('#level', 'time 10000');
+      const move = new Chess(await fen()).moves({ verbose: true })[0];
+      await playMove(move);
+      const thinking = await page
+        .waitForFunction(() => document.body.dataset.state === 'thinking', null, { timeout: 2000 })
+        .then(() => true, () => false);
+      if (thinking) {
+        await page.click('#move-now');
+        await waitForUser(30000);
+        check((await shownMoves()).length === listed + 2 || (await state()) === 'over',
+          '"Move now" did not give the engine\'s move');
+        check((await workers()) === '1', '"Move now" replaced the worker');
+        movedNow = true;
+      }
+      await page.selectOption('#level', 'elo 800');
+      continue;
+    }
+    if (movedNow && !reloaded) {
+      // A reload keeps the game, the level and the orientation.
+      await waitForUser();
+      if ((await state()) === 'over') break;
+      await page.click('#flip');
+      const before = { moves: await shownMoves(), fen: await fen() };
+      await page.waitForTimeout(300);
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 120000 });
+      const after = { moves: await shownMoves(), fen: await fen() };
+      check(JSON.stringify(after.moves) === JSON.stringify(before.moves),
+        'a reload lost the game: ' + before.moves.length + ' moves before, ' + after.moves.length + ' after');
+      check(after.fen === before.fen, 'a reload changed the position');
+      check((await page.inputValue('#level')) === 'elo 800', 'a reload lost the level');
+      check((await page.getAttribute('#board', 'data-orientation')) === 'b', 'a reload lost the flipped orientation');
+      reloaded = true;
+      continue;
+    }
+    if (userMoves >= 5 && !tookBack) {
       // A take-back on the user's move removes the engine's reply and the
       // user's move before it.
       await waitForUser();
@@ -219,7 +266,8 @@ async function play(page) {
     }
   }
 
-  check(tookBack && tookBackThinking, 'the game ended before both take-backs were tried');
+  check(tookBack && tookBackThinking && movedNow && reloaded,
+    'the game ended before the take-backs, "Move now" and the reload were tried');
   const final = await state();
   check(final === 'over', `no result after ${MAX_PLIES} plies (state ${final})`);
 

@@ -1,0 +1,96 @@
+// The evaluation over a whole game: the loss of each move, its name
+// (inaccuracy, mistake, blunder) and the graph.
+
+// Scores are capped at this many centipawns (a mate counts as the cap): in
+// a game already won, a move that wins a little less loses nothing.
+export const SCORE_CAP = 1000;
+// A move is named by how much it lost from its player's side (centipawns).
+export const INACCURACY_LOSS = 50;
+export const MISTAKE_LOSS = 100;
+export const BLUNDER_LOSS = 250;
+
+const SVG = 'http://www.w3.org/2000/svg';
+// The graph's drawing units; it is scaled to the width of its box.
+const GRAPH_WIDTH = 600;
+const GRAPH_HEIGHT = 140;
+
+// The score of a parsed "info" (from the side to move of fen) from White's
+// side in centipawns, capped.
+export function whiteScore(info, fen) {
+  const sign = fen.split(' ')[1] === 'w' ? 1 : -1;
+  let cp;
+  if (info.scoreKind === 'mate') {
+    // "mate 0": the side to move is mated.
+    cp = info.score > 0 ? SCORE_CAP : -SCORE_CAP;
+  } else {
+    cp = Math.max(-SCORE_CAP, Math.min(SCORE_CAP, info.score));
+  }
+  return cp * sign;
+}
+
+// The moves that lost at least INACCURACY_LOSS, as { ply, loss, kind };
+// scores[i] is the position after i moves, from White's side. firstPly is 1
+// when the game starts with Black to move.
+export function classifyLosses(scores, firstPly) {
+  const marks = [];
+  for (let ply = 1; ply < scores.length; ++ply) {
+    const whiteMoved = (firstPly + ply - 1) % 2 === 0;
+    const loss = (scores[ply - 1] - scores[ply]) * (whiteMoved ? 1 : -1);
+    let kind = null;
+    if (loss >= BLUNDER_LOSS) kind = 'blunder';
+    else if (loss >= MISTAKE_LOSS) kind = 'mistake';
+    else if (loss >= INACCURACY_LOSS) kind = 'inaccuracy';
+    if (kind) marks.push({ ply, loss, kind });
+  }
+  return marks;
+}
+
+function element(name, attributes) {
+  const node = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
+  return node;
+}
+
+// Draws scores into box as an SVG: White's share above the middle line,
+// the marks as dots that jump to their move, and the ply shown as a line.
+export function drawGraph(box, scores, marks, currentPly, onPick) {
+  box.textContent = '';
+  const last = Math.max(1, scores.length - 1);
+  const x = (ply) => (ply / last) * GRAPH_WIDTH;
+  const y = (cp) => GRAPH_HEIGHT / 2 - (cp / SCORE_CAP) * (GRAPH_HEIGHT / 2);
+  const svg = element('svg', {
+    viewBox: `0 0 ${GRAPH_WIDTH} ${GRAPH_HEIGHT}`,
+    role: 'img',
+    'aria-label': 'Evaluation over the game',
+    class: 'graph-svg',
+  });
+  svg.appendChild(element('rect', { x: 0, y: 0, width: GRAPH_WIDTH, height: GRAPH_HEIGHT, class: 'graph-black' }));
+  const points = scores.map((cp, ply) => `${x(ply).toFixed(1)},${y(cp).toFixed(1)}`);
+  svg.appendChild(
+    element('polygon', {
+      points: `0,${GRAPH_HEIGHT} ${points.join(' ')} ${x(scores.length - 1).toFixed(1)},${GRAPH_HEIGHT}`,
+      class: 'graph-white',
+    }),
+  );
+  svg.appendChild(element('line', { x1: 0, y1: GRAPH_HEIGHT / 2, x2: GRAPH_WIDTH, y2: GRAPH_HEIGHT / 2, class: 'graph-middle' }));
+  svg.appendChild(element('polyline', { points: points.join(' '), class: 'graph-line' }));
+  svg.appendChild(element('line', { x1: x(currentPly), y1: 0, x2: x(currentPly), y2: GRAPH_HEIGHT, class: 'graph-current' }));
+  // A wide invisible band over each ply: a click anywhere near it jumps there.
+  const band = GRAPH_WIDTH / last;
+  for (let ply = 0; ply < scores.length; ++ply) {
+    const hit = element('rect', { x: x(ply) - band / 2, y: 0, width: band, height: GRAPH_HEIGHT, class: 'graph-hit' });
+    hit.dataset.ply = String(ply);
+    hit.addEventListener('click', () => onPick(ply));
+    svg.appendChild(hit);
+  }
+  for (const mark of marks) {
+    const dot = element('circle', { cx: x(mark.ply), cy: y(scores[mark.ply]), r: 5, class: `graph-mark ${mark.kind}` });
+    dot.dataset.ply = String(mark.ply);
+    const title = element('title', {});
+    title.textContent = `${mark.kind}: lost ${(mark.loss / 100).toFixed(2)}`;
+    dot.appendChild(title);
+    dot.addEventListener('click', () => onPick(mark.ply));
+    svg.appendChild(dot);
+  }
+  box.appendChild(svg);
+}
