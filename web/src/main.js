@@ -227,7 +227,9 @@ function lineText(fen, pv) {
 }
 
 function renderThinking() {
-  $('think-state').textContent = pondering ? '(on your time)' : '';
+  const state = $('think-state');
+  state.textContent = pondering ? `(on your time, expecting ${pondering.san})` : '';
+  state.dataset.expected = pondering ? pondering.move : '';
   if (!lastInfo) {
     $('think-depth').textContent = '–';
     $('think-score').textContent = '–';
@@ -625,7 +627,7 @@ function startPonder(expected) {
     onPlayInfo(copy.fen()),
     playOptions(),
   );
-  pondering = { move: move.lan, answer };
+  pondering = { move: move.lan, san: move.san, answer };
   lastInfo = null;
   renderThinking();
 }

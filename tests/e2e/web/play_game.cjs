@@ -6,7 +6,8 @@
 // (the game, the level and the orientation must come back), then random
 // legal moves until the page shows a result. Checks every move the page
 // lists against the rules, the result against the final position, and the
-// PGN. Leaves a screenshot.
+// PGN. Then a game on the clock with the engine thinking on the user's
+// time (clockAndPonder). Leaves screenshots.
 // First a browser without WebAssembly must be told that the engine cannot run,
 // and the page opened from its folder must start its engine.
 //
@@ -56,6 +57,7 @@ async function main() {
     await unsupported(browser);
     await fromFolder(browser);
     await play(page);
+    await clockAndPonder(browser);
   } finally {
     // The page as it ended, whether the game was played through or not.
     await page.screenshot({ path: path.join(outDir, 'web_game.png'), fullPage: true }).catch(() => {});
@@ -309,6 +311,61 @@ async function play(page) {
   check(errors.length === 0, 'the page reported errors: ' + errors.join(' | '));
 
   console.log(`game over after ${listed.length} plies: ${result} (${await page.getAttribute('#result', 'data-reason')})`);
+}
+
+// A game on the clock at full strength with the engine thinking on the
+// user's time: both clocks are shown, the user plays the reply the engine
+// expects (its ponder search must then become its move, on "ponderhit"),
+// and the PGN names the time control.
+async function clockAndPonder(browser) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 120000 });
+  await page.selectOption('#level', 'time 1000');
+  await page.selectOption('#clock', '3+2');
+  await page.check('#ponder');
+  await page.click('#new-game');
+  await page.waitForFunction(() => document.body.dataset.state === 'your-move' &&
+    document.querySelectorAll('#moves .san').length === 0, null, { timeout: 30000 });
+  check(await page.locator('#clock-top').isVisible() && await page.locator('#clock-bottom').isVisible(),
+    'the clocks are not shown in a game on the clock');
+
+  let hits = 0;
+  for (let move = 0; move < 12 && hits === 0; ++move) {
+    const fen = await page.getAttribute('#board', 'data-fen');
+    const expected = await page.getAttribute('#think-state', 'data-expected');
+    const rules = new Chess(fen);
+    let choice = rules.moves({ verbose: true })[0];
+    if (expected) {
+      choice = rules.moves({ verbose: true }).find((m) => m.lan === expected) || choice;
+      if (choice.lan === expected) ++hits;
+    }
+    const before = await page.$$eval('#moves .san', (s) => s.length);
+    for (const square of [choice.from, choice.to]) {
+      const box = await page.locator(`#board rect[data-square="${square}"]`).boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    if (choice.promotion) {
+      const button = page.locator(`.promotion-dialog-button[data-piece="w${choice.promotion}"]`);
+      await button.first().click({ timeout: 10000 });
+    }
+    // The engine's reply: after a ponder hit only "ponderhit" can end its search.
+    const answered = await page
+      .waitForFunction((n) => document.querySelectorAll('#moves .san').length >= n + 2 ||
+        document.body.dataset.state === 'over', before, { timeout: 120000 })
+      .then(() => true, () => false);
+    if (!check(answered, `the engine did not answer ${choice.san}${expected ? ' (its expected reply)' : ''}`)) break;
+    if ((await page.evaluate(() => document.body.dataset.state)) === 'over') break;
+    await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 30000 });
+  }
+  check(hits > 0, 'the engine never thought on the user\'s time with an expected reply');
+  check((await page.inputValue('#pgn')).includes('[TimeControl "180+2"]'), 'the PGN does not name the clock');
+  check((await page.evaluate(() => document.body.dataset.workers)) === '1', 'the game on the clock replaced the worker');
+  check(errors.length === 0, 'the page on the clock reported errors: ' + errors.join(' | '));
+  await page.screenshot({ path: path.join(outDir, 'web_clock.png') });
+  await page.close();
 }
 
 main()
