@@ -372,15 +372,24 @@ function restore(saved) {
   return saved.orientation === COLOR.black || saved.orientation === COLOR.white ? saved.orientation : null;
 }
 
+// Shows the settings; a kept value that is no longer offered goes back to
+// its default.
 function showSettings() {
-  $('colour').value = settings.colour;
-  $('level').value = settings.level;
-  if ($('level').value !== settings.level) settings.level = $('level').value;
-  $('search').value = settings.search;
-  $('clock').value = settings.clock;
+  const choices = { colour: 'colour', level: 'level', search: 'search', clock: 'clock', lines: 'lines', reviewMs: 'review-time' };
+  for (const [key, id] of Object.entries(choices)) {
+    $(id).value = String(settings[key]);
+    if ($(id).value !== String(settings[key])) {
+      settings[key] = DEFAULT_SETTINGS[key];
+      $(id).value = String(settings[key]);
+    }
+  }
+  settings.lines = Number(settings.lines);
+  settings.reviewMs = Number(settings.reviewMs);
+  settings.ponder = settings.ponder === true;
   $('ponder').checked = settings.ponder;
-  $('lines').value = String(settings.lines);
-  $('review-time').value = String(settings.reviewMs);
+  if (!CLOCKS[gameSetup.clock]) gameSetup.clock = 'none';
+  if (!$('level').querySelector(`option[value="${gameSetup.level}"]`)) gameSetup.level = settings.level;
+  if (!$('search').querySelector(`option[value="${gameSetup.search}"]`)) gameSetup.search = settings.search;
 }
 
 function readSettings() {
@@ -1165,6 +1174,7 @@ async function start() {
       gameSetup.level = settings.level;
       gameSetup.search = settings.search;
       saveAll();
+      if (mode === 'study' && !reviewing()) analyse();
     });
   }
   $('ponder').addEventListener('change', () => {
