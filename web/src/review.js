@@ -13,6 +13,8 @@ const SVG = 'http://www.w3.org/2000/svg';
 // The graph's drawing units; it is scaled to the width of its box.
 const GRAPH_WIDTH = 600;
 const GRAPH_HEIGHT = 140;
+// Room around the points, so that a mark at an edge shows whole.
+const GRAPH_MARGIN = 7;
 
 // The score of a parsed "info" (from the side to move of fen) from White's
 // side in centipawns, capped.
@@ -56,8 +58,8 @@ function element(name, attributes) {
 export function drawGraph(box, scores, marks, currentPly, onPick) {
   box.textContent = '';
   const last = Math.max(1, scores.length - 1);
-  const x = (ply) => (ply / last) * GRAPH_WIDTH;
-  const y = (cp) => GRAPH_HEIGHT / 2 - (cp / SCORE_CAP) * (GRAPH_HEIGHT / 2);
+  const x = (ply) => GRAPH_MARGIN + (ply / last) * (GRAPH_WIDTH - 2 * GRAPH_MARGIN);
+  const y = (cp) => GRAPH_HEIGHT / 2 - (cp / SCORE_CAP) * (GRAPH_HEIGHT / 2 - GRAPH_MARGIN);
   const svg = element('svg', {
     viewBox: `0 0 ${GRAPH_WIDTH} ${GRAPH_HEIGHT}`,
     role: 'img',
@@ -68,7 +70,7 @@ export function drawGraph(box, scores, marks, currentPly, onPick) {
   const points = scores.map((cp, ply) => `${x(ply).toFixed(1)},${y(cp).toFixed(1)}`);
   svg.appendChild(
     element('polygon', {
-      points: `0,${GRAPH_HEIGHT} ${points.join(' ')} ${x(scores.length - 1).toFixed(1)},${GRAPH_HEIGHT}`,
+      points: `${x(0)},${GRAPH_HEIGHT} ${points.join(' ')} ${x(scores.length - 1).toFixed(1)},${GRAPH_HEIGHT}`,
       class: 'graph-white',
     }),
   );
@@ -76,7 +78,7 @@ export function drawGraph(box, scores, marks, currentPly, onPick) {
   svg.appendChild(element('polyline', { points: points.join(' '), class: 'graph-line' }));
   svg.appendChild(element('line', { x1: x(currentPly), y1: 0, x2: x(currentPly), y2: GRAPH_HEIGHT, class: 'graph-current' }));
   // A wide invisible band over each ply: a click anywhere near it jumps there.
-  const band = GRAPH_WIDTH / last;
+  const band = (GRAPH_WIDTH - 2 * GRAPH_MARGIN) / last;
   for (let ply = 0; ply < scores.length; ++ply) {
     const hit = element('rect', { x: x(ply) - band / 2, y: 0, width: band, height: GRAPH_HEIGHT, class: 'graph-hit' });
     hit.dataset.ply = String(ply);

@@ -6,7 +6,8 @@
 //     line's move plays it;
 //   - a pasted game steps back and forth, and "Analyse the game" draws its
 //     evaluation with the losing move marked as a blunder; a click on the
-//     mark goes to that move; a reload keeps the analysis board;
+//     mark goes to that move; a reload keeps the analysis board, and a
+//     damaged saved page starts with what still makes sense;
 //   - opened from its folder, the page analyses too;
 //   - on a phone's screen (390x844, touch) a move is played by tapping, the
 //     page does not scroll sideways, and screenshots of play and analysis
@@ -188,6 +189,29 @@ async function desktop(browser) {
   const kept = await page.$$eval('#study-moves .san[data-ply]', (s) => s.map((e) => e.textContent));
   check(kept.join(' ') === sans.join(' '), 'a reload lost the analysis board\'s game');
   check((await page.locator('#graph svg').count()) === 1, 'a reload lost the game\'s graph');
+
+  // What the page kept, damaged: the page starts anyway, with what still
+  // makes sense (the legal moves before the first bad one).
+  await page.evaluate(() => localStorage.setItem('tessaline-page', JSON.stringify({
+    version: 1,
+    mode: 'play',
+    settings: { level: 'elo 9999', lines: 'many', clock: '1+0', colour: 7 },
+    play: { moves: ['e4', 'e5', 'Zz9', 'Nf3'], userColor: 'w', setup: { level: 'nonsense', clock: '99+0' } },
+    study: { start: 'not a position', moves: ['e4'], ply: 4, review: { scores: 'x' } },
+  })));
+  await page.reload();
+  const started = await page
+    .waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: ENGINE_WAIT_MS })
+    .then(() => true, () => false);
+  check(started, 'a damaged saved page did not start: ' + (await page.evaluate(() => document.body.dataset.state)));
+  const restored = await page.$$eval('#moves .san', (s) => s.map((e) => e.textContent));
+  check(restored.join(' ') === 'e4 e5', 'a damaged saved game came back as ' + JSON.stringify(restored));
+  check((await page.inputValue('#level')) === 'elo 1200', 'a level no longer offered was not reset');
+  await page.evaluate(() => localStorage.setItem('tessaline-page', '{"version":1,'));
+  await page.reload();
+  check(await page
+    .waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: ENGINE_WAIT_MS })
+    .then(() => true, () => false), 'a saved page that is not JSON stopped the page');
   check(errors.length === 0, 'the page reported errors: ' + errors.join(' | '));
   await page.close();
 }
