@@ -70,7 +70,10 @@ export function drawGraph(box, scores, marks, currentPly, onPick) {
   const points = scores.map((cp, ply) => `${x(ply).toFixed(1)},${y(cp).toFixed(1)}`);
   svg.appendChild(
     element('polygon', {
-      points: `${x(0)},${GRAPH_HEIGHT} ${points.join(' ')} ${x(scores.length - 1).toFixed(1)},${GRAPH_HEIGHT}`,
+      // From edge to edge: the margins continue the first and last scores.
+      points:
+        `0,${GRAPH_HEIGHT} 0,${y(scores[0]).toFixed(1)} ${points.join(' ')} ` +
+        `${GRAPH_WIDTH},${y(scores[scores.length - 1]).toFixed(1)} ${GRAPH_WIDTH},${GRAPH_HEIGHT}`,
       class: 'graph-white',
     }),
   );
