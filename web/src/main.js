@@ -45,10 +45,10 @@ let userColor = COLOR.white;
 // The level, search and clock of the game being played (a new clock comes
 // with the next new game).
 let gameSetup = { level: DEFAULT_SETTINGS.level, search: DEFAULT_SETTINGS.search, clock: 'none' };
-// { white, black } milliseconds left, the increment, when the side to move's
-// time started counting, and the side whose time ran out.
+// The game's clock, or null: { left: { w, b } } milliseconds, increment,
+// since (when the side to move's time started counting, or null while it
+// stands) and flagged (the side whose time ran out, or null).
 let clock = null;
-let clockTimer = null;
 let thinking = false;
 // The engine thinks on the user's time: the reply it expects (UCI text) and
 // its search's answer to come.
@@ -1244,7 +1244,7 @@ async function start() {
   document.body.dataset.workers = String(engine.started);
   $('loading').hidden = true;
   engine.send('ucinewgame');
-  clockTimer = setInterval(tickClock, CLOCK_TICK_MS);
+  setInterval(tickClock, CLOCK_TICK_MS);
   // A saved game goes on where it was left; otherwise a new one starts.
   if (game.history().length > 0 || mode === 'study') {
     orient(orientation || userColor);
