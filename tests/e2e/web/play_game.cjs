@@ -316,7 +316,7 @@ async function play(page) {
 // A game on the clock at full strength with the engine thinking on the
 // user's time: both clocks are shown, the user plays the reply the engine
 // expects (its ponder search must then become its move, on "ponderhit"),
-// and the PGN names the time control.
+// and the PGN names the time control; then White's flag falls.
 async function clockAndPonder(browser) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
@@ -365,6 +365,24 @@ async function clockAndPonder(browser) {
   check((await page.evaluate(() => document.body.dataset.workers)) === '1', 'the game on the clock replaced the worker');
   check(errors.length === 0, 'the page on the clock reported errors: ' + errors.join(' | '));
   await page.screenshot({ path: path.join(outDir, 'web_clock.png') });
+
+  // The user's flag falls: with a second left on White's clock (the kept
+  // game, changed), the game ends on time, a win for Black.
+  if ((await page.evaluate(() => document.body.dataset.state)) === 'your-move') {
+    await page.evaluate(() => {
+      const saved = JSON.parse(localStorage.getItem('tessaline-page'));
+      saved.play.clock.left.w = 1000;
+      localStorage.setItem('tessaline-page', JSON.stringify(saved));
+    });
+    await page.reload();
+    const over = await page
+      .waitForFunction(() => document.body.dataset.state === 'over', null, { timeout: 60000 })
+      .then(() => true, () => false);
+    check(over, 'the game did not end when White\'s time ran out');
+    check((await page.textContent('#result')).trim() === '0-1', 'a fallen flag did not give the game to Black');
+    check((await page.getAttribute('#result', 'data-reason')).includes('ran out of time'),
+      'the result does not say that the time ran out');
+  }
   await page.close();
 }
 
