@@ -11,13 +11,12 @@ import argparse
 import fcntl
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 import console_support
+import packages_support
 
-SKIP = 77
 # The first start of Wine in a new prefix, or of a slow emulator.
 START_TIMEOUT = 300
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
@@ -37,33 +36,13 @@ def arguments():
 
 
 def skip(reason):
-    print("skipped: %s" % reason)
-    sys.exit(SKIP)
+    packages_support.skip(reason)
 
 
 def ensure(programs, packages, lock_dir):
     """Installs packages when any of programs is missing; skips the test when
     they cannot be had."""
-    def missing():
-        return [p for p in programs if not shutil.which(p)]
-    if not missing():
-        return
-    if os.geteuid() != 0 or not shutil.which("apt-get"):
-        skip("needs %s (as root: apt-get install %s)" % (", ".join(missing()), " ".join(packages)))
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    apt = ["apt-get", "-o", "DPkg::Lock::Timeout=900", "-y", "-q"]
-    with open(os.path.join(lock_dir, "cross-apt.lock"), "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        for cmd in (apt + ["install"] + packages, apt + ["update"], apt + ["install"] + packages):
-            if not missing():
-                break
-            try:
-                subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=1800)
-            except (OSError, subprocess.TimeoutExpired):
-                break
-    if missing():
-        skip("could not install %s" % " ".join(packages))
+    packages_support.ensure(programs, packages, os.path.join(lock_dir, "cross-apt.lock"))
 
 
 def build(source, build_root, target):

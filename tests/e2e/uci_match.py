@@ -21,6 +21,8 @@ import subprocess
 import sys
 import tempfile
 
+import packages_support
+
 SKIP = 77
 ENGINE = "Tessaline"
 OPPONENT = "Fairy-Max"
@@ -101,22 +103,7 @@ def have_opponent():
 
 
 def install_opponent():
-    if have_opponent():
-        return True
-    if os.geteuid() != 0 or not shutil.which("apt-get"):
-        return False
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    for cmd in (["apt-get", "install", "-y", "-q", "fairymax"],
-                ["apt-get", "update", "-q"],
-                ["apt-get", "install", "-y", "-q", "fairymax"]):
-        try:
-            subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=900)
-        except (OSError, subprocess.TimeoutExpired):
-            return False
-        if have_opponent():
-            return True
-    return have_opponent()
+    return packages_support.install(["fairymax"], ["fairymax"])
 
 
 def run_match(client, engine, engine_dir, work, control):

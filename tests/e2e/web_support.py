@@ -11,12 +11,12 @@ import fcntl
 import functools
 import http.server
 import os
-import shutil
 import subprocess
 import sys
 import threading
 
-SKIP = 77
+import packages_support
+
 TOOLS = {
     "emscripten": ["emcmake", "em++"],
     "nodejs": ["node"],
@@ -28,39 +28,13 @@ os.environ["NODE_PATH"] = os.pathsep.join(
     p for p in (os.environ.get("NODE_PATH"), "/usr/share/nodejs") if p)
 
 
-def missing(packages):
-    return [p for p in packages if not all(shutil.which(t) for t in TOOLS[p])]
-
-
 def ensure_tools(packages, lock_dir):
     """Installs the Debian packages among packages whose programs are
-    missing; exits with SKIP when they cannot be had."""
-    need = missing(packages)
-    if not need:
-        return
-    if os.geteuid() != 0 or not shutil.which("apt-get"):
-        skip("needs %s (install as root: apt-get install %s)" % (", ".join(need), " ".join(need)))
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    apt = ["apt-get", "-o", "DPkg::Lock::Timeout=900", "-y", "-q"]
-    # The web tests run side by side: one installs while the other waits.
-    with open(os.path.join(lock_dir, "web-apt.lock"), "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        for cmd in (apt + ["install"] + need, apt + ["update"], apt + ["install"] + need):
-            if not missing(need):
-                break
-            try:
-                subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=1800)
-            except (OSError, subprocess.TimeoutExpired):
-                break
-    still = missing(need)
-    if still:
-        skip("could not install %s" % ", ".join(still))
-
-
-def skip(reason):
-    print("skipped: %s" % reason)
-    sys.exit(SKIP)
+    missing; skips the test when they cannot be had."""
+    need = [p for p in packages if packages_support.missing(TOOLS[p])]
+    if need:
+        packages_support.ensure([t for p in need for t in TOOLS[p]], need,
+                                os.path.join(lock_dir, "web-apt.lock"))
 
 
 def build_page(source, build_root):
