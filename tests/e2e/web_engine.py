@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The WebAssembly engine of the page, run as a worker in Node.js, against
 the native programs: one UCI session gives the native engine's transcript
-line for line (times and speeds aside: the book, the searches, their node
-counts and lines), and each fixed-depth search counts the nodes that
+line for line (times, speeds and the timed "currmove" lines aside: the
+book, the searches, their node counts and lines), and each fixed-depth search counts the nodes that
 `tessaline-tool search FEN DEPTH` counts at every iteration. Then the worker
 must read "isready", "stop" and "ponderhit" while it searches
 (web/listen_worker.cjs).
@@ -169,6 +169,10 @@ def main():
     commands = session()
     web = worker_transcript(shutil.which("node"), worker, commands)
     native = native_transcript(args.engine, args.source, commands)
+    # The move being searched is shown once a search has run a while: how
+    # many such lines come depends on the machine's speed, not the search.
+    web = [line for line in web if " currmove " not in line]
+    native = [line for line in native if " currmove " not in line]
     check(len(web) == len(native),
           "the worker printed %d lines, the native engine %d" % (len(web), len(native)))
     book = book_opening.book_replies(os.path.join(args.source, "book.txt"))

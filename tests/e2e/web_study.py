@@ -10,7 +10,6 @@ Builds the page with `make web`; installs emscripten, Node.js, npm and
 Chromium when missing and run as root, else reports itself skipped (exit
 code 77).
 """
-import argparse
 import os
 import sys
 
@@ -18,20 +17,5 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_support  # noqa: E402
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--tool")
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
-
-    build_root = os.path.dirname(os.path.abspath(args.engine))
-    web_support.ensure_tools(["emscripten", "nodejs", "npm", "chromium"], build_root)
-    site, modules = web_support.build_page(args.source, build_root)
-    output = os.path.join(build_root, "test-output", "web_study")
-    os.makedirs(output, exist_ok=True)
-    return 0 if web_support.run_page_driver("study_board.cjs", site, modules, output) == 0 else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(web_support.page_test("study_board.cjs", "web_study"))

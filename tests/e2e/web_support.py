@@ -7,6 +7,7 @@ per test build folder, shared by the tests that run side by side.
 A test that cannot have its tools says why and exits with 77 (skipped); a
 build that fails is a failure.
 """
+import argparse
 import fcntl
 import functools
 import http.server
@@ -77,3 +78,21 @@ def run_page_driver(driver, site, modules, output):
     finally:
         server.shutdown()
     return result.returncode
+
+
+def page_test(driver, name):
+    """A browser test's whole run: its tools, the page, and the driver
+    web/DRIVER, with screenshots kept in the test build's test-output/NAME;
+    the exit status."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--tool")
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+
+    build_root = os.path.dirname(os.path.abspath(args.engine))
+    ensure_tools(["emscripten", "nodejs", "npm", "chromium"], build_root)
+    site, modules = build_page(args.source, build_root)
+    output = os.path.join(build_root, "test-output", name)
+    os.makedirs(output, exist_ok=True)
+    return 0 if run_page_driver(driver, site, modules, output) == 0 else 1

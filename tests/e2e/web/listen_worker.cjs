@@ -13,6 +13,7 @@
 //
 //   node listen_worker.cjs tessaline-worker.js
 const { Worker } = require('worker_threads');
+const { check, runDriver } = require('./checks.cjs');
 const { Chess } = require('chess.js');
 
 // Long enough that no search here ends by its own limit while the test
@@ -20,13 +21,6 @@ const { Chess } = require('chess.js');
 // instead of hanging.
 const LONG_MS = 600000;
 const WAIT_MS = 120000;
-const failures = [];
-
-function check(condition, message) {
-  if (!condition) failures.push(message);
-  return condition;
-}
-
 const worker = new Worker(require('path').resolve(process.argv[2]));
 const lines = [];
 let listener = null;
@@ -134,11 +128,4 @@ async function main() {
   await waitFor((l) => l.startsWith('bestmove '), at, 'bestmove of the last search');
 }
 
-main()
-  .catch((error) => check(false, error.message))
-  .then(() => {
-    for (const f of failures) console.log('FAIL: ' + f);
-    if (!failures.length) console.log('the worker answered isready, stop and ponderhit while it searched');
-    worker.terminate();
-    process.exit(failures.length ? 1 : 0);
-  });
+runDriver(main, 'the worker answered isready, stop and ponderhit while it searched');

@@ -15,19 +15,13 @@
 // PAGE_FILE is the same page's index.html, opened from its folder as well.
 // Exit status 0 when every check holds; the failures are printed.
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { check, launchChromium, runDriver } = require('./checks.cjs');
 const { Chess } = require('chess.js');
 
 const [url, outDir, pageFile] = process.argv.slice(2);
 // A game that lasts longer than this without a result is a fault of the page
 // (the fifty-move rule alone ends any game long before it).
 const MAX_PLIES = 600;
-const failures = [];
-
-function check(condition, message) {
-  if (!condition) failures.push(message);
-  return condition;
-}
 
 // A small fixed-seed generator: the same random game every run.
 function random(seed) {
@@ -39,18 +33,7 @@ function random(seed) {
 }
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const browser = await launchChromium();
   // About a phone's screen: the page must work there.
   const page = await browser.newPage({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 1 });
   try {
@@ -386,13 +369,4 @@ async function clockAndPonder(browser) {
   await page.close();
 }
 
-main()
-  .then(() => {
-    for (const f of failures) console.log('FAIL: ' + f);
-    process.exit(failures.length ? 1 : 0);
-  })
-  .catch((error) => {
-    for (const f of failures) console.log('FAIL: ' + f);
-    console.log('FAIL: ' + (error.stack || error));
-    process.exit(1);
-  });
+runDriver(main);

@@ -16,11 +16,10 @@
 //   node study_board.cjs URL OUTPUT_FOLDER PAGE_FILE
 // Exit status 0 when every check holds; the failures are printed.
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { check, launchChromium, runDriver } = require('./checks.cjs');
 const { Chess } = require('chess.js');
 
 const [url, outDir, pageFile] = process.argv.slice(2);
-const failures = [];
 // Limits that only keep a fault from hanging the test.
 const ENGINE_WAIT_MS = 120000;
 
@@ -31,11 +30,6 @@ const QUEEN_ROOK = '8/8/4k3/8/2K5/8/3Q4/4r3 w - - 0 1';
 const GAME = '[Event "Study"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n';
 const BLUNDER_PLY = 6;
 
-function check(condition, message) {
-  if (!condition) failures.push(message);
-  return condition;
-}
-
 function legalSan(fen, san) {
   try {
     return new Chess(fen).move(san) !== null;
@@ -45,18 +39,7 @@ function legalSan(fen, san) {
 }
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const browser = await launchChromium();
   try {
     await desktop(browser);
     await fromFolder(browser);
@@ -270,13 +253,4 @@ async function phone(browser) {
   await context.close();
 }
 
-main()
-  .then(() => {
-    for (const f of failures) console.log('FAIL: ' + f);
-    process.exit(failures.length ? 1 : 0);
-  })
-  .catch((error) => {
-    for (const f of failures) console.log('FAIL: ' + f);
-    console.log('FAIL: ' + (error.stack || error));
-    process.exit(1);
-  });
+runDriver(main);
