@@ -57,15 +57,8 @@ constexpr int PerftMaxDepth = 10;
 
 // Parses a whole decimal depth from low to high (at most two digits).
 bool ParseDepth(const std::string& text, int& depth, int low = MinDepth, int high = MaxDepth) {
-    if (text.empty() || text.size() > 2) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high) return false;
-    depth = value;
-    return true;
+    // Two digits at most, so "007" is refused as it always was.
+    return text.size() <= 2 && ParseWhole(text, low, high, depth);
 }
 
 std::string Join(const std::vector<std::string>& words, std::size_t first, std::size_t end) {
@@ -81,7 +74,7 @@ constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH], "
     "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
     "[--book FILE|none] [--random-plies N] or tune DATA... --out FILE [--epochs N] [--rate R] "
-    "[--lambda L] [--holdout P] [--threads N] [--report N] [--weights FILE]";
+    "[--lambda L] [--prior R] [--holdout P] [--threads N] [--report N] [--weights FILE]";
 
 // The flag that runs "search" and "bench" with the strong search.
 constexpr const char* StrongFlag = "--strong";
