@@ -191,6 +191,7 @@ void Tuner::Step(double k, double rate) {
         w -= rate * (m / fix1) / (std::sqrt(v / fix2) + Epsilon);
     };
     for (std::size_t w = 0; w < n; ++w) {
+        if (!free_.empty() && !free_[w]) continue;
         double gMg = 0, gEg = 0;
         for (const auto& part : partial) {
             gMg += part[w].mg;

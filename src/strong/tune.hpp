@@ -78,6 +78,9 @@ class Tuner {
     // few positions use then stays near its starting value unless they
     // agree. Error still gives the error of the data alone.
     void SetPrior(double strength) { prior_ = strength; }
+    // Marks which weights Step may change (by their number); the others keep
+    // their values. Empty: all may.
+    void SetFree(std::vector<bool> free) { free_ = std::move(free); }
 
   private:
     // Runs work(first, end) over the positions split among the threads.
@@ -89,6 +92,7 @@ class Tuner {
     const std::vector<TunedValue> start_;
     int threads_;
     double prior_ = 0;
+    std::vector<bool> free_;
     // Adam's moment estimates and step count.
     std::vector<TunedValue> moment_;
     std::vector<TunedValue> velocity_;

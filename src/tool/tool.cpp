@@ -74,7 +74,8 @@ constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH], "
     "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
     "[--book FILE|none] [--random-plies N] or tune DATA... --out FILE [--epochs N] [--rate R] "
-    "[--lambda L] [--prior R] [--holdout P] [--threads N] [--report N] [--weights FILE]";
+    "[--lambda L] [--prior R] [--only GROUP,...] [--holdout P] [--threads N] [--report N] "
+    "[--weights FILE]";
 
 // The flag that runs "search" and "bench" with the strong search.
 constexpr const char* StrongFlag = "--strong";

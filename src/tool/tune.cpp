@@ -1,5 +1,6 @@
 // "tune": the strong evaluation's tuned weights fitted to training data
 // (datagen's files), written out as a new weights.hpp.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,8 @@ struct TuneOptions {
     double prior = 0.0;
     int threads = 1;
     int report = 50;
+    // The groups fitted (empty: all); the others keep their values.
+    std::vector<std::string> only;
     // Percent of the positions kept out of the fit to watch it generalise.
     int holdout = 10;
 };
@@ -57,6 +60,17 @@ std::string ParseOptions(const std::vector<std::string>& args, TuneOptions& o) {
                 return "--rate must be a number from 0.000001 to 1000";
         } else if (a == "--prior") {
             if (!ParseReal(v, 0, 1, o.prior)) return "--prior must be a number from 0 to 1";
+        } else if (a == "--only") {
+            std::stringstream names(v);
+            std::string name;
+            while (std::getline(names, name, ',')) {
+                bool known = false;
+                for (const strong::WeightGroup& group : strong::TunedWeightGroups())
+                    known = known || name == group.name;
+                if (!known) return "--only: no weight group named \"" + name + "\"";
+                o.only.push_back(name);
+            }
+            if (o.only.empty()) return "--only needs the names of weight groups";
         } else if (a == "--lambda") {
             if (!ParseReal(v, 0, 1, o.lambda)) return "--lambda must be a number from 0 to 1";
         } else {
@@ -129,13 +143,26 @@ int Tune(const std::vector<std::string>& args) {
         }
     }
     if (positions.empty()) return Fail("no training positions read");
-    std::printf("tune: %zu positions fitted, %zu held out (%lld lines skipped), %d weights\n",
-                positions.size(), heldOut.size(), static_cast<long long>(skipped),
-                strong::TunedWeightCount());
 
     strong::Tuner tuner(std::move(positions), o.threads);
     strong::Tuner check(std::move(heldOut), o.threads);
     tuner.SetPrior(o.prior);
+    int freeCount = strong::TunedWeightCount();
+    if (!o.only.empty()) {
+        std::vector<bool> free;
+        freeCount = 0;
+        for (const strong::WeightGroup& group : strong::TunedWeightGroups()) {
+            const bool fitted =
+                std::find(o.only.begin(), o.only.end(), group.name) != o.only.end();
+            free.insert(free.end(), static_cast<std::size_t>(group.count), fitted);
+            if (fitted) freeCount += group.count;
+        }
+        tuner.SetFree(std::move(free));
+    }
+    std::printf(
+        "tune: %zu positions fitted, %zu held out (%lld lines skipped), %d weights, %d fitted\n",
+        tuner.Size(), check.Size(), static_cast<long long>(skipped), strong::TunedWeightCount(),
+        freeCount);
     const double k = tuner.FitK();
     if (o.lambda < 1.0) {
         // The targets blend the results with the search's scores, read as

@@ -7,7 +7,8 @@ thread; every line is "FEN | score | result"; a resumed file's settings must
 match, and a file without its progress record is not written over.
 
 tune, on that data: without an epoch it writes the source's weights.hpp back
-unchanged; a few epochs lower the error it prints and change the weights."""
+unchanged; a few epochs lower the error it prints and change the weights, and
+with --only only the weights of the groups named."""
 import argparse
 import os
 import re
@@ -27,13 +28,13 @@ def datagen(tool, out, games, *extra, expect=0):
     return proc
 
 
-def tune(tool, data, weights, out, epochs):
+def tune(tool, data, weights, out, epochs, *extra, expect=0):
     cmd = [tool, "tune", data, "--weights", weights, "--out", out, "--epochs", str(epochs),
-           "--report", "10", "--threads", "2"]
+           "--report", "10", "--threads", "2", *extra]
     proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           timeout=600)
-    assert proc.returncode == 0, "%s: exit %d, %s" % (cmd, proc.returncode, proc.stderr)
-    return proc.stdout
+    assert proc.returncode == expect, "%s: exit %d, %s" % (cmd, proc.returncode, proc.stderr)
+    return proc.stdout if expect == 0 else proc.stderr
 
 
 def main():
@@ -74,6 +75,16 @@ def main():
         errors = [float(e) for e in re.findall(r"error (\d+\.\d+)", out)]
         assert len(errors) >= 2 and errors[-1] < errors[0], "the error did not fall: %s" % out
         assert open(tuned).read() != open(weights).read(), "no weight changed"
+
+        # Fitting only some groups leaves every other weight as it was.
+        only = os.path.join(work, "only.hpp")
+        tune(args.tool, whole, weights, only, 30, "--only", "Tempo,Hanging")
+        changed = [old for old, new in zip(open(weights).read().splitlines(),
+                                           open(only).read().splitlines()) if old != new]
+        assert changed, "--only Tempo,Hanging changed nothing"
+        assert all(" Tempo =" in line or " Hanging =" in line for line in changed), changed
+        refused = tune(args.tool, whole, weights, only, 1, "--only", "Tempo,Nonsense", expect=2)
+        assert "Nonsense" in refused, refused
     print("datagen: %d positions; stopped and resumed on two threads, the same file; tune: "
           "error %.5f to %.5f" % (len(lines), errors[0], errors[-1]))
     return 0
