@@ -110,6 +110,9 @@ constexpr Bitboard ShiftUp(Bitboard b) {
     }
 }
 
+// The middle four files, where space counts.
+constexpr Bitboard CentreFiles = FileBits(2) | FileBits(3) | FileBits(4) | FileBits(5);
+
 // The square of b (not empty) nearest colour c's first rank.
 template <Color Us>
 constexpr Square NearestToOwnSide(Bitboard b) {
@@ -229,6 +232,8 @@ Score EvaluatePieces(const Board& board, Info& info) {
     const Bitboard occupied = board.Occupied();
     const Bitboard ourPawns = board.Pieces(Us, Pawn);
     const Bitboard theirPawns = board.Pieces(Them, Pawn);
+    // The squares right behind a pawn of either colour, from our side.
+    const Bitboard underPawns = ShiftUp<Them>(board.Pieces(Pawn));
     Score score;
 
     for (Bitboard b = board.Pieces(Us, T); b;) {
@@ -265,6 +270,7 @@ Score EvaluatePieces(const Board& board, Info& info) {
         if constexpr (T == Queen) Use<Us, Tracing>(score, QueenMobility[mobility], info);
 
         if constexpr (T == Knight || T == Bishop) {
+            if (Contains(underPawns, s)) Use<Us, Tracing>(score, MinorBehindPawn, info);
             const int rank = RelativeRank(Us, s);
             if (rank >= 3 && rank <= 5 && Contains(info.attackedBy[Us][Pawn], s) &&
                 !(theirPawns & AttackSpan[Us][s])) {
@@ -286,6 +292,14 @@ Score EvaluatePieces(const Board& board, Info& info) {
                 }
             }
         }
+        if constexpr (T == Rook) {
+            constexpr int Seventh = 6;
+            if (RelativeRank(Us, s) == Seventh &&
+                (RelativeRank(Us, board.KingSquare(Them)) == Seventh + 1 ||
+                 (theirPawns & RelativeRankBits(Us, Seventh)))) {
+                Use<Us, Tracing>(score, RookOnSeventh, info);
+            }
+        }
     }
     return score;
 }
@@ -297,6 +311,12 @@ Score EvaluateKing(const Board& board, const Info& info) {
     const int kingRank = RelativeRank(Us, king);
     Score score;
     UsePlacement<Us, Tracing>(score, King, king, info);
+
+    if (const Bitboard pawns = board.Pieces(Us, Pawn)) {
+        int nearest = RankCount;
+        for (Bitboard b = pawns; b;) nearest = std::min(nearest, Distance(king, PopLsb(b)));
+        Use<Us, Tracing>(score, KingPawnDistance, info, nearest);
+    }
 
     // Pawn shield and storm on the king's file and its neighbours.
     const Bitboard ahead = RanksFrom[Us][kingRank];
@@ -344,8 +364,7 @@ Score EvaluateKing(const Board& board, const Info& info) {
 
         if (!board.Pieces(Them, Queen)) units /= 2;
         units = std::min(units, KingUnitsLimit);
-        score -= S(std::min(units * units * KingDangerQuadratic / 8, KingDangerCap),
-                   units * KingDangerEndgame);
+        Use<Us, Tracing>(score, KingDanger[units], info);
     }
     return score;
 }
@@ -362,6 +381,9 @@ Score EvaluatePassed(const Board& board, const Info& info) {
         const int rank = RelativeRank(Us, s);
         const Square stop = s + Up<Us>;
         Use<Us, Tracing>(score, PassedPawn[rank], info);
+        if (Contains(board.Pieces(Them), stop)) Use<Us, Tracing>(score, PassedBlocked[rank], info);
+        if (!(ForwardFile[Us][s] & board.Occupied()))
+            Use<Us, Tracing>(score, PassedFreePath[rank], info);
         if (rank >= 3) {
             const int weight = rank - 2;
             score += S(0, weight * (PassedEnemyKingDistance * Distance(theirKing, stop) -
@@ -395,6 +417,34 @@ Score EvaluateThreats(const Board& board, const Info& info) {
         Use<Us, Tracing>(score, ThreatByRook[TypeOf(board.PieceOn(PopLsb(b)))], info);
     }
     Use<Us, Tracing>(score, Hanging, info, PopCount(weak & ~info.attacked[Them]));
+    Use<Us, Tracing>(score, ThreatByKing, info, PopCount(weak & info.attackedBy[Us][King]));
+
+    // Pawn pushes, single and double, to squares no enemy pawn attacks and
+    // the enemy does not hold more than we do.
+    const Bitboard empty = ~board.Occupied();
+    Bitboard pushes = ShiftUp<Us>(board.Pieces(Us, Pawn)) & empty;
+    pushes |= ShiftUp<Us>(pushes & RelativeRankBits(Us, 2)) & empty;
+    pushes &= ~info.attackedBy[Them][Pawn] & (info.attacked[Us] | ~info.attacked[Them]);
+    const Bitboard pushTargets = targets & ~board.Pieces(Them, Pawn);
+    Use<Us, Tracing>(score, ThreatByPawnPush, info,
+                     PopCount(PawnAttacksOf<Us>(pushes) & pushTargets));
+    return score;
+}
+
+template <Color Us, bool Tracing>
+Score EvaluateSpace(const Board& board, const Info& info) {
+    constexpr Color Them = ~Us;
+    const Bitboard ourPawns = board.Pieces(Us, Pawn);
+    const Bitboard area =
+        CentreFiles & (RelativeRankBits(Us, 1) | RelativeRankBits(Us, 2) | RelativeRankBits(Us, 3));
+    const Bitboard safe = area & ~ourPawns & ~info.attackedBy[Them][Pawn];
+    // The squares up to three behind an own pawn.
+    Bitboard behind = ourPawns;
+    behind |= ShiftUp<Them>(behind);
+    behind |= ShiftUp<Them>(ShiftUp<Them>(behind));
+    Score score;
+    Use<Us, Tracing>(score, Space, info,
+                     PopCount(safe) + PopCount(safe & behind & ~info.attacked[Them]));
     return score;
 }
 
@@ -463,6 +513,8 @@ int EvaluateAll(const Board& board, EvalTrace* trace) {
         EvaluatePassed<White, Tracing>(board, info) - EvaluatePassed<Black, Tracing>(board, info);
     score +=
         EvaluateThreats<White, Tracing>(board, info) - EvaluateThreats<Black, Tracing>(board, info);
+    score +=
+        EvaluateSpace<White, Tracing>(board, info) - EvaluateSpace<Black, Tracing>(board, info);
 
     if (PopCount(board.Pieces(White, Bishop)) >= 2) Use<White, Tracing>(score, BishopPair, info);
     Score black;

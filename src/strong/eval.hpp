@@ -34,9 +34,9 @@ std::span<const WeightGroup> TunedWeightGroups();
 // How many tuned weights there are (each an (mg, eg) pair).
 int TunedWeightCount();
 
-// How a position's evaluation is made of the tuned weights. The terms not
-// tuned (the king's danger, the kings' distance to passed pawns) are the
-// part of total the uses do not explain.
+// How a position's evaluation is made of the tuned weights. The term not
+// tuned (the kings' distance to passed pawns) is the part of total the uses
+// do not explain.
 struct EvalTrace {
     // For each tuned weight: its uses for White less its uses for Black.
     std::vector<int> uses = std::vector<int>(static_cast<std::size_t>(TunedWeightCount()));

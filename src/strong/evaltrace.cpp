@@ -25,7 +25,7 @@ constexpr WeightGroup Group(const char* name, const HalfTable& half) {
 }
 
 // In the order weights.hpp writes them.
-const std::array<WeightGroup, 35> Groups = {
+const std::array<WeightGroup, 44> Groups = {
     Group("PieceValue", PieceValue),
     Group("PawnHalf", PawnHalf),
     Group("KnightHalf", KnightHalf),
@@ -39,27 +39,36 @@ const std::array<WeightGroup, 35> Groups = {
     Group("QueenMobility", QueenMobility),
     Group("PassedPawn", PassedPawn),
     Group("PassedSafeAdvance", PassedSafeAdvance),
+    Group("PassedBlocked", PassedBlocked),
+    Group("PassedFreePath", PassedFreePath),
     Group("IsolatedPawn", IsolatedPawn),
     Group("DoubledPawn", DoubledPawn),
     Group("BackwardPawn", BackwardPawn),
     Group("PhalanxPawn", PhalanxPawn),
     Group("SupportedPawn", SupportedPawn),
+    Group("KingDanger", KingDanger),
     Group("ShieldPawn", ShieldPawn),
     Group("ShieldMissing", ShieldMissing),
+    Group("KingPawnDistance", KingPawnDistance),
     Group("StormFree", StormFree),
     Group("StormBlocked", StormBlocked),
     Group("BishopPair", BishopPair),
     Group("BishopPawnSameColor", BishopPawnSameColor),
     Group("KnightOutpost", KnightOutpost),
     Group("BishopOutpost", BishopOutpost),
+    Group("MinorBehindPawn", MinorBehindPawn),
     Group("RookOpenFile", RookOpenFile),
     Group("RookHalfOpenFile", RookHalfOpenFile),
+    Group("RookOnSeventh", RookOnSeventh),
     Group("QueenOpenFile", QueenOpenFile),
     Group("QueenHalfOpenFile", QueenHalfOpenFile),
     Group("ThreatByPawn", ThreatByPawn),
     Group("ThreatByMinor", ThreatByMinor),
     Group("ThreatByRook", ThreatByRook),
     Group("Hanging", Hanging),
+    Group("ThreatByKing", ThreatByKing),
+    Group("ThreatByPawnPush", ThreatByPawnPush),
+    Group("Space", Space),
     Group("Tempo", Tempo),
 };
 

@@ -152,8 +152,7 @@ int Tune(const std::vector<std::string>& args) {
         std::vector<bool> free;
         freeCount = 0;
         for (const strong::WeightGroup& group : strong::TunedWeightGroups()) {
-            const bool fitted =
-                std::find(o.only.begin(), o.only.end(), group.name) != o.only.end();
+            const bool fitted = std::find(o.only.begin(), o.only.end(), group.name) != o.only.end();
             free.insert(free.end(), static_cast<std::size_t>(group.count), fitted);
             if (fitted) freeCount += group.count;
         }

@@ -233,7 +233,9 @@ TEST_F(StrongSearchTest, StopsWhenToldAndAPonderHitMakesTheSearchItsOwn) {
     EXPECT_NE(result.best.from, 0);
 
     // A ponder search given a ponder hit at its first poll then ends at
-    // its depth as the engine's own search.
+    // its depth as the engine's own search. The table starts empty, so
+    // that the search is long enough to poll at all.
+    engine->ClearHash();
     request = Request(fen, 10);
     request.mode = SearchMode::Ponder;
     recorder.onPoll = [this] { EXPECT_FALSE(engine->PonderHit()); };
