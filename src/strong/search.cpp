@@ -63,6 +63,13 @@ constexpr int ReductionDepth = 3;
 constexpr int InternalReductionDepth = 4;
 constexpr int QuiesceFutilityMargin = 150;
 constexpr int HistoryReductionDivisor = 8192;
+// Singular extensions: from this depth, a table move whose stored lower
+// bound is at most this many plies shallower is tested against its
+// alternatives, searched to half depth below its score less
+// SingularMarginPerDepth per ply.
+constexpr int SingularDepth = 7;
+constexpr int SingularTableDepthGap = 3;
+constexpr int SingularMarginPerDepth = 2;
 
 struct ReductionTable {
     std::array<std::array<int, 64>, 64> r{};
@@ -112,6 +119,8 @@ struct StackEntry {
     std::array<Move, 2> killers{};
     // Plies since the last null move (repetitions do not reach across one).
     int pliesFromNull = 0;
+    // A move left out of this node's search (the singular test's).
+    Move excluded;
 };
 
 struct RootMove {
@@ -457,9 +466,13 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     beta = std::min(beta, MateValue - ply - 1);
     if (alpha >= beta) return alpha;
 
+    // The singular test searches this same node without its table move:
+    // the table's entry is the full node's, so it is neither read nor
+    // written.
+    const Move excluded = At(ply).excluded;
     const Key key = board_.HashKey();
     TableEntry entry;
-    const bool hit = owner_.table_.Probe(key, entry);
+    const bool hit = !excluded && owner_.table_.Probe(key, entry);
     const int tableScore = hit ? ScoreFromTable(entry.score, ply) : 0;
     const Move tableMove = hit ? entry.move : Move();
     if (hit && !pvNode && entry.depth >= depth && board_.HalfmoveClock() < 90 &&
@@ -475,13 +488,14 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     int eval = NoEval;
     bool improving = false;
     if (!inCheck) {
-        here.staticEval = hit ? entry.eval : Evaluate(board_);
+        // The singular test's node keeps the evaluation it already has.
+        if (!excluded) here.staticEval = hit ? entry.eval : Evaluate(board_);
         eval = here.staticEval;
         if (hit && (entry.bound == ExactBound ||
                     (entry.bound == LowerBound && tableScore > eval) ||
                     (entry.bound == UpperBound && tableScore < eval)))
             eval = tableScore;
-        if (!hit) owner_.table_.Store(key, Move(), 0, here.staticEval, -1, NoBound);
+        if (!hit && !excluded) owner_.table_.Store(key, Move(), 0, here.staticEval, -1, NoBound);
         const int twoBack = At(ply - 2).staticEval;
         improving = twoBack != NoEval && here.staticEval > twoBack;
     } else {
@@ -491,7 +505,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     const Color us = board_.SideToMove();
     const bool hasPieces = (board_.Pieces(us) & ~board_.Pieces(us, Pawn) & ~board_.Pieces(us, King)) != 0;
 
-    if (!pvNode && !inCheck) {
+    if (!pvNode && !inCheck && !excluded) {
         // Reverse futility: far enough above beta that a quiet move keeps it.
         if (depth <= ReverseFutilityDepth &&
             eval - ReverseFutilityMargin * (depth - improving) >= beta && eval < MateBound)
@@ -521,7 +535,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
 
     // Internal iterative reduction: with no move from the table this node
     // is probably new; search it shallower first.
-    if ((pvNode || cutNode) && depth >= InternalReductionDepth && !tableMove) --depth;
+    if ((pvNode || cutNode) && depth >= InternalReductionDepth && !tableMove && !excluded) --depth;
 
     MovePicker picker(*this, tableMove, ply, false);
     std::array<Move, 64> quietsTried;
@@ -534,6 +548,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     bool skipQuiets = false;
 
     while (const Move m = picker.Next()) {
+        if (m == excluded) continue;
         const bool quiet = IsQuiet(m);
         if (quiet && skipQuiets) continue;
         ++moveCount;
@@ -560,10 +575,33 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
             }
         }
 
+        // Singular extension: when every other move falls well short of the
+        // table move's score, the table move is extended. When even the
+        // others reach beta, several moves refute the node (a multi-cut);
+        // when only the table move's bound does, it is searched a ply less.
+        int extension = 0;
+        if (m == tableMove && depth >= SingularDepth && ply < 2 * rootDepth_ &&
+            entry.bound != UpperBound && entry.depth >= depth - SingularTableDepthGap &&
+            std::abs(tableScore) < MateBound) {
+            const int singularBeta = tableScore - SingularMarginPerDepth * depth;
+            here.excluded = m;
+            const int score = Search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
+            here.excluded = Move();
+            if (owner_.Stopping()) return 0;
+            if (score < singularBeta) {
+                extension = 1;
+            } else if (singularBeta >= beta) {
+                return singularBeta;
+            } else if (tableScore >= beta) {
+                extension = -1;
+            }
+        }
+
         Undo undo;
         MakeMove(m, undo, ply);
         const bool givesCheck = board_.InCheck();
-        const int newDepth = depth - 1 + (givesCheck ? 1 : 0);
+        if (givesCheck && extension == 0) extension = 1;
+        const int newDepth = depth - 1 + extension;
         int score = 0;
         if (moveCount == 1) {
             score = -Search(-beta, -alpha, newDepth, ply + 1, !pvNode && !cutNode);
@@ -610,9 +648,11 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     }
 
     if (moveCount == 0) {
-        // No move searched: mate, stalemate, or every move pruned (which
-        // cannot happen to the first move, as nothing prunes before a
-        // score is found).
+        // No move searched: the singular test's only move was the one left
+        // out, or mate, stalemate, or every move pruned (which cannot
+        // happen to the first move, as nothing prunes before a score is
+        // found).
+        if (excluded) return alpha;
         return inCheck ? -MateValue + ply : 0;
     }
 
@@ -622,6 +662,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
         UpdateCaptureStats(bestMove, depth, capturesTried.data(), captureCount);
     }
 
+    if (excluded) return bestScore;
     const Bound bound = ResultBound(bestScore, startAlpha, beta);
     owner_.table_.Store(key, bestMove, ScoreToTable(bestScore, ply),
                         here.staticEval == NoEval ? 0 : here.staticEval, depth, bound);
