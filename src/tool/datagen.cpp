@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "strong/search.hpp"
-#include "strong/selfplay.hpp"
+#include "training/selfplay.hpp"
 #include "tool/tool.hpp"
 
 namespace tess::tool {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "strong/tune.hpp"
+#include "training/tune.hpp"
 #include "tool/tool.hpp"
 
 namespace tess::tool {

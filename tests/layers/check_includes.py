@@ -2,7 +2,8 @@
 """Checks that the source folders include each other one way only.
 
 The layers, lowest first: board < eval < book < search < strong < engine <
-front ends (driver, and the UCI and xboard front ends beside it) < tool. A
+front ends (driver, and the UCI and xboard front ends beside it) and the
+training commands (self-play data, tuning) beside them < tool. A
 file may include headers of its own folder and of folders below it. Front
 ends never include each other, and reach the search only through the
 engine: above the engine (and in the strong search beside the classic one)
@@ -20,7 +21,7 @@ import sys
 # Folder -> rank; folders of equal rank are siblings that may not include
 # each other.
 RANKS = {"board": 0, "eval": 1, "book": 2, "search": 3, "strong": 4, "engine": 5,
-         "driver": 6, "uci": 6, "xboard": 6, "tool": 7}
+         "driver": 6, "uci": 6, "xboard": 6, "training": 6, "tool": 7}
 # The program's entry sits above the front ends and below the tool.
 MAIN_RANK = 6.5
 # The search's inside: only the search itself and the engine include these.
@@ -74,7 +75,7 @@ def check(src):
             elif there_rank == here_rank:
                 counts["sideways"] += 1
                 problems.append(f"{rel}:{number}: sideways include of \"{target}\" "
-                                f"({here} and {there} are front ends beside each other)")
+                                f"({here} and {there} sit beside each other)")
             else:
                 counts["upwards"] += 1
                 problems.append(f"{rel}:{number}: upward include of \"{target}\" "

@@ -10,7 +10,7 @@
 #include "strong/movegen.hpp"
 #include "strong/position.hpp"
 #include "strong/search.hpp"
-#include "strong/selfplay.hpp"
+#include "training/selfplay.hpp"
 
 namespace tess::strong {
 namespace {

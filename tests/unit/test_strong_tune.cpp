@@ -11,8 +11,8 @@
 
 #include "strong/eval.hpp"
 #include "strong/search.hpp"
-#include "strong/selfplay.hpp"
-#include "strong/tune.hpp"
+#include "training/selfplay.hpp"
+#include "training/tune.hpp"
 
 namespace tess::strong {
 namespace {

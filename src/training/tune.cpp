@@ -1,5 +1,5 @@
 // Fitting the tuned weights to game results.
-#include "strong/tune.hpp"
+#include "training/tune.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // Self-play games for training data.
-#include "strong/selfplay.hpp"
+#include "training/selfplay.hpp"
 
 #include <algorithm>
 #include <cctype>
