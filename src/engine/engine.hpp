@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "board/board.hpp"
 #include "board/position.hpp"
+#include "engine/request.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
@@ -79,7 +81,17 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine's decision for request.position, searched on the calling
+    // The engine's decision for the current position of request.game, in
+    // standard chess, searched on the calling thread: by the chosen search,
+    // or below full strength by the classic one, whose levels are
+    // calibrated. A request the classic search cannot take (an
+    // under-promotion in the game or among the root moves, a Chess960
+    // position, more legal moves than its lists hold, a position its board
+    // cannot set up) goes to the strong search, and a Notice report says so.
+    EngineResult Go(const EngineRequest& request);
+
+    // The console game's door, in the designed board's forms: the engine's
+    // decision for request.position, searched on the calling
     // thread. The engine fills in the lines to search and, below full
     // strength, limits the search to the level and may play another of
     // its lines (never in analysis).
@@ -141,6 +153,12 @@ class Engine {
     std::vector<Move> RootMoves(const Position& position);
 
   private:
+    // The classic search of request, or "" and no search when it cannot
+    // take it (the reason is then in why).
+    bool ClassicGo(const EngineRequest& request, EngineResult& result, std::string& why);
+    // The strong search, made on first use.
+    SearchAlgorithm& Strong();
+
     // Tests reach the search's inside through this one door.
     friend struct EngineTestAccess;
 

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-#include "board/board.hpp"
 #include "engine/frontend.hpp"
 #include "search/control.hpp"
 

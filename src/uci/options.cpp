@@ -69,10 +69,11 @@ void SendIdentity() {
     Send("option name Threads type spin default 1 min " + std::to_string(MinSearchThreads) + " max " +
          std::to_string(MaxSearchThreads));
     Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxSearchLines));
+    Send("option name UCI_Chess960 type check default false");
     Send("option name UCI_LimitStrength type check default false");
     Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
          std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
-    Send("option name Search type combo default Classic var Classic var Strong");
+    Send("option name Search type combo default Strong var Classic var Strong");
     Send("uciok");
 }
 
@@ -123,6 +124,8 @@ OptionChange SetOption(Options& options, const std::string& line) {
             return OptionChange::Hash;
     } else if (name == "multipv") {
         spin(MinSearchLines, MaxSearchLines, options.multiPV);
+    } else if (name == "uci_chess960") {
+        options.chess960 = Lower(value) == "true";
     } else if (name == "uci_limitstrength") {
         options.limitStrength = Lower(value) == "true";
     } else if (name == "uci_elo") {

@@ -24,7 +24,9 @@ struct Options {
     std::int64_t multiPV = 1;
     bool limitStrength = false;
     std::int64_t elo = MaxLevelElo;
-    SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
+    SearchAlgorithmKind search = SearchAlgorithmKind::Strong;
+    // Castling is read and written as the king taking its own rook.
+    bool chess960 = false;
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.

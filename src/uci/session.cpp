@@ -24,6 +24,7 @@ namespace {
 // Empty tables, fresh workers and the book's fresh life, as at the start
 // of a game.
 void NewGame(Session& s) {
+    s.engine.SetAlgorithm(s.options.search);
     s.engine.NewGame();
     s.book.NewGame();
     s.game.Start();
@@ -67,7 +68,7 @@ void Handle(Session& s, const std::string& line) {
     } else if (command == "ucinewgame") {
         NewGame(s);
     } else if (command == "position") {
-        s.game.Set(line);
+        s.game.Set(line, LineTooLong(line), s.options.chess960);
     } else if (command == "go") {
         Go(s, line);
     } else if (command == "quit") {

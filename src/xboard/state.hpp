@@ -35,12 +35,19 @@ struct Session {
     // Search threads asked for ("cores"), made when a search starts.
     int cores = 1;
     // The search chosen ("option Search=..."), taken up when a search starts.
-    SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
+    SearchAlgorithmKind search = SearchAlgorithmKind::Strong;
+    // Chess960 ("variant fischerandom"): castling is the king taking its
+    // rook.
+    bool chess960 = false;
     StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
 
     Game game;
     // The colour the engine plays, NoColor in force mode.
     int engineColor = 2;
+    // A refused "setboard" left no position to play until a new game or a
+    // good position (refusal: why).
+    bool positionRefused = false;
+    std::string refusal;
     // The game has ended (claimed, or a "result" came): no thinking.
     bool gameOver = false;
     bool analyzing = false;
@@ -54,9 +61,9 @@ struct Session {
     // The reply the last search expects to its move (the hint and the move
     // pondered on), "" when there is none.
     std::string expectedReply;
-    // The last completed iteration's score (engine units, side to move),
-    // depth and nodes; what a draw offer and "." look at.
-    int lastScore = 0;
+    // The last completed iteration's score (from the side to move), depth
+    // and nodes; what a draw offer and "." look at.
+    EngineScore lastScore;
     int lastDepth = 0;
     std::int64_t lastNodes = 0;
     // When the running (or last) search began, in SteadyMilliseconds.

@@ -15,11 +15,11 @@ from session_support import TIMEOUT, LineEngine
 FEATURES = [
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
     'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 '
-    'variants="normal"',
+    'variants="normal,fischerandom"',
     'feature option="Book -check 1"',
     'feature option="Limit strength -check 0"',
     'feature option="Elo -spin 1900 800 1900"',
-    'feature option="Search -combo *Classic /// Strong"',
+    'feature option="Search -combo Classic /// *Strong"',
     "feature done=1",
 ]
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
@@ -72,7 +72,7 @@ def start(path, book):
 
 
 def test_commands_and_errors(e):
-    """Quiet commands say nothing; errors are exact; a bad FEN changes nothing."""
+    """Quiet commands say nothing; errors are exact; a bad FEN leaves no position."""
     out = e.sync("new", "random", "computer", "name Fairy-Max", "rating 2000 1800",
                  "accepted ping", "rejected pause", "memory 16", "cores 1", "option Book=0",
                  "easy", "nopost", "level 40 5 0", "level 0 2:30 1.5", "st 5", "sd 4",
@@ -92,9 +92,14 @@ def test_commands_and_errors(e):
     for fen in bad:
         out = e.sync("setboard " + fen)
         check(out == ["tellusererror Illegal position"], "setboard %r: %r" % (fen, out))
-    # Still the game after d2d4: Black to move.
-    out = e.sync("usermove d7d5", "usermove e2e4")
-    check(out == [], "the position changed on a bad FEN: %r" % out)
+    # No position to play until a good one: moves are refused and "go"
+    # answers an error, never a move.
+    out = e.sync("usermove d7d5", "go")
+    check(out == ["Illegal move: d7d5", "Error (no position): more than 8 ranks"],
+          "after a bad FEN: %r" % out)
+    out = e.sync("force", "setboard rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1",
+                 "usermove d7d5", "usermove e2e4")
+    check(out == [], "a good FEN after a bad one: %r" % out)
 
 
 def test_take_backs(e):
