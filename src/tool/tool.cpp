@@ -16,6 +16,8 @@
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
 #include "engine/engine.hpp"
+#include "engine/frontend.hpp"
+#include "engine/request.hpp"
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
@@ -161,6 +163,38 @@ int Perft(const std::string& fen, int depth) {
     return 0;
 }
 
+// "search --strong FEN DEPTH" in standard chess: the FEN read by the strong
+// search's board (Chess960 castling fields too), each iteration as "DEPTH
+// SCORE NODES LINE" with the score in centipawns or "#N" for a mate in N
+// (negative when mated), then the best move.
+class StrongToolControl : public EngineControl {
+  public:
+    void Report(const EngineReport& report) override {
+        if (report.kind != EngineReport::Kind::Iteration) return;
+        const std::string score =
+            report.score.mate ? "#" + std::to_string(report.score.value) : std::to_string(report.score.value);
+        std::printf("%d %s %lld %s\n", report.depth, score.c_str(),
+                    static_cast<long long>(report.nodes),
+                    LineWords(report.moves, MaxShownMoves, false).c_str());
+    }
+};
+
+int StrongSearch(const std::string& fen, int depth) {
+    auto game = std::make_unique<ChessGame>();
+    const std::string error = game->SetUp(fen);
+    if (!error.empty()) return Fail("bad FEN: " + error);
+    auto engine = std::make_unique<Engine>();
+    engine->SetAlgorithm(SearchAlgorithmKind::Strong);
+    StrongToolControl control;
+    EngineRequest request;
+    request.game = game.get();
+    request.depth = depth;
+    request.control = &control;
+    const EngineResult result = engine->Go(request);
+    std::printf("bestmove %s\n", MoveWord(result.best, false).c_str());
+    return 0;
+}
+
 int Search(Analysis& analysis, int depth) {
     std::string last;
     const SearchResult result = analysis.Search(depth, false, last);
@@ -217,6 +251,7 @@ int main(int argc, char** argv) {
         return Fail("unknown subcommand \"" + command + "\" (use " + Subcommands + ")");
     }
     if (fenEnd == 0) return Fail(command + " needs a FEN");
+    if (strong) return StrongSearch(Join(args, 0, fenEnd), depth);
     Analysis analysis;
     if (strong) analysis.engine().SetAlgorithm(tess::SearchAlgorithmKind::Strong);
     const std::string error = analysis.SetUp(Join(args, 0, fenEnd));
