@@ -16,4 +16,6 @@ std::string MoveText(Move m, bool chess960) {
     return text;
 }
 
+std::string CastlingText(Move m) { return m.Flag() == ShortCastleFlag ? "O-O" : "O-O-O"; }
+
 }  // namespace tess::strong

@@ -96,6 +96,10 @@ class Move {
 // and the Chess960 form is written in both.
 std::string MoveText(Move m, bool chess960 = false);
 
+// Castling as algebraic notation writes it, "O-O" or "O-O-O" (xboard's form
+// for Chess960 castling); m must be a castling move.
+std::string CastlingText(Move m);
+
 // The text "a1" .. "h8" of a square.
 std::string SquareText(Square s);
 

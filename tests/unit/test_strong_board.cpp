@@ -2,10 +2,12 @@
 // and unmaking, keys, draw rules and perft.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +136,50 @@ const PerftCase Chess960PerftCases[] = {
 TEST(StrongPerft, MatchesThePublishedChess960Counts) {
     for (const PerftCase& c : Chess960PerftCases)
         EXPECT_EQ(Perft(FromFenOrFail(c.fen), c.depth), c.leaves) << c.name << " depth " << c.depth;
+}
+
+// The same position with the colours exchanged: ranks mirrored, letters'
+// case swapped, the other side to move, the en-passant square on the other
+// side's third rank.
+std::string ColourMirror(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, side, castling, enPassant, rest;
+    in >> placement >> side >> castling >> enPassant;
+    std::getline(in, rest);
+    const auto swapCase = [](std::string text) {
+        for (char& ch : text)
+            ch = std::isupper(static_cast<unsigned char>(ch))
+                     ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch)))
+                     : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    std::vector<std::string> ranks;
+    std::istringstream rankText(placement);
+    for (std::string rank; std::getline(rankText, rank, '/');) ranks.insert(ranks.begin(), rank);
+    std::string mirrored;
+    for (const std::string& rank : ranks) mirrored += (mirrored.empty() ? "" : "/") + rank;
+    if (enPassant != "-") enPassant[1] = enPassant[1] == '3' ? '6' : '3';
+    return swapCase(mirrored) + (side == "w" ? " b " : " w ") +
+           (castling == "-" ? castling : swapCase(castling)) + " " + enPassant + rest;
+}
+
+TEST(StrongPerft, Chess960PositionsCountAsTheirColourMirrors) {
+    // Double Chess960 gives each side its own rook files: a right kept
+    // with the wrong side's files would break the symmetry.
+    const std::pair<const char*, int> cases[] = {
+        {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFca - 0 1", 4},
+        {"r1k3r1/pp3ppp/8/8/8/8/PP3PPP/1R3KR1 w GBga - 0 1", 4},
+        {"1r4kr/8/8/8/8/8/8/6KR w HBhb - 0 1", 4},
+        {Chess960PerftCases[5].fen, 3},
+    };
+    for (const auto& [fen, depth] : cases) {
+        const std::string mirror = ColourMirror(fen);
+        EXPECT_EQ(Perft(FromFenOrFail(fen), depth), Perft(FromFenOrFail(mirror), depth))
+            << fen << " / " << mirror;
+    }
+    // Counted here (and agreeing with its mirror): the first Double Chess960
+    // position above.
+    EXPECT_EQ(Perft(FromFenOrFail(cases[0].first), 4), 202136u);
 }
 
 TEST(StrongPerft, DepthZeroIsOneLeafAndDivideSplitsTheCount) {
@@ -624,6 +670,8 @@ TEST(StrongMoveText, FindsCastlingWrittenAsOO) {
     EXPECT_EQ(MoveText(FindCastlingMove(board, "O-O-O"), true), "f1b1");
     EXPECT_EQ(MoveText(FindCastlingMove(board, "0-0+"), true), "f1h1");
     EXPECT_EQ(MoveText(FindCastlingMove(board, "0-0-0"), true), "f1b1");
+    EXPECT_EQ(CastlingText(FindCastlingMove(board, "O-O")), "O-O");
+    EXPECT_EQ(CastlingText(FindCastlingMove(board, "0-0-0")), "O-O-O");
     for (const char* text : {"O-O-O-O", "OO", "o-o", "", "f1h1"})
         EXPECT_FALSE(FindCastlingMove(board, text)) << text;
     // Black's, and none where the right is gone.
