@@ -112,7 +112,9 @@ Bound ResultBound(int score, int alpha, int beta) {
 }
 
 struct StackEntry {
-    // The move made from this ply, and its piece and target square.
+    // The move made from this ply, and its piece and target square. The
+    // histories know a move by where its piece lands: for castling, the
+    // king's destination (not the rook's square, which the move names).
     Move move;
     int pieceSquare = NoPieceSquare;
     int staticEval = NoEval;
@@ -294,7 +296,7 @@ void SearchThread::CountNode() {
 void SearchThread::MakeMove(Move m, Undo& undo, int ply) {
     StackEntry& here = At(ply);
     here.move = m;
-    here.pieceSquare = PieceSquareOf(board_.PieceOn(m.From()), m.To());
+    here.pieceSquare = PieceSquareOf(board_.PieceOn(m.From()), m.Destination());
     keys_.push_back(board_.HashKey());
     board_.MakeMove(m, undo);
     At(ply + 1).pliesFromNull = here.pliesFromNull + 1;
@@ -324,8 +326,8 @@ bool SearchThread::IsDraw(int ply) const {
 }
 
 int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
-    const int ps = PieceSquareOf(piece, m.To());
-    int s = tables_->quiet[ColorOf(piece)][m.From() * SquareCount + m.To()];
+    const int ps = PieceSquareOf(piece, m.Destination());
+    int s = tables_->quiet[ColorOf(piece)][m.From() * SquareCount + m.Destination()];
     const int one = At(ply - 1).pieceSquare, two = At(ply - 2).pieceSquare;
     if (one != NoPieceSquare) s += tables_->continuation[one][ps];
     if (two != NoPieceSquare) s += tables_->continuation[two][ps];
@@ -344,8 +346,8 @@ void SearchThread::UpdateQuietStats(Move best, int ply, int depth, const Move* t
     const int bonus = HistoryBonus(depth);
     const Color us = board_.SideToMove();
     const auto update = [&](Move m, int b) {
-        const int ps = PieceSquareOf(board_.PieceOn(m.From()), m.To());
-        UpdateHistory(tables_->quiet[us][m.From() * SquareCount + m.To()], b);
+        const int ps = PieceSquareOf(board_.PieceOn(m.From()), m.Destination());
+        UpdateHistory(tables_->quiet[us][m.From() * SquareCount + m.Destination()], b);
         if (one != NoPieceSquare) UpdateHistory(tables_->continuation[one][ps], b);
         if (two != NoPieceSquare) UpdateHistory(tables_->continuation[two][ps], b);
     };

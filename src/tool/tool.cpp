@@ -141,15 +141,19 @@ int Moves(Analysis& analysis) {
 }
 
 // "perft FEN DEPTH" on the strong search's board: each legal move with the
-// leaves below it, then the total, its rate and the time taken.
+// leaves below it, then the total, its rate and the time taken. The FEN may
+// be a Chess960 one (X-FEN or Shredder-FEN castling); its castling moves are
+// then written as the king taking its rook, the standard form being
+// ambiguous there.
 int Perft(const std::string& fen, int depth) {
     strong::Board board;
     const std::string error = board.FromFen(fen);
     if (!error.empty()) return Fail("bad FEN: " + error);
+    const bool chess960 = board.HasChess960Castling();
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t nodes = 0;
     for (const auto& [move, leaves] : strong::Divide(board, depth)) {
-        std::printf("%s %llu\n", strong::MoveText(move).c_str(),
+        std::printf("%s %llu\n", strong::MoveText(move, chess960).c_str(),
                     static_cast<unsigned long long>(leaves));
         nodes += leaves;
     }
