@@ -193,6 +193,10 @@ bool Engine::ClassicGo(const EngineRequest& request, EngineResult& out, std::str
     const auto underPromotion = [](strong::Move m) {
         return m.IsPromotion() && m.PromotionType() != strong::Queen;
     };
+    if (game.Start().HasChess960Castling() || current.HasChess960Castling()) {
+        why = "a Chess960 position";
+        return false;
+    }
     Position pos;
     if (!SetUpGameFromFen(pos, game.Start().ToFen()).empty()) {
         why = "a position its board cannot set up";

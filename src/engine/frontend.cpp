@@ -51,10 +51,11 @@ ShownScore ShowScore(int score) {
 
 static_assert(MaxShownMoves == static_cast<std::size_t>(MaxPVMoves));
 
-std::string MoveWord(strong::Move m, bool /*chess960*/) { return strong::MoveText(m); }
+std::string MoveWord(strong::Move m, bool chess960) { return strong::MoveText(m, chess960); }
 
-strong::Move ReadMoveWord(const strong::Board& board, std::string_view text, bool /*chess960*/) {
-    return strong::FindMove(board, text);
+strong::Move ReadMoveWord(const strong::Board& board, std::string_view text, bool chess960) {
+    const strong::Move m = strong::FindMove(board, text, chess960);
+    return m ? m : strong::FindCastlingMove(board, text);
 }
 
 std::string LineWords(const std::vector<strong::Move>& line, std::size_t max, bool chess960) {

@@ -36,8 +36,8 @@ ShownScore ShowScore(int score);
 // king's two-square move, or in Chess960 as the king taking its own rook
 // ("e1h1"); "0000" for no move.
 std::string MoveWord(strong::Move m, bool chess960);
-// The legal move of board that text writes (as MoveWord writes it), else
-// no move.
+// The legal move of board that text writes (as MoveWord writes it, or
+// castling as "O-O" / "O-O-O"), else no move.
 strong::Move ReadMoveWord(const strong::Board& board, std::string_view text, bool chess960);
 // The first max moves of line, written one after another with a space.
 std::string LineWords(const std::vector<strong::Move>& line, std::size_t max, bool chess960);

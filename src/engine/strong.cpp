@@ -33,7 +33,7 @@ constexpr std::size_t RepetitionReach = 100;
 Move ClassicMove(strong::Move m, int engineColor, bool engineMove) {
     if (!m) return Move{};
     if (m.IsCastling()) {
-        const bool kingSide = strong::FileOf(m.To()) > strong::FileOf(m.From());
+        const bool kingSide = m.Flag() == strong::ShortCastleFlag;
         int code = 0;
         if (engineMove)
             code = EngineCastling(engineColor, kingSide);

@@ -86,7 +86,10 @@ void PlayMove(Session& s, const EngineResult& result) {
         strong::GenerateMoves(root, legal);
         best = legal.size() > 0 ? legal[0] : strong::Move();
     }
-    const std::string text = best ? MoveWord(best, s.chess960) : "";
+    // Chess960 castling is written "O-O" / "O-O-O", as the protocol asks.
+    const std::string text = !best                            ? ""
+                             : s.chess960 && best.IsCastling() ? strong::CastlingText(best)
+                                                               : MoveWord(best, s.chess960);
     if (text.empty() || !s.game.Play(text, s.chess960)) {
         ClaimEnding(s);
         return;
