@@ -130,25 +130,24 @@ void GeneratePieceMoves(const Board& b, const GenContext& ctx, MoveList& list) {
 // Castling on each wing whose right is held: the squares the king and the
 // rook cross or land on empty but for the two of them, the king not in
 // check and not crossing or landing on an attacked square. The landing is
-// tested again with both pieces where they end: a Chess960 rook that stood
+// tested with both pieces where they end: a Chess960 rook that stood
 // between an enemy rook or queen and the king's destination shields it no
 // more once it has moved (king d1 to c1 and rook b1 to d1, with an enemy
-// rook on a1).
+// rook on a1). Every attack on the destination before the move is still
+// there after it, so that one test is enough for the destination.
 template <Color Us>
 void GenerateCastling(const Board& b, const GenContext& ctx, MoveList& list) {
     for (const bool shortSide : {true, false}) {
         const CastlingRight right = CastlingRightOf(Us, shortSide);
         if (!(b.Castling() & right) || (b.CastlingEmptySquares(right) & ctx.occupied)) continue;
-        bool safe = true;
-        for (Bitboard p = b.CastlingKingPath(right); p && safe;)
-            safe = !(b.AttackersTo(PopLsb(p), ctx.occupied) & ctx.theirs);
-        if (!safe) continue;
         const Move m = Move::Castling(ctx.king, b.CastlingRook(right));
         const Square kingTo = m.Destination();
+        bool safe = true;
+        for (Bitboard p = b.CastlingKingPath(right) & ~BitOf(kingTo); p && safe;)
+            safe = !(b.AttackersTo(PopLsb(p), ctx.occupied) & ctx.theirs);
         const Bitboard after = (ctx.occupied ^ BitOf(ctx.king) ^ BitOf(m.To())) | BitOf(kingTo) |
                                BitOf(m.CastlingRookDestination());
-        if (b.AttackersTo(kingTo, after) & ctx.theirs) continue;
-        list.Add(m);
+        if (safe && !(b.AttackersTo(kingTo, after) & ctx.theirs)) list.Add(m);
     }
 }
 
