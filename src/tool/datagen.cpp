@@ -290,7 +290,8 @@ int Datagen(const std::vector<std::string>& args) {
         }
     } else if (binary) {
         training::RecordReader check;
-        if (!check.Open(options.output).empty() || check.Format() != training::RecordFormat::Binary) {
+        if (!check.Open(options.output).empty() ||
+            check.Format() != training::RecordFormat::Binary) {
             std::fclose(out);
             return Fail(options.output + " does not start as binary training data");
         }

@@ -15,7 +15,9 @@ namespace {
 // The locked byte: 2^62, far past any file's end (a lock may lie beyond it).
 constexpr DWORD LockOffsetHigh = 0x40000000;
 
-HANDLE AsHandle(long long handle) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle)); }
+HANDLE AsHandle(long long handle) {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle));
+}
 
 }  // namespace
 

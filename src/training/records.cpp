@@ -228,8 +228,7 @@ std::string RecordReader::Open(const std::string& path) {
     const std::size_t got = std::fread(head, 1, sizeof head, file_);
     if (IsBinaryHeader(std::string_view(head, got))) {
         format_ = RecordFormat::Binary;
-    } else if (got >= BinaryMagicBytes &&
-               std::memcmp(head, BinaryMagic, BinaryMagicBytes) == 0) {
+    } else if (got >= BinaryMagicBytes && std::memcmp(head, BinaryMagic, BinaryMagicBytes) == 0) {
         return path + " is binary training data of another version";
     } else {
         format_ = RecordFormat::Text;

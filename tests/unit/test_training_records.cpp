@@ -27,8 +27,8 @@ class TempFile {
   public:
     explicit TempFile(const std::string& name)
         : path_((fs::temp_directory_path() /
-                 ("tessaline-records-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + name))
+                 ("tessaline-records-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name))
                     .string()) {
         fs::remove(path_);
     }
