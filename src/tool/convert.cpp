@@ -1,10 +1,10 @@
 // "convert IN OUT": training data from one form to the other.
 //
 // Text becomes binary: consecutive lines are put into one game when each
-// position follows from the one before by one or two legal plies and the
-// result is the same (as datagen's lines do, a position being left out
-// where the best move was a capture, say), so the binary form of datagen's
-// text is nearly as small as datagen's own. Binary becomes text: the
+// position follows from the one before by a few legal plies through
+// positions datagen leaves out, and the result is the same (see
+// GameChainer), so the binary form of datagen's text is nearly as small as
+// datagen's own. Binary becomes text: the
 // positions for training, one a line. Either way the positions, scores and
 // results are the same, in the same order, and a text file that datagen
 // wrote comes back byte for byte after a trip through the binary form.

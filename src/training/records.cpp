@@ -380,38 +380,44 @@ bool RecordReader::NextGame(GameRecord& game) {
     }
 }
 
+namespace {
+
+// Looks for moves leading from board to target in exactly plies plies, each
+// after the first from a position datagen would have left out: in check
+// (any evasion), or with a capture or a promotion for its best move. The
+// moves found are in path, first to last.
+bool FindGap(const Board& board, const Board& target, int plies, bool first,
+             std::vector<Move>& path) {
+    // Pieces never come back: a board with fewer than the target's is a dead end.
+    if (std::popcount(board.Occupied()) < std::popcount(target.Occupied())) return false;
+    strong::MoveList moves;
+    strong::GenerateMoves(board, moves);
+    const bool any = first || board.InCheck();
+    for (Move m : moves) {
+        if (!any && !m.IsCapture() && !m.IsPromotion()) continue;
+        Board next = board;
+        strong::Undo undo;
+        next.MakeMove(m, undo);
+        path.push_back(m);
+        if (plies == 1 ? SamePosition(next, target) : FindGap(next, target, plies - 1, false, path))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GameChainer::Add(const Board& board, int score, double result, GameRecord& finished) {
-    if (open_ && result == game_.result && game_.plies.size() + 2 <= MaxRecordedPlies) {
-        strong::MoveList first;
-        strong::GenerateMoves(last_, first);
-        for (Move m : first) {
-            Board next = last_;
-            strong::Undo undo;
-            next.MakeMove(m, undo);
-            if (SamePosition(next, board)) {
-                game_.plies.back().move = m;
-                game_.plies.push_back({Move(), score, false});
-                last_ = board;
-                return false;
-            }
-        }
-        for (Move m : first) {
-            Board between = last_;
-            strong::Undo undo;
-            between.MakeMove(m, undo);
-            strong::MoveList second;
-            strong::GenerateMoves(between, second);
-            for (Move reply : second) {
-                Board next = between;
-                next.MakeMove(reply, undo);
-                if (SamePosition(next, board)) {
-                    game_.plies.back().move = m;
-                    game_.plies.push_back({reply, 0, true});
-                    game_.plies.push_back({Move(), score, false});
-                    last_ = board;
-                    return false;
-                }
-            }
+    if (open_ && result == game_.result && game_.plies.size() + MaxChainGap <= MaxRecordedPlies) {
+        std::vector<Move> path;
+        for (int plies = 1; plies <= MaxChainGap; ++plies) {
+            if (!FindGap(last_, board, plies, true, path)) continue;
+            game_.plies.back().move = path.front();
+            for (std::size_t i = 1; i < path.size(); ++i) game_.plies.push_back({path[i], 0, true});
+            game_.plies.push_back({Move(), score, false});
+            last_ = board;
+            return false;
         }
     }
     const bool ended = Finish(finished);

@@ -163,10 +163,15 @@ class RecordReader {
     std::size_t ply_ = 0;
 };
 
+// The most plies GameChainer looks for between two positions.
+constexpr int MaxChainGap = 4;
+
 // Builds games out of positions given one by one, as the text form holds
-// them: a position reached from the last one by one or two legal plies (the
-// one between not for training) with the same result continues its game;
-// any other starts a new one. Games are given out once they cannot grow.
+// them: a position reached from the last one with the same result, by up to
+// MaxChainGap legal plies through positions that datagen leaves out (in
+// check, or a capture or promotion to play), continues its game, those
+// between marked not for training; any other starts a new one. Games are
+// given out once they cannot grow.
 class GameChainer {
   public:
     // Adds a position; a game it ended is moved into finished (true then).
