@@ -1,6 +1,7 @@
 // Openings for a testing framework's data-generation workload.
 #include "training/genfens.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,12 +26,12 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// A whole decimal number from 0 to high (any 64-bit one for a seed).
 bool ReadCount(const std::string& text, std::uint64_t high, std::uint64_t& value) {
-    if (text.empty() || text.size() > 19 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
-    return value <= high;
+    return errno == 0 && value <= high;
 }
 
 // The book's lines that hold something, as places in its text.

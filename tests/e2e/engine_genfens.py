@@ -88,6 +88,10 @@ def main():
         assert "cannot read" in err, err
     _, err = genfens(args.engine, "genfens three seed 1 book None", expect=1)
     assert "N must be" in err, err
+    # Any 64-bit seed, none beyond.
+    fens(args.engine, "genfens 1 seed 18446744073709551615 book None", 1)
+    _, err = genfens(args.engine, "genfens 1 seed 18446744073709551616 book None", expect=1)
+    assert "seed must be" in err, err
     print("ok")
     return 0
 
