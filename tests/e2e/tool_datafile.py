@@ -4,7 +4,7 @@
 A binary run stopped after some games (with half a chunk written after them)
 and resumed on two threads writes the same file as one run; it holds the same
 positions as the text run with the same settings, and convert turns each form
-into the other exactly. A second run on a file that another holds is refused
+into the other exactly, and the tuner reads either alike. A second run on a file that another holds is refused
 with exit status 3 and leaves the file alone."""
 import argparse
 import fcntl
@@ -58,6 +58,14 @@ def main():
         assert open(path("again.txt")).read() == text, "text to binary and back changed the lines"
         refused = run([args.tool, "convert", path("lines.txt"), path("again.txt")], expect=2)
         assert "not written over" in refused.stderr, refused.stderr
+
+        # The tuner reads either form alike.
+        weights = os.path.join(args.source, "src", "strong", "weights.hpp")
+        for data in ("lines.txt", "whole.bin"):
+            run([args.tool, "tune", path(data), "--weights", weights, "--out", path(data + ".hpp"),
+                 "--epochs", "3", "--report", "3", "--threads", "1"])
+        assert open(path("lines.txt.hpp")).read() == open(path("whole.bin.hpp")).read(), \
+            "tune fitted the binary data otherwise"
 
         # Another holder of the lock: datagen and convert are refused.
         with open(path("resumed.bin"), "rb+") as held:
