@@ -67,6 +67,12 @@ def main():
         assert open(path("lines.txt.hpp")).read() == open(path("whole.bin.hpp")).read(), \
             "tune fitted the binary data otherwise"
 
+        bad = datagen(args.tool, path("bad.bin"), 1, "--format", "xml", expect=2)
+        assert "--format must be text or binary" in bad.stderr, bad.stderr
+        bad = datagen(args.tool, path("bad.bin"), 1, "--win-plies", "0", expect=2)
+        assert "--win-plies must be from 1" in bad.stderr, bad.stderr
+        assert not os.path.exists(path("bad.bin")), "a refused run left a file"
+
         # Another holder of the lock: datagen and convert are refused.
         with open(path("resumed.bin"), "rb+") as held:
             fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
