@@ -75,7 +75,9 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH], "
     "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
-    "[--book FILE|none] [--random-plies N] or tune DATA... --out FILE [--epochs N] [--rate R] "
+    "[--book FILE|none] [--random-plies N] [--format text|binary] [--max-plies N] "
+    "[--win-score CP] [--win-plies N] [--draw-from PLY] [--draw-score CP] [--draw-plies N], "
+    "convert IN OUT or tune DATA... --out FILE [--epochs N] [--rate R] "
     "[--lambda L] [--prior R] [--only GROUP,...] [--holdout P] [--threads N] [--report N] "
     "[--weights FILE]";
 
@@ -234,6 +236,7 @@ int main(int argc, char** argv) {
     }
 
     if (command == "datagen") return Datagen(args);
+    if (command == "convert") return Convert(args);
     if (command == "tune") return Tune(args);
 
     if (command == "perft") {

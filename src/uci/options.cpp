@@ -2,6 +2,7 @@
 #include "uci/options.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "book/compiler.hpp"
 #include "book/location.hpp"
 #include "engine/engine.hpp"
+#include "engine/tuning.hpp"
 #include "uci/info.hpp"
 #include "uci/words.hpp"
 
@@ -74,6 +76,12 @@ void SendIdentity() {
     Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
          std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
     Send("option name Search type combo default Strong var Classic var Strong");
+    // The tuning build's parameters of the strong search, for SPSA.
+    if constexpr (TuningBuild)
+        for (const TuningParameter& p : TuningParameters())
+            Send(std::string("option name ") + p.name + " type spin default " +
+                 std::to_string(p.defaultValue) + " min " + std::to_string(p.min) + " max " +
+                 std::to_string(p.max));
     Send("uciok");
 }
 
@@ -142,6 +150,9 @@ OptionChange SetOption(Options& options, const std::string& line) {
         return OptionChange::Search;
     } else if (name == "threads") {
         if (spin(MinSearchThreads, MaxSearchThreads, options.threads)) return OptionChange::Threads;
+    } else if (TuningBuild) {
+        std::int64_t v = 0;
+        if (spin(INT_MIN, INT_MAX, v)) SetTuningParameter(name, static_cast<int>(v));
     }
     return OptionChange::None;
 }
