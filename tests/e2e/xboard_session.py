@@ -24,7 +24,7 @@ FEATURES = [
 ]
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
 THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)((?: %s)*)$" % MOVE)
-MOVE_LINE = re.compile(r"^move (%s)$" % MOVE)
+MOVE_LINE = re.compile(r"^move (%s|O-O-O|O-O)$" % MOVE)
 
 failures = []
 
@@ -242,6 +242,25 @@ def test_second_game(e):
     check(out == [], "the engine moved after the result: %r" % out)
 
 
+def test_standard_chess(e):
+    """Under-promotions played as chosen; Chess960 castling as O-O / O-O-O."""
+    out, move = e.move("new", "option Book=0", "force", "setboard 6nb/5Ppk/6pp/8/8/8/8/K7 w - - 0 1",
+                       "sd 3", "go")
+    check(move == "f7f8n", "the knight's mate: %r" % out)
+    check(e.sync() == ["1-0 {White mates}"], "the knight's mate claimed")
+    out = e.sync("new", "variant fischerandom", "force",
+                 "setboard 1r2k1r1/8/8/8/8/8/8/R3K1R1 w AGbg - 0 1",
+                 "usermove O-O-O", "usermove e8g8", "usermove e8b8", "usermove e8f8")
+    # Black's castlings are both barred: g8 by the rook on g1, d8 by the rook
+    # that castled to d1.
+    check(out == ["Illegal move: e8g8", "Illegal move: e8b8"], "Chess960 moves: %r" % out)
+    # The long castling (king b1 to c1, rook a1 to d1) is the only mate.
+    out, move = e.move("new", "variant fischerandom", "force",
+                       "setboard 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1", "sd 4", "go")
+    check(move == "O-O-O", "the mate by castling: %r" % out)
+    e.sync("variant normal")
+
+
 def test_strength_and_cores(e):
     """Two threads and the lowest level: quiet options, legal moves on the
     clock, nothing thought on the opponent's time even when hard; then
@@ -266,7 +285,8 @@ def main():
     args = ap.parse_args()
     book = os.path.join(args.source, "book.txt")
     tests = [test_commands_and_errors, test_take_backs, test_claims, test_thinking, test_clock,
-             test_pondering, test_analysis, test_strength_and_cores, test_second_game]
+             test_pondering, test_analysis, test_strength_and_cores, test_second_game,
+             test_standard_chess]
     e = start(args.engine, book)
     try:
         for test in tests:
