@@ -159,7 +159,12 @@ ConsoleGame::ConsoleGame(ByteReader* input)
     : ownInput_(input == nullptr ? std::make_unique<ByteReader>(0) : nullptr),
       input_(input == nullptr ? ownInput_.get() : input),
       engine_(std::make_unique<Engine>()),
-      moveStack_(std::make_unique<MoveStack>()) {}
+      options_(std::make_unique<OptionTable>()),
+      moveStack_(std::make_unique<MoveStack>()) {
+    AddEngineOptions(*options_, *engine_);
+    // The console game plays the classic search unless told otherwise.
+    options_->Find("Search")->value = "Classic";
+}
 
 SearchRequest ConsoleGame::GameRequest(SearchMode mode) {
     SearchRequest request;
@@ -193,7 +198,8 @@ void ConsoleGame::ResetConsoleState() {
     GameSignatures.Clear();
     Clock = ConsoleClock{};
     GameBook = BookState{};
-    GameEngine().SetLevel(StrengthLevel{});
+    GameOptions().Set(*GameOptions().Find("UCI_LimitStrength"), "false");
+    ApplyStrength(GameOptions(), GameEngine());
     DepthLimit = MaxSearchDepth;
     TakeBackPending = 0;
     GameEngine().NewGame();

@@ -129,12 +129,31 @@ class StandardReports : public SearchControl {
 
 }  // namespace
 
+namespace {
+
+// Marks the engine busy while a search runs.
+class BusyFlag {
+  public:
+    explicit BusyFlag(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = was_; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
 Engine::Engine()
     : classic_(MakeClassicSearch(table_)), algorithm_(classic_.get()), running_(classic_.get()) {}
 
 Engine::~Engine() = default;
 
 SearchResult Engine::Search(const SearchRequest& request) {
+    TakePendingAlgorithm();
+    const BusyFlag busy(busy_);
     SearchRequest asked = request;
     ShownLines shown(request.control, lines_);
     asked.control = &shown;
@@ -152,7 +171,16 @@ SearchResult Engine::Search(const SearchRequest& request) {
     return result;
 }
 
+
+void Engine::TakePendingAlgorithm() {
+    if (!kindPending_ || busy_) return;
+    kindPending_ = false;
+    SetAlgorithm(pendingKind_);
+}
+
 EngineResult Engine::Go(const EngineRequest& request) {
+    TakePendingAlgorithm();
+    const BusyFlag busy(busy_);
     const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
     if (atLevel || kind_ == SearchAlgorithmKind::Classic) {
         EngineResult result;
@@ -331,6 +359,12 @@ int Engine::HashFull() const {
 }
 
 void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
+    if (busy_) {
+        pendingKind_ = kind;
+        kindPending_ = true;
+        return;
+    }
+    kindPending_ = false;
     if (kind == kind_) return;
     const int threads = Threads();
     if (kind == SearchAlgorithmKind::Strong) {

@@ -135,7 +135,8 @@ class Engine {
     void SetLevel(const StrengthLevel& level) { level_ = level; }
     const StrengthLevel& Level() const { return level_; }
     SearchAlgorithmKind Algorithm() const { return kind_; }
-    // Chooses the search (only between searches). The table of the search
+    // Chooses the search (asked during a search, from its input, the change
+    // waits for the search to end). The table of the search
     // left is given back, emptied, and the one chosen has the size asked
     // for; threads and lines stay. A strength level below full strength
     // always plays the classic search, whose levels are calibrated.
@@ -168,6 +169,12 @@ class Engine {
 
     TranspositionTable table_;
     SearchAlgorithmKind kind_ = SearchAlgorithmKind::Classic;
+    // A search is running; a change of search asked meanwhile waits.
+    bool busy_ = false;
+    bool kindPending_ = false;
+    SearchAlgorithmKind pendingKind_ = SearchAlgorithmKind::Classic;
+    // Takes up a change of search that waited.
+    void TakePendingAlgorithm();
     // The classic search always exists (levels play it); the strong one
     // once chosen. algorithm_ is the chosen one.
     std::unique_ptr<SearchAlgorithm> classic_;

@@ -29,7 +29,7 @@ void UciControl::Poll() {
 }
 
 void UciControl::Report(const EngineReport& report) {
-    const bool chess960 = session_.options.chess960;
+    const bool chess960 = session_.options.Checked("UCI_Chess960");
     switch (report.kind) {
     case EngineReport::Kind::Iteration:
     case EngineReport::Kind::CutIteration:
