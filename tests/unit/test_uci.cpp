@@ -68,8 +68,8 @@ TEST(UciClock, SoftLimitHalfTheShareAndHardLimitTwiceIt) {
         {"no time left", Clock(0, 0, 0, 0), true, 30, 1, 1},
         {"overhead beyond the time", Clock(20, 20, 0, 0), true, 30, 1, 1},
         {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 2000, 500},
-        // movetime: the whole time less the margin and the overhead.
-        {"movetime", MoveTime(1000), true, 30, 960, 0},
+        // movetime: the whole time less the overhead.
+        {"movetime", MoveTime(1000), true, 30, 970, 0},
         {"short movetime", MoveTime(40), true, 30, 20, 0},
         {"no clock for the mover", Clock(-1, 5000, 0, 0), true, 30, 0, 0},
         {"infinite", Infinite(), true, 30, 0, 0},
