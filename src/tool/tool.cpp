@@ -75,7 +75,9 @@ constexpr const char* Subcommands =
     "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
     "[--book FILE|none] [--random-plies N] or tune DATA... --out FILE [--epochs N] [--rate R] "
     "[--lambda L] [--prior R] [--only GROUP,...] [--holdout P] [--threads N] [--report N] "
-    "[--weights FILE]";
+    "[--weights FILE] or train DATA... --out FILE [--hidden N] [--epochs N] [--batch N] "
+    "[--rate R] [--drop-epoch N] [--lambda L] [--scale S] [--decay D] [--holdout P] "
+    "[--threads N] [--seed N] [--checkpoint FILE] [--fresh|--resume]";
 
 // The flag that runs "search" and "bench" with the strong search.
 constexpr const char* StrongFlag = "--strong";
@@ -197,6 +199,7 @@ int main(int argc, char** argv) {
 
     if (command == "datagen") return Datagen(args);
     if (command == "tune") return Tune(args);
+    if (command == "train") return Train(args);
 
     if (command == "perft") {
         int depth = 0;

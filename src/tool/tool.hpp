@@ -58,6 +58,9 @@ int Datagen(const std::vector<std::string>& args);
 // "tune DATA... --out FILE [options]": the strong evaluation's weights fitted
 // to training data and written as weights.hpp (tune.cpp).
 int Tune(const std::vector<std::string>& args);
+// "train DATA... --out FILE [options]": the network fitted to training data
+// and written as a network file (train.cpp).
+int Train(const std::vector<std::string>& args);
 // Default depth of "bench", and of "bench --strong".
 constexpr int BenchDefaultDepth = ClassicBenchDepth;
 constexpr int StrongBenchDefaultDepth = StrongBenchDepth;
