@@ -5,6 +5,7 @@
 
 #include "engine/classic.hpp"
 #include "engine/strong.hpp"
+#include "strong/nnue.hpp"
 
 namespace tess {
 
@@ -134,7 +135,10 @@ void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
     if (kind == SearchAlgorithmKind::Strong) {
         // The classic table keeps only what a level's small searches need.
         table_.Resize(ClassicBuckets(MinHashMegabytes));
-        if (!strong_) strong_ = MakeStrongSearch();
+        if (!strong_) {
+            strong_ = MakeStrongSearch();
+            strong_->SetEvaluation(evaluation_, network_);
+        }
         strong_->ResizeTable(hashMegabytes_);
         strong_->SetThreads(threads);
         algorithm_ = strong_.get();
@@ -147,6 +151,24 @@ void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
     }
     running_ = algorithm_;
     kind_ = kind;
+}
+
+void Engine::SetEvaluation(EvaluationKind kind) {
+    evaluation_ = kind;
+    if (strong_) strong_->SetEvaluation(evaluation_, network_);
+}
+
+std::string Engine::LoadNetwork(const std::string& path) {
+    std::shared_ptr<strong::nnue::Network> loaded;
+    if (!path.empty() && path != BuiltInNetworkName) {
+        loaded = std::make_shared<strong::nnue::Network>();
+        const std::string problem = strong::nnue::LoadFile(path, *loaded);
+        if (!problem.empty()) return problem + "; the network stays " + networkName_;
+    }
+    network_ = std::move(loaded);
+    networkName_ = network_ ? path : BuiltInNetworkName;
+    if (strong_) strong_->SetEvaluation(evaluation_, network_);
+    return "";
 }
 
 int Engine::SetThreads(int count) {

@@ -49,9 +49,10 @@ class Analysis {
     std::unique_ptr<Engine> engine_;
     Position position_;
 };
-// "bench [--strong] [DEPTH]": the built-in positions searched by the
-// classic or the strong search; returns the exit status.
-int RunBench(int depth, SearchAlgorithmKind kind);
+// "bench [--strong [--hand|--network]] [DEPTH]": the built-in positions
+// searched by the classic or the strong search (with the evaluation
+// chosen); returns the exit status.
+int RunBench(int depth, SearchAlgorithmKind kind, EvaluationKind evaluation = DefaultEvaluation);
 // "datagen OUTPUT [options]": training positions from the strong search's
 // games against itself (datagen.cpp); returns the exit status.
 int Datagen(const std::vector<std::string>& args);

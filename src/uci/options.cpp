@@ -73,6 +73,10 @@ void SendIdentity() {
     Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
          std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
     Send("option name Search type combo default Classic var Classic var Strong");
+    Send(std::string("option name EvalFile type string default ") + Engine::BuiltInNetworkName);
+    Send(std::string("option name Evaluation type combo default ") +
+         (DefaultEvaluation == EvaluationKind::Network ? "Network" : "Hand") +
+         " var Network var Hand");
     Send("uciok");
 }
 
@@ -137,6 +141,17 @@ OptionChange SetOption(Options& options, const std::string& line) {
         }
         options.search = kind == "strong" ? SearchAlgorithmKind::Strong : SearchAlgorithmKind::Classic;
         return OptionChange::Search;
+    } else if (name == "evalfile") {
+        options.evalFile = value == "<empty>" ? "" : value;
+        return OptionChange::EvalFile;
+    } else if (name == "evaluation") {
+        const std::string kind = Lower(value);
+        if (kind != "network" && kind != "hand") {
+            Send("info string Evaluation: \"" + value + "\" is not Network or Hand");
+            return OptionChange::None;
+        }
+        options.evaluation = kind == "network" ? EvaluationKind::Network : EvaluationKind::Hand;
+        return OptionChange::Evaluation;
     } else if (name == "threads") {
         if (spin(MinSearchThreads, MaxSearchThreads, options.threads)) return OptionChange::Threads;
     }

@@ -25,10 +25,12 @@ struct Options {
     bool limitStrength = false;
     std::int64_t elo = MaxLevelElo;
     SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
+    std::string evalFile = Engine::BuiltInNetworkName;
+    EvaluationKind evaluation = DefaultEvaluation;
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.
-enum class OptionChange { None, BookFile, Hash, ClearHash, Threads, Search };
+enum class OptionChange { None, BookFile, Hash, ClearHash, Threads, Search, EvalFile, Evaluation };
 
 // "id" lines, the options with their defaults, "uciok".
 void SendIdentity();

@@ -44,6 +44,12 @@ void ApplyOption(Session& s, OptionChange change) {
         s.engine.ClearHash();
     } else if (change == OptionChange::Search) {
         s.engine.SetAlgorithm(s.options.search);
+    } else if (change == OptionChange::EvalFile) {
+        const std::string problem = s.engine.LoadNetwork(s.options.evalFile);
+        if (!problem.empty()) Send("info string EvalFile " + problem);
+        s.options.evalFile = s.engine.NetworkName();
+    } else if (change == OptionChange::Evaluation) {
+        s.engine.SetEvaluation(s.options.evaluation);
     } else if (change == OptionChange::Threads) {
         const int made = s.engine.SetThreads(static_cast<int>(s.options.threads));
         if (made != s.options.threads) {

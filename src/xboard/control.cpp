@@ -112,6 +112,12 @@ bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
         } else if (name == "Search") {
             if (value == "Classic") s.search = SearchAlgorithmKind::Classic;
             if (value == "Strong") s.search = SearchAlgorithmKind::Strong;
+        } else if (name == "Evaluation") {
+            if (value == "Network") s.evaluation = EvaluationKind::Network;
+            if (value == "Hand") s.evaluation = EvaluationKind::Hand;
+        } else if (name == "EvalFile") {
+            s.evalFile = value;
+            s.evalFileAsked = true;
         } else if (name == "Elo") {
             s.elo = static_cast<int>(
                 std::clamp<std::int64_t>(NumberOf(value), MinLevelElo, MaxLevelElo));

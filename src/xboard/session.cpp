@@ -34,6 +34,10 @@ void SendFeatures() {
     Send("feature option=\"Elo -spin " + std::to_string(MaxLevelElo) + " " +
          std::to_string(MinLevelElo) + " " + std::to_string(MaxLevelElo) + "\"");
     Send("feature option=\"Search -combo *Classic /// Strong\"");
+    Send(std::string("feature option=\"EvalFile -file ") + Engine::BuiltInNetworkName + "\"");
+    Send(DefaultEvaluation == EvaluationKind::Network
+             ? "feature option=\"Evaluation -combo *Network /// Hand\""
+             : "feature option=\"Evaluation -combo Network /// *Hand\"");
     Send("feature done=1");
 }
 
@@ -52,6 +56,12 @@ SearchRequest RequestFor(Session& s, const std::vector<Position>& line, GameHist
                          XboardTimePolicy& time, XboardControl& control) {
     FillRepetitions(line, history);
     s.engine.SetAlgorithm(s.search);
+    if (s.evalFileAsked) {
+        s.evalFileAsked = false;
+        const std::string problem = s.engine.LoadNetwork(s.evalFile);
+        if (!problem.empty()) Send("telluser EvalFile " + problem);
+    }
+    s.engine.SetEvaluation(s.evaluation);
     if (s.cores != s.engine.Threads()) s.cores = s.engine.SetThreads(s.cores);
     s.engine.SetLevel(s.Level());
     SearchRequest request;

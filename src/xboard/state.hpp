@@ -36,6 +36,12 @@ struct Session {
     int cores = 1;
     // The search chosen ("option Search=..."), taken up when a search starts.
     SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
+    // The strong search's evaluation and a network file asked for
+    // ("option Evaluation=...", "option EvalFile=..."), taken up when a
+    // search starts.
+    EvaluationKind evaluation = DefaultEvaluation;
+    std::string evalFile;
+    bool evalFileAsked = false;
     StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
 
     Game game;
