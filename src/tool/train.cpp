@@ -34,6 +34,8 @@ struct TrainOptions {
     // Percent of the positions held out to watch the fit generalise.
     int holdout = 2;
     std::int64_t seed = 1;
+    // The scale was given (else it is fitted to the data).
+    bool scaleGiven = false;
     // Start over even when a checkpoint exists / insist on one.
     bool fresh = false;
     bool resume = false;
@@ -87,6 +89,7 @@ std::string ParseOptions(const std::vector<std::string>& args, TrainOptions& o) 
             if (!ParseReal(v, 0, 1, o.settings.lambda)) return "--lambda must be a number from 0 to 1";
         } else if (a == "--scale") {
             if (!ParseReal(v, 1, 10000, o.settings.scale)) return "--scale must be from 1 to 10000";
+            o.scaleGiven = true;
         } else if (a == "--decay") {
             if (!ParseReal(v, 0, 1, o.settings.weightDecay)) return "--decay must be from 0 to 1";
         } else {
@@ -99,6 +102,37 @@ std::string ParseOptions(const std::vector<std::string>& args, TrainOptions& o) 
     if (o.checkpoint.empty()) o.checkpoint = o.out + ".checkpoint";
     if (o.dropEpoch == 0) o.dropEpoch = std::max(1, o.epochs * 3 / 4);
     return "";
+}
+
+// The scale at which sigmoid(score / scale) best predicts the results (the
+// least squared error, by golden-section search), on every Stride-th
+// position.
+double FitScale(const std::vector<strong::PackedPosition>& positions) {
+    constexpr std::size_t Stride = 8;
+    constexpr double Low = 50, High = 2000, Tolerance = 0.5;
+    auto error = [&](double scale) {
+        double sum = 0;
+        for (std::size_t i = 0; i < positions.size(); i += Stride) {
+            const strong::PackedPosition& p = positions[i];
+            const double e = 1 / (1 + std::exp(-p.score / scale)) - p.result / 2.0;
+            sum += e * e;
+        }
+        return sum;
+    };
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    double a = Low, b = High;
+    double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    double fc = error(c), fd = error(d);
+    while (b - a > Tolerance) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc;
+            c = b - ratio * (b - a), fc = error(c);
+        } else {
+            a = c, c = d, fc = fd;
+            d = a + ratio * (b - a), fd = error(d);
+        }
+    }
+    return (a + b) / 2;
 }
 
 std::string Duration(double seconds) {
@@ -139,6 +173,11 @@ int Train(const std::vector<std::string>& args) {
                 positions.size(), heldOut.size(), static_cast<long long>(skipped),
                 seconds(loadStart));
 
+    if (!o.scaleGiven) {
+        o.settings.scale = FitScale(positions);
+        std::printf("train: scale %.1f fitted (sigmoid(score / scale) against the results)\n",
+                    o.settings.scale);
+    }
     strong::NetworkTrainer trainer(o.settings, static_cast<std::uint64_t>(o.seed));
     int done = 0;
     if (!o.fresh && (o.resume || std::filesystem::exists(o.checkpoint))) {
