@@ -52,7 +52,7 @@ enum class SearchAlgorithmKind { Classic, Strong };
 // evaluation it was trained from (the tuner's, kept for comparison).
 enum class EvaluationKind { Network, Hand };
 // The evaluation the strong search starts with.
-constexpr EvaluationKind DefaultEvaluation = EvaluationKind::Hand;
+constexpr EvaluationKind DefaultEvaluation = EvaluationKind::Network;
 
 // One search algorithm behind the engine: its threads and workers, on the
 // engine's table.

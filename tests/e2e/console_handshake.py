@@ -105,7 +105,7 @@ FEATURE_REPLY = (
     'feature option="Elo -spin 1900 800 1900"\n'
     'feature option="Search -combo *Classic /// Strong"\n'
     'feature option="EvalFile -file <built-in>"\n'
-    'feature option="Evaluation -combo Network /// *Hand"\n'
+    'feature option="Evaluation -combo *Network /// Hand"\n'
     "feature done=1\n")
 
 

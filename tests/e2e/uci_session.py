@@ -34,7 +34,7 @@ IDENTITY = [
     "option name UCI_Elo type spin default 1900 min 800 max 1900",
     "option name Search type combo default Classic var Classic var Strong",
     "option name EvalFile type string default <built-in>",
-    "option name Evaluation type combo default Hand var Network var Hand",
+    "option name Evaluation type combo default Network var Network var Hand",
     "uciok",
 ]
 
