@@ -13,6 +13,7 @@
 #include "engine/frontend.hpp"
 #include "engine/strong.hpp"
 #include "strong/movegen.hpp"
+#include "strong/nnue.hpp"
 
 namespace tess {
 
@@ -173,7 +174,12 @@ SearchResult Engine::Search(const SearchRequest& request) {
 
 
 void Engine::TakePendingAlgorithm() {
-    if (!kindPending_ || busy_) return;
+    if (busy_) return;
+    if (evaluationPending_) {
+        evaluationPending_ = false;
+        SetEvaluation(evaluation_);
+    }
+    if (!kindPending_) return;
     kindPending_ = false;
     SetAlgorithm(pendingKind_);
 }
@@ -201,6 +207,7 @@ EngineResult Engine::Go(const EngineRequest& request) {
 SearchAlgorithm& Engine::Strong() {
     if (!strong_) {
         strong_ = MakeStrongSearch();
+        strong_->SetEvaluation(evaluation_, network_);
         strong_->ResizeTable(kind_ == SearchAlgorithmKind::Strong ? hashMegabytes_
                                                                   : MinHashMegabytes);
         strong_->SetThreads(Threads());
@@ -370,7 +377,10 @@ void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
     if (kind == SearchAlgorithmKind::Strong) {
         // The classic table keeps only what a level's small searches need.
         table_.Resize(ClassicBuckets(MinHashMegabytes));
-        if (!strong_) strong_ = MakeStrongSearch();
+        if (!strong_) {
+            strong_ = MakeStrongSearch();
+            strong_->SetEvaluation(evaluation_, network_);
+        }
         strong_->ResizeTable(hashMegabytes_);
         strong_->SetThreads(threads);
         algorithm_ = strong_.get();
@@ -383,6 +393,30 @@ void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
     }
     running_ = algorithm_;
     kind_ = kind;
+}
+
+void Engine::SetEvaluation(EvaluationKind kind) {
+    evaluation_ = kind;
+    // Asked during a search (from its input), the change waits for its end.
+    if (busy_) {
+        evaluationPending_ = true;
+        return;
+    }
+    if (strong_) strong_->SetEvaluation(evaluation_, network_);
+}
+
+std::string Engine::LoadNetwork(const std::string& path) {
+    if (busy_) return "cannot be loaded during a search; the network stays " + networkName_;
+    std::shared_ptr<strong::nnue::Network> loaded;
+    if (!path.empty() && path != BuiltInNetworkName) {
+        loaded = std::make_shared<strong::nnue::Network>();
+        const std::string problem = strong::nnue::LoadFile(path, *loaded);
+        if (!problem.empty()) return problem + "; the network stays " + networkName_;
+    }
+    network_ = std::move(loaded);
+    networkName_ = network_ ? path : BuiltInNetworkName;
+    if (strong_) strong_->SetEvaluation(evaluation_, network_);
+    return "";
 }
 
 int Engine::SetThreads(int count) {

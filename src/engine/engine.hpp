@@ -26,6 +26,10 @@
 #include "search/strength.hpp"
 #include "search/ttable.hpp"
 
+namespace tess::strong::nnue {
+struct Network;
+}
+
 namespace tess {
 
 // Transposition table sizes a front end may ask for, in MiB.
@@ -44,6 +48,12 @@ constexpr int MaxSearchLines = 64;
 // The searches the engine can run: the designed one, and the stronger one
 // of its own board and evaluation.
 enum class SearchAlgorithmKind { Classic, Strong };
+
+// The strong search's static evaluation: its network, or the hand-written
+// evaluation it was trained from (the tuner's, kept for comparison).
+enum class EvaluationKind { Network, Hand };
+// The evaluation the strong search starts with.
+constexpr EvaluationKind DefaultEvaluation = EvaluationKind::Network;
 
 // One search algorithm behind the engine: its threads and workers, on the
 // engine's table.
@@ -72,6 +82,9 @@ class SearchAlgorithm {
     virtual std::int64_t TableMegabytes() const { return 0; }
     virtual int TableFull() const { return 0; }
     virtual void ClearTable() {}
+    // The static evaluation, and the network when it is the network.
+    virtual void SetEvaluation(EvaluationKind /*kind*/,
+                               std::shared_ptr<const strong::nnue::Network> /*network*/) {}
 };
 
 class Engine {
@@ -141,6 +154,18 @@ class Engine {
     // for; threads and lines stay. A strength level below full strength
     // always plays the classic search, whose levels are calibrated.
     void SetAlgorithm(SearchAlgorithmKind kind);
+    // The strong search's evaluation (only between searches).
+    void SetEvaluation(EvaluationKind kind);
+    EvaluationKind Evaluation() const { return evaluation_; }
+    // The strong search's network from the file at path, or the built-in
+    // one for an empty path or BuiltInNetworkName: "" on success, else what
+    // is wrong with the file (the network in use then stays). Only between
+    // searches.
+    std::string LoadNetwork(const std::string& path);
+    // The built-in network's name as EvalFile shows it, and the file loaded
+    // last (BuiltInNetworkName when none).
+    static constexpr const char* BuiltInNetworkName = "<built-in>";
+    const std::string& NetworkName() const { return networkName_; }
 
     // The console game's steps around its searches:
     //   MovePlayed after each move of the game (the move-ordering history
@@ -172,8 +197,9 @@ class Engine {
     // A search is running; a change of search asked meanwhile waits.
     bool busy_ = false;
     bool kindPending_ = false;
+    bool evaluationPending_ = false;
     SearchAlgorithmKind pendingKind_ = SearchAlgorithmKind::Classic;
-    // Takes up a change of search that waited.
+    // Takes up a change of search or of evaluation that waited.
     void TakePendingAlgorithm();
     // The classic search always exists (levels play it); the strong one
     // once chosen. algorithm_ is the chosen one.
@@ -185,6 +211,10 @@ class Engine {
     // The table size asked for last, in MiB.
     std::int64_t hashMegabytes_ = DefaultHashMegabytes;
     int lines_ = 1;
+    EvaluationKind evaluation_ = DefaultEvaluation;
+    // The network loaded (null: the built-in one) and its file's name.
+    std::shared_ptr<const strong::nnue::Network> network_;
+    std::string networkName_ = BuiltInNetworkName;
     StrengthLevel level_;
     // The level's choices among its lines.
     std::mt19937 levelRandom_{std::random_device{}()};

@@ -176,7 +176,8 @@ std::string XboardOptionText(const Option& o) {
             text += (i == 0 ? " " : " /// ") + std::string(o.choices[i] == o.defaultValue ? "*" : "") +
                     o.choices[i];
         return text;
-    case OptionKind::String: return text + " " + o.defaultValue;
+    case OptionKind::String:
+        return (o.file ? o.xboardName + " -file" : text) + " " + o.defaultValue;
     case OptionKind::Button: return text;
     }
     return text;
@@ -239,6 +240,31 @@ void AddEngineOptions(OptionTable& table, Engine& engine) {
         return OptionOutcome{};
     };
     table.Add(search);
+
+    Option network;
+    network.name = "EvalFile";
+    network.xboardName = "EvalFile";
+    network.kind = OptionKind::String;
+    network.file = true;
+    network.defaultValue = Engine::BuiltInNetworkName;
+    network.apply = [&engine](Option& o) -> OptionOutcome {
+        const std::string problem = engine.LoadNetwork(o.value == "<empty>" ? "" : o.value);
+        if (!problem.empty()) return {true, "EvalFile " + o.value + ": " + problem};
+        o.value = engine.NetworkName();
+        return {};
+    };
+    table.Add(network);
+    Option evaluation;
+    evaluation.name = "Evaluation";
+    evaluation.xboardName = "Evaluation";
+    evaluation.kind = OptionKind::Combo;
+    evaluation.defaultValue = DefaultEvaluation == EvaluationKind::Network ? "Network" : "Hand";
+    evaluation.choices = {"Network", "Hand"};
+    evaluation.apply = [&engine](Option& o) {
+        engine.SetEvaluation(o.value == "Network" ? EvaluationKind::Network : EvaluationKind::Hand);
+        return OptionOutcome{};
+    };
+    table.Add(evaluation);
 
     // The tuning build's parameters of the strong search, for SPSA.
     if constexpr (TuningBuild) {

@@ -41,6 +41,8 @@ struct Option {
     std::int64_t max = 0;
     // A combo's choices.
     std::vector<std::string> choices;
+    // A string that names a file (xboard offers a file chooser for it).
+    bool file = false;
     // What a change does, once the value is checked and set (empty: the
     // value is only read where it is used). A refusal restores the old value.
     std::function<OptionOutcome(Option&)> apply;
@@ -87,8 +89,8 @@ std::string XboardOptionText(const Option& option);
 // The engine's own options, each change applied to engine at once (a
 // change of search waits for the running search to end): Ponder, OwnBook,
 // BookFile, Move Overhead, Hash, Clear Hash, Threads, MultiPV,
-// UCI_Chess960, UCI_LimitStrength, UCI_Elo, Search, and a tuning build's
-// parameters. What only a front end can do (compiling a book) it adds to
+// UCI_Chess960, UCI_LimitStrength, UCI_Elo, Search, EvalFile, Evaluation,
+// and a tuning build's parameters. What only a front end can do (compiling a book) it adds to
 // the entry's change itself.
 void AddEngineOptions(OptionTable& table, Engine& engine);
 

@@ -145,6 +145,12 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     }
     int TableFull() const override { return searcher_.HashFull(); }
     void ClearTable() override { searcher_.ClearHash(); }
+    void SetEvaluation(EvaluationKind kind,
+                       std::shared_ptr<const strong::nnue::Network> network) override {
+        searcher_.SetEvaluation(kind == EvaluationKind::Network ? strong::EvaluationKind::Network
+                                                                : strong::EvaluationKind::Hand,
+                                std::move(network));
+    }
 
   private:
     // One search as the core runs it, whichever door it came through.

@@ -34,6 +34,8 @@ IDENTITY = [
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 1900 min 800 max 1900",
     "option name Search type combo default Strong var Classic var Strong",
+    "option name EvalFile type string default <built-in>",
+    "option name Evaluation type combo default Network var Network var Hand",
     "uciok",
 ]
 
@@ -246,6 +248,14 @@ def test_standard_chess(engine_path):
         check(eng.next() == "readyok", "move %s of 218 refused" % move)
     infos, best = eng.search("position fen " + crowded, "go depth 3 searchmoves c1a2 c1e2")
     check(best and best.group(1) in ("c1a2", "c1e2"), "searchmoves of 218: %r" % (best and best.group(0)))
+    # A network file that cannot be used is refused, saying why; the
+    # built-in network stays and searches.
+    eng.send("setoption name EvalFile value /no/such/network.tsln")
+    line = eng.next()
+    check(line.startswith("info string EvalFile /no/such/network.tsln: ") and
+          line.endswith("the network stays <built-in>"), "missing EvalFile: %r" % line)
+    infos, best = eng.search("position startpos moves e2e4", "go depth 4")
+    check(best is not None and len(infos) == 4, "a search after a refused EvalFile")
     # The classic search asked for an under-promotion hands it over, saying so.
     eng.send("setoption name Search value Classic", "position fen " + mate,
              "go depth 3 searchmoves f7f8n")

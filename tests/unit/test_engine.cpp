@@ -3,6 +3,9 @@
 // the table it keeps or replaces.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +16,7 @@
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
+#include "strong/nnue.hpp"
 
 namespace tess {
 namespace {
@@ -138,6 +142,50 @@ TEST_F(EngineTest, TheSameTableSizeKeepsTheTableAnotherEmptiesIt) {
     EXPECT_EQ(engine->HashFull(), 0);
     EXPECT_TRUE(engine->SetHashMegabytes(0)) << "clamped to the smallest table";
     EXPECT_EQ(engine->HashMegabytes(), MinHashMegabytes);
+}
+
+// The evaluation chosen is the one the strong search plays with, and
+// choosing again brings the same search back.
+TEST_F(EngineTest, TheStrongSearchPlaysWithTheEvaluationChosen) {
+    engine->SetAlgorithm(SearchAlgorithmKind::Strong);
+    auto nodesWith = [&](EvaluationKind kind) {
+        engine->SetEvaluation(kind);
+        engine->NewGame();
+        return Search(Italian, 8).nodes;
+    };
+    const std::int64_t hand = nodesWith(EvaluationKind::Hand);
+    const std::int64_t network = nodesWith(EvaluationKind::Network);
+    EXPECT_NE(hand, network);
+    EXPECT_EQ(nodesWith(EvaluationKind::Hand), hand);
+    EXPECT_EQ(nodesWith(EvaluationKind::Network), network);
+}
+
+// A network file that cannot be used is refused with the reason, and the
+// network in use stays.
+TEST_F(EngineTest, ABrokenNetworkFileLeavesTheNetworkInUse) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string good = dir + "/tessaline_engine_good.tsln";
+    const std::string bad = dir + "/tessaline_engine_bad.tsln";
+    std::vector<std::uint8_t> bytes = strong::nnue::Serialize(*strong::nnue::BuiltInNetwork());
+    ASSERT_EQ(strong::nnue::SaveFile(good, *strong::nnue::BuiltInNetwork()), "");
+    bytes.resize(bytes.size() / 2);
+    {
+        std::ofstream out(bad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(engine->NetworkName(), Engine::BuiltInNetworkName);
+    const std::string missing = engine->LoadNetwork(dir + "/tessaline_no_such.tsln");
+    EXPECT_NE(missing.find("cannot open"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("stays <built-in>"), std::string::npos) << missing;
+    EXPECT_EQ(engine->LoadNetwork(good), "");
+    EXPECT_EQ(engine->NetworkName(), good);
+    const std::string cut = engine->LoadNetwork(bad);
+    EXPECT_NE(cut.find("wrong size"), std::string::npos) << cut;
+    EXPECT_EQ(engine->NetworkName(), good);
+    EXPECT_EQ(engine->LoadNetwork(""), "");
+    EXPECT_EQ(engine->NetworkName(), Engine::BuiltInNetworkName);
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }
 
 }  // namespace
