@@ -71,6 +71,11 @@ class ConsoleGame {
     // the user's time): the game's position, repetitions, clock, book and
     // depth limit.
     SearchRequest GameRequest(SearchMode mode);
+    // The game so far on the strong board (for the strong search's
+    // repetitions), replayed from the records of its moves and, thinking
+    // ahead, the predicted reply; none when the records do not lead to
+    // root.
+    std::unique_ptr<ChessGame> ReplayedGame(const Position& root, bool withPrediction) const;
     // Stores text as the user's move of the current pair (slot rule by
     // colour); pondering passes the count before its temporary increase.
     void StoreUserMoveText(int engineMoveCount, const char* text);

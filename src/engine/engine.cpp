@@ -152,7 +152,7 @@ Engine::Engine()
 
 Engine::~Engine() = default;
 
-SearchResult Engine::Search(const SearchRequest& request) {
+SearchResult Engine::Search(const SearchRequest& request, const ChessGame* game) {
     TakePendingAlgorithm();
     const BusyFlag busy(busy_);
     SearchRequest asked = request;
@@ -161,7 +161,9 @@ SearchResult Engine::Search(const SearchRequest& request) {
     asked.multiPV = lines_;
     const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
     if (atLevel) LimitRequest(level_, asked);
-    SearchResult result = SearchFor(atLevel).Think(asked);
+    SearchAlgorithm& algorithm = SearchFor(atLevel);
+    SearchResult result =
+        game != nullptr ? algorithm.ThinkInGame(asked, game->EarlierKeys()) : algorithm.Think(asked);
     if (atLevel && result.best.from != 0) {
         const RootLine chosen = ChooseLevelLine(level_, result, levelRandom_);
         if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {

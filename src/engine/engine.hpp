@@ -61,6 +61,13 @@ class SearchAlgorithm {
   public:
     virtual ~SearchAlgorithm() = default;
     virtual SearchResult Think(const SearchRequest& request) = 0;
+    // Think, the game's earlier positions before request.position being
+    // those whose strong board keys are earlier (oldest first), for a
+    // search that finds repetitions by keys.
+    virtual SearchResult ThinkInGame(const SearchRequest& request,
+                                     const std::vector<strong::Key>& /*earlier*/) {
+        return Think(request);
+    }
     virtual void Stop() = 0;
     // True when the search is to stop (the move's time was spent thinking
     // ahead).
@@ -108,7 +115,9 @@ class Engine {
     // thread. The engine fills in the lines to search and, below full
     // strength, limits the search to the level and may play another of
     // its lines (never in analysis).
-    SearchResult Search(const SearchRequest& request);
+    // game, when given, is the console's game replayed on the strong board:
+    // the strong search then sees its repetitions.
+    SearchResult Search(const SearchRequest& request, const ChessGame* game = nullptr);
     // Ends the running search as soon as it next looks (any thread).
     void Stop();
     // The search on the opponent's time becomes the engine's own; true when

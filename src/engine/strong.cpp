@@ -121,6 +121,8 @@ strong::Move BookMoveFor(const strong::Board& board, const Position* classicRoot
 class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
   public:
     SearchResult Think(const SearchRequest& request) override;
+    SearchResult ThinkInGame(const SearchRequest& request,
+                             const std::vector<strong::Key>& earlier) override;
     EngineResult Go(const EngineRequest& request, int multiPV);
     void Stop() override { searcher_.Stop(); }
     bool PonderHit() override;
@@ -423,12 +425,17 @@ class ClassicReports : public EngineControl {
 };
 
 SearchResult StrongSearch::Think(const SearchRequest& request) {
+    return ThinkInGame(request, EarlierKeys(request.game));
+}
+
+SearchResult StrongSearch::ThinkInGame(const SearchRequest& request,
+                                       const std::vector<strong::Key>& earlier) {
     const Position& root = request.position;
     const int engineColor = root.EngineColor;
     ClassicReports reports(request.control, engineColor);
     Task task;
     task.board = strong::FromPosition(root);
-    task.earlier = EarlierKeys(request.game);
+    task.earlier = earlier;
     for (const Move m : request.rootMoves) {
         const strong::Move sm = StrongMove(root, task.board, m);
         if (sm && std::find(task.rootMoves.begin(), task.rootMoves.end(), sm) ==
