@@ -258,7 +258,15 @@ IterationVerdict StrongSearch::Iteration(const strong::IterationInfo& info) {
 }
 
 void StrongSearch::CurrentMove(int depth, strong::Move move, int number) {
-    EngineReport report = ReportNow(EngineReport::Kind::CurrentMove, depth);
+    if (task_->control == nullptr) return;
+    // Sent for every root move: without the table's fill, which takes a
+    // scan of the table and is not shown with the move.
+    EngineReport report;
+    report.kind = EngineReport::Kind::CurrentMove;
+    report.depth = depth;
+    report.seldepth = seldepth_;
+    report.nodes = Nodes();
+    report.ms = std::max<std::int32_t>(SteadyMilliseconds() - startMs_, 0);
     report.moves.push_back(move);
     report.moveNumber = number;
     Report(report);

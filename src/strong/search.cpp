@@ -366,7 +366,7 @@ bool SearchThread::IsDraw(int ply) const {
     return false;
 }
 
-int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
+inline int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
     const int ps = PieceSquareOf(piece, m.Destination());
     int s = tables_->quiet[ColorOf(piece)][m.From() * SquareCount + m.Destination()];
     const int one = At(ply - 1).pieceSquare, two = At(ply - 2).pieceSquare;
