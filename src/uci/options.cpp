@@ -75,6 +75,7 @@ void SendIdentity() {
     Send("option name UCI_LimitStrength type check default false");
     Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
          std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
+    Send("option name UCI_ShowWDL type check default false");
     Send("option name Search type combo default Strong var Classic var Strong");
     // The tuning build's parameters of the strong search, for SPSA.
     if constexpr (TuningBuild)
@@ -136,6 +137,8 @@ OptionChange SetOption(Options& options, const std::string& line) {
         options.chess960 = Lower(value) == "true";
     } else if (name == "uci_limitstrength") {
         options.limitStrength = Lower(value) == "true";
+    } else if (name == "uci_showwdl") {
+        options.showWdl = Lower(value) == "true";
     } else if (name == "uci_elo") {
         spin(MinLevelElo, MaxLevelElo, options.elo);
     } else if (name == "clear hash") {

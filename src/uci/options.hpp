@@ -27,6 +27,8 @@ struct Options {
     SearchAlgorithmKind search = SearchAlgorithmKind::Strong;
     // Castling is read and written as the king taking its own rook.
     bool chess960 = false;
+    // Info lines carry the chances of win, draw and loss beside the score.
+    bool showWdl = false;
 };
 
 // What a "setoption" line asks of the engine's objects besides the options.
