@@ -227,6 +227,7 @@ void AddEngineOptions(OptionTable& table, Engine& engine) {
     table.Add(Check("UCI_Chess960", "", false));
     table.Add(Check("UCI_LimitStrength", "Limit strength", false));
     table.Add(Spin("UCI_Elo", "Elo", MaxLevelElo, MinLevelElo, MaxLevelElo));
+    table.Add(Check("UCI_ShowWDL", "", false));
 
     Option search;
     search.name = "Search";
