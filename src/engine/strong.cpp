@@ -186,7 +186,9 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     bool NodeLimitReached() const {
         return !OnOpponentsTime() && task_->nodes > 0 && Nodes() >= task_->nodes;
     }
-    EngineReport ReportNow(EngineReport::Kind kind, int depth) const;
+    // A report of kind with the search's counts now (and the table's fill,
+    // unless withTableFill is off).
+    EngineReport ReportNow(EngineReport::Kind kind, int depth, bool withTableFill = true) const;
     void Report(const EngineReport& report) const {
         if (task_->control != nullptr) task_->control->Report(report);
     }
@@ -202,14 +204,15 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     strong::Move lastReported_;
 };
 
-EngineReport StrongSearch::ReportNow(EngineReport::Kind kind, int depth) const {
+EngineReport StrongSearch::ReportNow(EngineReport::Kind kind, int depth,
+                                     bool withTableFill) const {
     EngineReport report;
     report.kind = kind;
     report.depth = depth;
     report.seldepth = seldepth_;
     report.nodes = Nodes();
     report.ms = std::max<std::int32_t>(SteadyMilliseconds() - startMs_, 0);
-    report.hashfull = searcher_.HashFull();
+    if (withTableFill) report.hashfull = searcher_.HashFull();
     return report;
 }
 
@@ -261,12 +264,7 @@ void StrongSearch::CurrentMove(int depth, strong::Move move, int number) {
     if (task_->control == nullptr) return;
     // Sent for every root move: without the table's fill, which takes a
     // scan of the table and is not shown with the move.
-    EngineReport report;
-    report.kind = EngineReport::Kind::CurrentMove;
-    report.depth = depth;
-    report.seldepth = seldepth_;
-    report.nodes = Nodes();
-    report.ms = std::max<std::int32_t>(SteadyMilliseconds() - startMs_, 0);
+    EngineReport report = ReportNow(EngineReport::Kind::CurrentMove, depth, false);
     report.moves.push_back(move);
     report.moveNumber = number;
     Report(report);
