@@ -58,6 +58,8 @@ void ReadGo(const std::vector<std::string>& words, const strong::Board& root, bo
                 g.depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, MaxSearchDepth));
             else if (w == "nodes")
                 g.nodes = std::max<std::int64_t>(v, 1);
+            else if (w == "mate")
+                g.mate = static_cast<int>(std::clamp<std::int64_t>(v, 1, MaxSearchDepth));
             else
                 continue;
             ++i;
@@ -128,6 +130,7 @@ void Go(Session& s, const std::string& line) {
     request.game = &s.game.chess;
     request.depth = std::min(g.depth > 0 ? g.depth : MaxSearchDepth, s.depthCap);
     request.nodes = g.nodes;
+    request.mate = g.mate;
     request.mode = g.ponder ? SearchMode::Ponder : SearchMode::Move;
     request.time = &time;
     request.control = &control;
