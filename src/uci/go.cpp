@@ -10,6 +10,7 @@
 #include "search/strength.hpp"
 #include "strong/movegen.hpp"
 #include "uci/clock.hpp"
+#include "uci/commands.hpp"
 #include "uci/control.hpp"
 #include "uci/info.hpp"
 #include "uci/reader.hpp"
@@ -118,9 +119,20 @@ void Go(Session& s, const std::string& line) {
         return;
     }
     const strong::Board& root = s.game.chess.Current();
+    const std::vector<std::string> words = Words(line);
+    if (words.size() >= 2 && words[1] == "perft") {
+        std::int64_t depth = 0;
+        if (words.size() < 3 || !ReadNumber(words[2], depth) || depth < 1) {
+            Send("info string go perft needs a depth of 1 to " + std::to_string(MaxPerftDepth));
+            return;
+        }
+        SendPerft(root, static_cast<int>(std::min<std::int64_t>(depth, MaxPerftDepth)),
+                  s.options.chess960);
+        return;
+    }
     GoLimits g;
     std::vector<strong::Move> searchMoves;
-    ReadGo(Words(line), root, s.options.chess960, g, searchMoves);
+    ReadGo(words, root, s.options.chess960, g, searchMoves);
 
     UciTimePolicy time(
         BudgetFor(g, root.SideToMove() == strong::White, s.options.moveOverhead));
