@@ -147,10 +147,37 @@ int RunArgumentCommands(int argc, char** argv) {
 
 }  // namespace
 
+// "tessaline --help".
+constexpr const char* Usage =
+    "Usage: tessaline [COMMAND ...]\n"
+    "\n"
+    "Without arguments tessaline reads commands from its input. A first line\n"
+    "\"uci\" starts the UCI protocol; \"xboard\" and then \"protover 2\" the\n"
+    "xboard protocol (version 2); any other line starts the console game\n"
+    "(\"help\" there lists its commands).\n"
+    "\n"
+    "Commands given as arguments run in order, and the program then ends:\n"
+    "  bench                            the strong search's bench: \"N nodes M nps\"\n"
+    "  genfens N seed S book None|FILE  N openings for data generation, each as\n"
+    "                                   \"info string genfens FEN\"\n"
+    "  spsa                             the tuning build's parameters (SPSA input)\n"
+    "  setoption name NAME value V      sets a tuning build's parameter\n"
+    "  quit                             ends the list\n"
+    "\n"
+    "At the UCI prompt, beside the protocol's commands: \"go perft N\" (each\n"
+    "move's leaf count and the total), \"d\" (the board, its FEN and key),\n"
+    "\"eval\" (the static evaluation by term) and \"bench\".\n"
+    "\n"
+    "--help prints this text; any other argument beginning with \"-\" ends the\n"
+    "program at once.\n";
+
 int main(int argc, char** argv) {
     // The command line comes first: an argument beginning with "-" ends the
-    // program before anything is read.
-    if (argc > 1 && argv[1][0] == '-') return 0;
+    // program before anything is read ("--help" after printing the usage).
+    if (argc > 1 && argv[1][0] == '-') {
+        if (std::strcmp(argv[1], "--help") == 0) std::fputs(Usage, stdout);
+        return 0;
+    }
     if (argc > 1 && IsArgumentCommand(argv[1])) return RunArgumentCommands(argc, argv);
     // A front end that drives the engine through a pipe may interrupt it
     // before every move; the engine learns of the move by polling its input,

@@ -128,6 +128,52 @@ class StandardReports : public SearchControl {
     const strong::Board& board_;
 };
 
+// A request's time policy with "a mate in so many moves ends the search"
+// laid over it: every search tells its policy each iteration's score.
+class MateLimit : public TimePolicy {
+  public:
+    MateLimit(TimePolicy* inner, int moves) : inner_(inner), moves_(moves) {}
+
+    std::int32_t Milliseconds() override {
+        return inner_ != nullptr ? inner_->Milliseconds() : TimePolicy::Milliseconds();
+    }
+    void Start() override {
+        if (inner_ != nullptr) inner_->Start();
+    }
+    bool Expired() override { return inner_ != nullptr && inner_->Expired(); }
+    void OnlyMovePlayed() override {
+        if (inner_ != nullptr) inner_->OnlyMovePlayed();
+    }
+    void BookMovePlayed() override {
+        if (inner_ != nullptr) inner_->BookMovePlayed();
+    }
+    IterationVerdict AfterIteration(const IterationFacts& facts) override {
+        const IterationVerdict verdict =
+            inner_ != nullptr ? inner_->AfterIteration(facts) : IterationVerdict::Continue;
+        if (verdict != IterationVerdict::Continue) return verdict;
+        const ShownScore shown = ShowScore(facts.score);
+        return shown.mate && shown.value > 0 && shown.value <= moves_
+                   ? IterationVerdict::EndReported
+                   : IterationVerdict::Continue;
+    }
+    void Interrupted() override {
+        if (inner_ != nullptr) inner_->Interrupted();
+    }
+    bool PonderHit() override { return inner_ != nullptr && inner_->PonderHit(); }
+
+  private:
+    TimePolicy* inner_;
+    int moves_;
+};
+
+// The root moves a request allows: its own list, else every legal move.
+std::vector<strong::Move> AllowedRootMoves(const EngineRequest& request) {
+    if (!request.rootMoves.empty()) return request.rootMoves;
+    strong::MoveList legal;
+    strong::GenerateMoves(request.game->Current(), legal);
+    return std::vector<strong::Move>(legal.begin(), legal.end());
+}
+
 }  // namespace
 
 namespace {
@@ -189,6 +235,24 @@ void Engine::TakePendingAlgorithm() {
 EngineResult Engine::Go(const EngineRequest& request) {
     TakePendingAlgorithm();
     const BusyFlag busy(busy_);
+    const std::vector<strong::Move> allowed = AllowedRootMoves(request);
+    MateLimit mateLimit(request.time, request.mate);
+    EngineRequest asked = request;
+    if (request.mate > 0) asked.time = &mateLimit;
+
+    EngineResult result = Choose(asked);
+    if (allowed.size() == 1 && request.mode == SearchMode::Move && result.depth == 0 &&
+               result.best == allowed.front()) {
+        // The only move was played at once; a short search gives its score.
+        SearchAlgorithm* const played = running_;
+        running_ = &Strong();
+        result.score = StrongOnlyMoveScore(*running_, asked, result.best);
+        running_ = played;
+    }
+    return result;
+}
+
+EngineResult Engine::Choose(const EngineRequest& request) {
     const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
     if (atLevel || kind_ == SearchAlgorithmKind::Classic) {
         EngineResult result;

@@ -108,6 +108,8 @@ class Engine {
     // under-promotion in the game or among the root moves, a Chess960
     // position, more legal moves than its lists hold, a position its board
     // cannot set up) goes to the strong search, and a Notice report says so.
+    // Every search reports a score: an only move played at once the
+    // iterations of a short search of it.
     EngineResult Go(const EngineRequest& request);
 
     // The console game's door, in the designed board's forms: the engine's
@@ -188,6 +190,9 @@ class Engine {
     std::vector<Move> RootMoves(const Position& position);
 
   private:
+    // The search of request by the classic search or the strong one, as
+    // Go chooses.
+    EngineResult Choose(const EngineRequest& request);
     // The classic search of request, or "" and no search when it cannot
     // take it (the reason is then in why).
     bool ClassicGo(const EngineRequest& request, EngineResult& result, std::string& why);

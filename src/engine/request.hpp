@@ -133,6 +133,9 @@ struct EngineRequest {
     int depth = MaxSearchDepth;
     // Nodes after which the engine's own search stops (0: no limit).
     std::int64_t nodes = 0;
+    // A mate in this many moves or fewer, once found, ends the search (0:
+    // no such limit).
+    int mate = 0;
     SearchMode mode = SearchMode::Move;
     // The clock rules, the input and reports, the book (nullptr: none).
     TimePolicy* time = nullptr;

@@ -24,6 +24,11 @@ namespace tess {
 
 namespace {
 
+// The short search that scores an only move: no deeper than this, and no
+// more nodes than this (a few milliseconds).
+constexpr int OnlyMoveScoreDepth = 12;
+constexpr std::int64_t OnlyMoveScoreNodes = 20000;
+
 // The game's positions a repetition may reach back over: the fifty-move
 // rule's span.
 constexpr std::size_t RepetitionReach = 100;
@@ -82,6 +87,25 @@ EngineScore ShownStrongScore(int score) {
     return {false, score};
 }
 
+// An iteration proves a mate of p plies the shortest there is (or a defence
+// against one the longest) once its depth is MateProofDepthPerPly times p:
+// its reductions and pruning hide mates longer than about half its depth.
+// KQK's mate in 8 (15 plies), for one, first shows at depth 34, after mates
+// in 16, 10 and 9 at depths 25, 26 and 29.
+constexpr int MateProofDepthPerPly = 2;
+
+// Every line of the iteration ends in a mate its depth has proven, so that
+// no deeper iteration can show a shorter one (or a longer defence).
+bool MatesProven(const strong::IterationInfo& info) {
+    for (const strong::ScoredLine& line : info.lines) {
+        const int plies = strong::MateValue - std::abs(line.score);
+        if (std::abs(line.score) < strong::MateBound || line.bound != strong::ExactBound ||
+            MateProofDepthPerPly * plies > info.depth)
+            return false;
+    }
+    return !info.lines.empty();
+}
+
 // A shown score in the classic scale the console game prints: centipawns
 // become the classic's pawn units, and a mate the classic's score of the
 // king taken one ply after it.
@@ -124,6 +148,7 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     SearchResult ThinkInGame(const SearchRequest& request,
                              const std::vector<strong::Key>& earlier) override;
     EngineResult Go(const EngineRequest& request, int multiPV);
+    EngineScore OnlyMoveScore(const EngineRequest& request, strong::Move only);
     void Stop() override { searcher_.Stop(); }
     bool PonderHit() override;
     bool Stopping() const override { return searcher_.Stopping(); }
@@ -174,6 +199,8 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
         int engineColor = 1;
         // The console game's root, which its book is probed with.
         const Position* classicRoot = nullptr;
+        // Searched for its score alone: an only move is searched too.
+        bool scoreOnly = false;
     };
 
     EngineResult Run(const Task& task);
@@ -182,6 +209,8 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     bool Poll() override;
     IterationVerdict Iteration(const strong::IterationInfo& info) override;
     void CurrentMove(int depth, strong::Move move, int number) override;
+
+    int NodesBeforePoll(int usual) override;
 
     bool NodeLimitReached() const {
         return !OnOpponentsTime() && task_->nodes > 0 && Nodes() >= task_->nodes;
@@ -223,6 +252,14 @@ bool StrongSearch::Poll() {
     return false;
 }
 
+int StrongSearch::NodesBeforePoll(int usual) {
+    if (OnOpponentsTime() || task_->nodes <= 0) return usual;
+    // The helpers search beside the main thread: its share of what is left,
+    // so that the polls come closer as the limit nears.
+    const std::int64_t left = (task_->nodes - Nodes()) / searcher_.Threads();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 1, usual));
+}
+
 IterationVerdict StrongSearch::Iteration(const strong::IterationInfo& info) {
     const strong::ScoredLine& best = info.lines.front();
     IterationVerdict verdict = IterationVerdict::Continue;
@@ -254,8 +291,7 @@ IterationVerdict StrongSearch::Iteration(const strong::IterationInfo& info) {
     lastReported_ = best.moves.front();
 
     if (verdict == IterationVerdict::EndReported) return verdict;
-    if (!OnOpponentsTime() && std::abs(best.score) >= strong::MateBound)
-        return IterationVerdict::EndReported;
+    if (!OnOpponentsTime() && MatesProven(info)) return IterationVerdict::EndReported;
     if (NodeLimitReached()) return IterationVerdict::EndReported;
     return IterationVerdict::Continue;
 }
@@ -300,6 +336,12 @@ EngineResult StrongSearch::Run(const Task& task) {
     const int rootCount =
         task.rootMoves.empty() ? legal.size() : static_cast<int>(task.rootMoves.size());
     if (rootCount == 0) {
+        // The score is still shown, as a search of no depth: mated (mate 0)
+        // or stalemated.
+        EngineReport report = ReportNow(EngineReport::Kind::Iteration, 0);
+        if (task.board.InCheck()) report.score = EngineScore{true, 0};
+        result.score = report.score;
+        Report(report);
         task_ = nullptr;
         return result;
     }
@@ -310,7 +352,7 @@ EngineResult StrongSearch::Run(const Task& task) {
     };
 
     // An only move takes no time, so the time policy may credit it.
-    if (own && rootCount == 1) {
+    if (own && rootCount == 1 && !task.scoreOnly) {
         if (time != nullptr) time->OnlyMovePlayed();
         result.best = task.rootMoves.empty() ? legal[0] : task.rootMoves[0];
         task_ = nullptr;
@@ -387,6 +429,19 @@ EngineResult StrongSearch::Go(const EngineRequest& request, int multiPV) {
     task.book = request.book;
     task.multiPV = multiPV;
     return Run(task);
+}
+
+EngineScore StrongSearch::OnlyMoveScore(const EngineRequest& request, strong::Move only) {
+    Task task;
+    task.board = request.game->Current();
+    task.earlier = request.game->EarlierKeys();
+    task.rootMoves = {only};
+    task.depth = std::min(request.depth, OnlyMoveScoreDepth);
+    task.nodes = request.nodes > 0 ? std::min(request.nodes, OnlyMoveScoreNodes)
+                                   : OnlyMoveScoreNodes;
+    task.control = request.control;
+    task.scoreOnly = true;
+    return Run(task).score;
 }
 
 // The console game's search: its position and moves in the designed board's
@@ -529,6 +584,11 @@ std::unique_ptr<SearchAlgorithm> MakeStrongSearch() { return std::make_unique<St
 
 EngineResult StrongGo(SearchAlgorithm& strong, const EngineRequest& request, int multiPV) {
     return static_cast<StrongSearch&>(strong).Go(request, multiPV);
+}
+
+EngineScore StrongOnlyMoveScore(SearchAlgorithm& strong, const EngineRequest& request,
+                                strong::Move only) {
+    return static_cast<StrongSearch&>(strong).OnlyMoveScore(request, only);
 }
 
 }  // namespace tess

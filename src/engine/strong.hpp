@@ -16,6 +16,12 @@ std::unique_ptr<SearchAlgorithm> MakeStrongSearch();
 // an iteration.
 EngineResult StrongGo(SearchAlgorithm& strong, const EngineRequest& request, int multiPV);
 
+// A short search by strong of only, the one move request's position allows,
+// for its score: the move is played at once, but its iterations are
+// reported as any search's (no clock, no book; a few thousand nodes).
+EngineScore StrongOnlyMoveScore(SearchAlgorithm& strong, const EngineRequest& request,
+                                strong::Move only);
+
 // A strong search score in the classic scale the front ends show:
 // centipawns become the classic's pawn units, and a mate in so many plies
 // the classic's score of the king taken one ply later.

@@ -48,8 +48,9 @@ template <Side S>
 int Worker::Search(int alpha, int beta, int material) {
     using T = SearchSide<S>;
 
-    // Step 1: depth guard.
-    if (stack.Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
+    // Step 1: depth guard. After a node limit's stop no node is entered:
+    // the bound changes nothing above.
+    if (stack.Ply > NodePlyGuard || stoppedByNodes_) return T::GuardBound(alpha, beta);
 
     // Step 2: entry. The table bucket (step 8) and, for a stand pat at the
     // horizon, the evaluation cache entry start loading now.
@@ -58,7 +59,7 @@ int Worker::Search(int alpha, int beta, int material) {
     evals.EvalCache.Prefetch(KeyLow(pos.HashKey));
     stack.OppKingCapturable = 0;
     stack.OwnKingCapturable = 0;
-    ++NodeCount;
+    CountNode();
     if (p > SelDepthPly) SelDepthPly = p;
     PVTable[p][0].from = 0;
     int ext = 0;

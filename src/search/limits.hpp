@@ -50,6 +50,10 @@ struct SearchRequest {
     // Nodes of every thread after which the engine's own search stops and
     // starts no further iteration (0: no limit).
     std::int64_t nodes = 0;
+    // The search stops on the node that reaches the limit (a front end's
+    // limit); false: at its next poll, as a strength level's budget was
+    // calibrated.
+    bool exactNodes = true;
     SearchMode mode = SearchMode::Move;
     // The clock rules (nullptr: none, the search ends at its depth or on stop).
     TimePolicy* time = nullptr;

@@ -17,8 +17,8 @@ namespace tess {
 template <Side S>
 int Worker::Quiesce(int alpha, int beta, int material) {
     using T = SearchSide<S>;
-    // Step 1: ply guard.
-    if (stack.Ply > NodePlyGuard) return T::GuardBound(alpha, beta);
+    // Step 1: ply guard; none entered after a node limit's stop.
+    if (stack.Ply > NodePlyGuard || stoppedByNodes_) return T::GuardBound(alpha, beta);
     // Step 2: enter. The table bucket (step 6) and the evaluation cache
     // entry (step 7) start loading now.
     const int p = ++stack.Ply;
@@ -36,7 +36,7 @@ int Worker::Quiesce(int alpha, int beta, int material) {
     if (InCheckAtPly[p - 1] && T::EnemyInCheck(*this)) return leave(T::KingWon(p));
     // Step 4: count the node; the side to move is not in check here.
     InCheckAtPly[p] = 0;
-    ++NodeCount;
+    CountNode();
     if (p > SelDepthPly) SelDepthPly = p;
     // Step 5: material alone is beyond the window.
     if (AtLeast<S>(Favour<S>(material, -QuiesceMargin), theirs)) return leave(material);
@@ -82,13 +82,14 @@ int Worker::Quiesce(int alpha, int beta, int material) {
 template <Side S>
 int Worker::Exchange(int alpha, int beta, int balance, int square) {
     using T = SearchSide<S>;
+    if (stoppedByNodes_) return T::GuardBound(alpha, beta);
     // Only the opponent's twin has a ply guard; the engine's is always
     // entered from a guarded node and so stays within one ply of it.
     if constexpr (S == Side::Opp) {
         if (stack.Ply > NodePlyGuard) return alpha;
     }
     const int p = ++stack.Ply;
-    ++NodeCount;
+    CountNode();
     if (p > SelDepthPly) SelDepthPly = p;
     InCheckAtPly[p] = 0;
     int& mine = S == Side::Own ? alpha : beta;
@@ -128,11 +129,12 @@ int Worker::Exchange(int alpha, int beta, int balance, int square) {
 template <Side S>
 int Worker::ProbeNode(int alpha, int beta) {
     using T = SearchSide<S>;
+    if (stoppedByNodes_) return T::GuardBound(alpha, beta);
     const int p = ++stack.Ply;
     stack.OppKingCapturable = 0;
     stack.OwnKingCapturable = 0;
     InCheckAtPly[p] = 0;
-    ++NodeCount;
+    CountNode();
     if (p > SelDepthPly) SelDepthPly = p;
     PVTable[p][0].from = 0;
     PathKeys[p] = pos.HashKey;

@@ -50,7 +50,10 @@ StrengthLevel LevelForElo(int elo) {
 
 void LimitRequest(const StrengthLevel& level, SearchRequest& request) {
     if (level.Full()) return;
-    request.nodes = request.nodes > 0 ? std::min(request.nodes, level.nodes) : level.nodes;
+    if (request.nodes == 0 || level.nodes < request.nodes) {
+        request.nodes = level.nodes;
+        request.exactNodes = false;
+    }
     request.multiPV = std::max(request.multiPV, level.lines);
 }
 

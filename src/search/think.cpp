@@ -120,6 +120,8 @@ void Worker::SeedKillers(int count) {
 int Worker::PrepareRoot() {
     // Step 1: a running search (its clock is started by Think).
     NodeCount = 0;
+    nodeCheckAt_ = NoNodeCheck;
+    stoppedByNodes_ = false;
     SearchState = SearchRunning;
 
     // Step 2: root preparation.
@@ -268,6 +270,28 @@ bool Worker::NodeLimitReached() const {
     return Pondering == 0 && request_->nodes > 0 && AllNodes() >= request_->nodes;
 }
 
+std::int64_t Worker::NextNodeCheck() const {
+    if (request_ == nullptr || request_->nodes <= 0 || !request_->exactNodes || Pondering != 0 ||
+        sharedStop_ != nullptr)
+        return NoNodeCheck;
+    // The helpers search beside this worker (their counts as last
+    // published): its share of what is left, so the looks come closer as
+    // the limit nears.
+    const int threads = team_ != nullptr ? team_->Count() : 1;
+    const std::int64_t left = (request_->nodes - AllNodes()) / threads;
+    return NodeCount + std::max<std::int64_t>(left, 1);
+}
+
+void Worker::CheckNodeLimit() {
+    if (NodeLimitReached()) {
+        Stop();
+        stoppedByNodes_ = true;
+        nodeCheckAt_ = NoNodeCheck;
+        return;
+    }
+    nodeCheckAt_ = NextNodeCheck();
+}
+
 void Worker::Poll() {
     if (request_ == nullptr) return;
     if (sharedStop_ != nullptr) {
@@ -289,6 +313,7 @@ bool Worker::PonderHit() {
     // The counts and the shown time start again, the helpers' too.
     NodeCount = 0;
     if (team_ != nullptr) helperNodesBefore_ = team_->HelperNodes();
+    nodeCheckAt_ = NextNodeCheck();
     startMs_ = SteadyMilliseconds();
     if (spent) Stop();
     return SearchState != SearchRunning;
@@ -434,6 +459,7 @@ void Worker::Iterate(int last) {
 
     // Step 7: the root list's nodes do not count.
     NodeCount = 0;
+    nodeCheckAt_ = NextNodeCheck();
 
     // Step 8: book. The credit is given even when the book move is not legal.
     if (Pondering == 0 && book != nullptr && book->BookLife != 0 &&

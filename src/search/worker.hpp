@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "board/movegen.hpp"
@@ -211,6 +212,17 @@ class Worker {
     int MakeRootMove(int i, MoveUndo& undo);
     // The request's node limit is reached (never on the opponent's time).
     bool NodeLimitReached() const;
+    // Counts a node entered. A node limit stops the search on the node that
+    // reaches it, not at the next poll.
+    void CountNode() {
+        if (++NodeCount >= nodeCheckAt_) CheckNodeLimit();
+    }
+    // Stops the search at its node limit, else sets the next count to look
+    // at it again.
+    void CheckNodeLimit();
+    // The node count at which the node limit is next looked at (never, when
+    // there is none or the search is on the opponent's time or a helper's).
+    std::int64_t NextNodeCheck() const;
     // A report of the given kind with the counters of this moment filled in.
     SearchReport ReportNow(SearchReport::Kind kind, int depth) const;
     void Report(const SearchReport& report) const;
@@ -250,6 +262,14 @@ class Worker {
     // The helpers led, and their nodes before the ponder hit (not counted).
     const SearchThreads* team_ = nullptr;
     std::int64_t helperNodesBefore_ = 0;
+    // CountNode's next look at the node limit.
+    std::int64_t nodeCheckAt_ = NoNodeCheck;
+    // The node limit stopped the search: the nodes still open return at
+    // once rather than finish their captures, so the count stays at the
+    // limit. (A stop by the clock or the front end unwinds as it always
+    // has.)
+    bool stoppedByNodes_ = false;
+    static constexpr std::int64_t NoNodeCheck = std::numeric_limits<std::int64_t>::max();
     // MakeHelper's index and stop flag (0 and nullptr: the deciding worker).
     int helperIndex_ = 0;
     const std::atomic<bool>* sharedStop_ = nullptr;

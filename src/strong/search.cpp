@@ -293,8 +293,8 @@ class SearchThread::MovePicker {
 void SearchThread::CountNode() {
     nodes_.store(nodes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (hooks_ != nullptr && --pollCountdown_ <= 0) {
-        pollCountdown_ = PollInterval;
         if (hooks_->Poll()) owner_.Stop();
+        pollCountdown_ = hooks_->NodesBeforePoll(PollInterval);
     }
 }
 
@@ -833,7 +833,7 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
     At(0).pliesFromNull = board_.HalfmoveClock();
     nodes_.store(0, std::memory_order_relaxed);
     seldepth_ = 0;
-    pollCountdown_ = PollInterval;
+    pollCountdown_ = hooks_ != nullptr ? hooks_->NodesBeforePoll(PollInterval) : PollInterval;
     cutDepth_ = 0;
     previousBest_ = Move();
 

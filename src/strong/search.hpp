@@ -5,8 +5,9 @@
 //
 // The search knows nothing of clocks or front ends. Its caller gives it the
 // limits and a SearchHooks: the main thread polls the hooks every few
-// thousand nodes (true ends the search) and hands them each completed
-// iteration, whose verdict says whether another may begin.
+// thousand nodes, or sooner when they ask (true ends the search), and hands
+// them each completed iteration, whose verdict says whether another may
+// begin.
 #pragma once
 
 #include <atomic>
@@ -59,6 +60,9 @@ class SearchHooks {
     // Asked by the main thread every few thousand nodes: true stops the
     // search.
     virtual bool Poll() { return false; }
+    // Nodes the main thread searches before its next poll, at most usual:
+    // fewer when a node limit is near, so that the search stops on it.
+    virtual int NodesBeforePoll(int usual) { return usual; }
     // A completed iteration: whether another may begin.
     virtual IterationVerdict Iteration(const IterationInfo&) { return IterationVerdict::Continue; }
     // A root move (numbered from 1) about to be searched in an iteration.

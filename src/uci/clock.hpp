@@ -19,6 +19,8 @@ struct GoLimits {
     std::int64_t moveTime = -1;
     int depth = 0;
     std::int64_t nodes = 0;
+    // A mate in this many moves or fewer ends the search (0: not given).
+    int mate = 0;
     bool infinite = false;
     bool ponder = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/options.hpp"
 #include "strong/movegen.hpp"
 #include "uci/clock.hpp"
+#include "uci/commands.hpp"
 #include "uci/control.hpp"
 #include "uci/info.hpp"
 #include "uci/reader.hpp"
@@ -58,6 +59,8 @@ void ReadGo(const std::vector<std::string>& words, const strong::Board& root, bo
                 g.depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, MaxSearchDepth));
             else if (w == "nodes")
                 g.nodes = std::max<std::int64_t>(v, 1);
+            else if (w == "mate")
+                g.mate = static_cast<int>(std::clamp<std::int64_t>(v, 1, MaxSearchDepth));
             else
                 continue;
             ++i;
@@ -116,9 +119,20 @@ void Go(Session& s, const std::string& line) {
         return;
     }
     const strong::Board& root = s.game.chess.Current();
+    const std::vector<std::string> words = Words(line);
+    if (words.size() >= 2 && words[1] == "perft") {
+        std::int64_t depth = 0;
+        if (words.size() < 3 || !ReadNumber(words[2], depth) || depth < 1) {
+            Send("info string go perft needs a depth of 1 to " + std::to_string(MaxPerftDepth));
+            return;
+        }
+        SendPerft(root, static_cast<int>(std::min<std::int64_t>(depth, MaxPerftDepth)),
+                  s.options.Checked("UCI_Chess960"));
+        return;
+    }
     GoLimits g;
     std::vector<strong::Move> searchMoves;
-    ReadGo(Words(line), root, s.options.Checked("UCI_Chess960"), g, searchMoves);
+    ReadGo(words, root, s.options.Checked("UCI_Chess960"), g, searchMoves);
 
     UciTimePolicy time(
         BudgetFor(g, root.SideToMove() == strong::White, s.options.Number("Move Overhead")));
@@ -128,6 +142,7 @@ void Go(Session& s, const std::string& line) {
     request.game = &s.game.chess;
     request.depth = std::min(g.depth > 0 ? g.depth : MaxSearchDepth, s.depthCap);
     request.nodes = g.nodes;
+    request.mate = g.mate;
     request.mode = g.ponder ? SearchMode::Ponder : SearchMode::Move;
     request.time = &time;
     request.control = &control;

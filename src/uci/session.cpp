@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "uci/commands.hpp"
 #include "uci/go.hpp"
 #include "uci/info.hpp"
 #include "uci/options.hpp"
@@ -47,6 +48,16 @@ void Handle(Session& s, const std::string& line) {
         Go(s, line);
     } else if (command == "quit") {
         s.quit = true;
+    } else if (command == "d" || command == "eval") {
+        if (!s.game.valid)
+            Send("info string no position to " + std::string(command == "d" ? "show" : "evaluate") +
+                 ": " + s.game.why);
+        else if (command == "d")
+            SendBoard(s.game.chess.Current(), s.options.Checked("UCI_Chess960"));
+        else
+            SendEval(s.game.chess.Current());
+    } else if (command == "bench") {
+        SendBench();
     }
     // "stop" and "ponderhit" with no search running, "debug", "register" and
     // unknown commands: nothing.

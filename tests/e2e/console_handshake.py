@@ -28,12 +28,18 @@ COLOUR_CASES = [
 
 
 def dash_argument_ends_at_once():
+    # "--help" prints the usage first; every other "-" argument is silent.
     for argument in ("-x", "-h", "-", "--help"):
         work = WorkDir()
         try:
             out, err, code = run_once(ARGS.engine, work, b"go\nquit\n", [argument])
-            check((out, err, code) == ("", "", 0),
-                  f"{argument}: expected silence and status 0, got {out!r} {err!r} {code}")
+            if argument == "--help":
+                check(out.startswith("Usage: tessaline") and "go perft N" in out and
+                      (err, code) == ("", 0),
+                      f"--help: expected the usage and status 0, got {out!r} {err!r} {code}")
+            else:
+                check((out, err, code) == ("", "", 0),
+                      f"{argument}: expected silence and status 0, got {out!r} {err!r} {code}")
             check(not os.listdir(work.path), f"{argument}: files written")
         finally:
             work.cleanup()

@@ -593,6 +593,83 @@ def test_wdl(engine_path):
     check(eng.close() == 0, "exit status")
 
 
+def test_always_a_score(engine_path):
+    """In both searches every search shows a score before its bestmove (a
+    root with no move, bare kings, an only move, one searchmoves move), "go
+    mate N" ends on a mate in N or fewer, and "go nodes N" shows no
+    iteration beyond N."""
+    for search in ("Strong", "Classic"):
+        eng = Engine(engine_path, search=search)
+        cases = [
+            ("fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3", "0000", "mate 0"),
+            ("fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "0000", "cp 0"),
+            ("fen 8/8/8/8/8/8/8/K1k5 w - - 0 1", "go movetime 1000", "a1a2", "cp 0"),
+            ("fen 7k/8/8/8/8/8/6Q1/K7 b - - 0 1", "go wtime 1000 btime 1000", "h8h7", None),
+            ("startpos", "go movetime 1000 searchmoves e2e4", "e2e4", None),
+        ]
+        for position, go, move, score in cases:
+            infos, best = eng.search(*fresh(position, go))
+            check(infos and best.group(1) == move,
+                  "%s, %s %s: %r then %s" % (search, position, go, infos, best.group(0)))
+            if infos and score is not None:
+                check(infos[-1].group(2) == score,
+                      "%s, %s: score %s" % (search, position, infos[-1].group(2)))
+        # A mate in 8 exists; the first mate the strong search meets is one in 16.
+        infos, best = eng.search(*fresh("fen 8/8/3k4/1Q6/8/8/8/7K w - - 2 2", "go mate 10"))
+        shown = infos[-1].group(2).split() if infos else []
+        check(shown[:1] == ["mate"] and 0 < int(shown[1]) <= 10,
+              "%s: go mate 10 ended with %r" % (search, shown))
+        for limit in (300, 1000, 5000):
+            infos, best = eng.search(*fresh("startpos moves e2e4 c7c5", "go nodes %d" % limit))
+            check(infos and max(int(m.group(4)) for m in infos) <= limit,
+                  "%s: an iteration beyond go nodes %d: %r" % (search, limit,
+                                                              [m.group(4) for m in infos]))
+        check(eng.close() == 0, "exit status")
+
+
+def test_prompt_commands(engine_path):
+    """go perft, d, eval and bench at the UCI prompt."""
+    eng = Engine(engine_path)
+    # go perft: each move's count, a blank line, the total; no search.
+    for position, depth, moves, total in [
+            ("startpos", 3, 20, 8902),
+            ("fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2, 48, 2039)]:
+        eng.send("position " + position, "go perft %d" % depth, "isready")
+        out = eng.until(lambda l: l == "readyok")
+        counts = [l.split(": ") for l in out[:-3]]
+        check(len(counts) == moves and all(len(c) == 2 for c in counts) and
+              sum(int(c[1]) for c in counts) == total and out[-3:] ==
+              ["", "Nodes searched: %d" % total, "readyok"], "go perft %d: %r" % (depth, out))
+    eng.send("position startpos", "go perft 0", "isready")
+    out = eng.until(lambda l: l == "readyok")
+    check(len(out) == 2 and out[0].startswith("info string go perft needs a depth"), "perft 0: %r" % out)
+    # d: the board from rank 8 down, the FEN, the key, the checkers.
+    eng.send("position startpos moves e2e4 f7f6 d1h5", "d", "isready")
+    out = [l for l in eng.until(lambda l: l == "readyok") if l]
+    ranks = [l for l in out if l.startswith(" |")]
+    check(len(ranks) == 8 and ranks[0] == " | r | n | b | q | k | b | n | r | 8" and
+          ranks[3] == " |   |   |   |   |   |   |   | Q | 5", "d: board %r" % ranks)
+    check("Fen: rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 2" in out, "d: %r" % out)
+    check(any(re.fullmatch(r"Key: [0-9A-F]{16}", l) for l in out), "d: key %r" % out)
+    check(any(l.strip() == "Checkers: h5" for l in out), "d: checkers %r" % out)
+    # eval: the terms and the whole; none in check.
+    eng.send("eval", "isready")
+    out = eng.until(lambda l: l == "readyok")
+    check(out[-2] == "Evaluation: none (the side to move is in check)", "eval in check: %r" % out)
+    eng.send("position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "eval", "isready")
+    out = eng.until(lambda l: l == "readyok")
+    check(out[0].startswith("Term") and any(l.startswith("PieceValue") for l in out) and
+          re.fullmatch(r"Evaluation: \+\d+\.\d\d \(White's view\), \+\d+\.\d\d for White to move",
+                       out[-2]) is not None, "eval: %r" % out)
+    # bench: as the program's argument prints it.
+    eng.send("bench", "isready")
+    out = eng.until(lambda l: l == "readyok")
+    argument = subprocess.run([engine_path, "bench"], capture_output=True, text=True,
+                              timeout=TIMEOUT).stdout.split()
+    check(len(out) == 2 and out[0].split()[:2] == argument[:2], "bench: %r %r" % (out, argument))
+    check(eng.close() == 0, "exit status")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
@@ -616,6 +693,8 @@ def main():
         ("strength", lambda: test_strength(engine, os.path.abspath(args.tool))),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),
+        ("always a score", lambda: test_always_a_score(engine)),
+        ("prompt commands", lambda: test_prompt_commands(engine)),
     ]
     only = os.environ.get("UCI_SESSION_ONLY")
     for name, test in tests:

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/request.hpp"
 #include "search/analysis.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
 #include "strong/nnue.hpp"
+#include "strong/move.hpp"
+#include "strong/movegen.hpp"
 
 namespace tess {
 namespace {
@@ -187,6 +190,116 @@ TEST_F(EngineTest, ABrokenNetworkFileLeavesTheNetworkInUse) {
     std::remove(good.c_str());
     std::remove(bad.c_str());
 }
+
+// The engine's standard-chess door: its limits (nodes, a mate to find), the
+// mates it proves, and a score for every search, in both searches.
+class EngineControlRecorder : public EngineControl {
+  public:
+    std::vector<EngineReport> reports;
+    void Report(const EngineReport& report) override { reports.push_back(report); }
+    std::vector<EngineReport> Iterations() const {
+        std::vector<EngineReport> out;
+        for (const EngineReport& r : reports)
+            if (r.kind == EngineReport::Kind::Iteration) out.push_back(r);
+        return out;
+    }
+};
+
+class EngineGoTest : public ::testing::TestWithParam<SearchAlgorithmKind> {
+  protected:
+    EngineGoTest() { engine->SetAlgorithm(GetParam()); }
+
+    EngineResult Go(const std::string& fen, int depth, std::int64_t nodes = 0, int mate = 0,
+                    std::vector<std::string> rootMoves = {}) {
+        EXPECT_EQ(game.SetUp(fen), "") << fen;
+        EngineRequest request;
+        request.game = &game;
+        request.depth = depth;
+        request.nodes = nodes;
+        request.mate = mate;
+        request.control = &recorder;
+        for (const std::string& text : rootMoves) {
+            const strong::Move m = strong::FindMove(game.Current(), text);
+            EXPECT_TRUE(m) << text;
+            request.rootMoves.push_back(m);
+        }
+        recorder.reports.clear();
+        return engine->Go(request);
+    }
+    bool Strong() const { return GetParam() == SearchAlgorithmKind::Strong; }
+
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    ChessGame game;
+    EngineControlRecorder recorder;
+};
+
+TEST_P(EngineGoTest, ANodeLimitStopsAtItOrWithinOnePercentAbove) {
+    const char* fens[] = {Italian, "8/2k5/3p4/p2P1p2/P2P1P2/8/4K3/8 w - - 0 1"};
+    for (const char* fen : fens) {
+        for (const std::int64_t limit : {300, 1000, 4000, 30000}) {
+            engine->NewGame();
+            const EngineResult result = Go(fen, MaxSearchDepth, limit);
+            EXPECT_GE(result.nodes, limit) << fen;
+            EXPECT_LE(result.nodes, limit + limit / 100) << fen;
+            EXPECT_TRUE(result.best) << fen;
+        }
+    }
+}
+
+TEST_P(EngineGoTest, AMateLimitEndsTheSearchOnceSuchAMateIsFound) {
+    // Mate in 7 (Qb1-b6 and the king walks up); no mate within 2.
+    const char* fen = "k7/8/8/8/8/8/8/1Q2K3 w - - 0 1";
+    EngineResult result = Go(fen, 40, 0, 7);
+    ASSERT_TRUE(result.score.mate);
+    EXPECT_GT(result.score.value, 0);
+    EXPECT_LE(result.score.value, 7);
+    const int depth = result.depth;
+    EXPECT_LT(depth, 40) << "ended by the mate, not the depth";
+    // The classic search ends at its first mate anyway.
+    if (!Strong()) return;
+    // A mate in more than 2 does not end it: from fresh tables it searches
+    // exactly as a search with no mate limit.
+    engine->NewGame();
+    const EngineResult unlimited = Go(fen, depth + 10, 0, 0);
+    engine->NewGame();
+    result = Go(fen, depth + 10, 0, 2);
+    EXPECT_EQ(result.depth, unlimited.depth) << "a mate in more than 2 does not end it";
+    EXPECT_EQ(result.nodes, unlimited.nodes);
+}
+
+TEST_P(EngineGoTest, AnOnlyMoveIsPlayedAtOnceWithAScore) {
+    struct Case {
+        const char* fen;
+        std::vector<std::string> rootMoves;
+        const char* best;
+        bool draw;
+    };
+    const Case cases[] = {
+        // One move allowed of many; the only legal move; bare kings.
+        {Italian, {"e1g1"}, "e1g1", false},
+        {"7k/8/8/8/8/8/6Q1/K7 b - - 0 1", {}, "h8h7", false},
+        {"8/8/8/8/8/8/8/K1k5 w - - 0 1", {}, "a1a2", true},
+    };
+    for (const Case& c : cases) {
+        const EngineResult result = Go(c.fen, MaxSearchDepth, 0, 0, c.rootMoves);
+        EXPECT_EQ(strong::MoveText(result.best), c.best) << c.fen;
+        const auto iterations = recorder.Iterations();
+        ASSERT_FALSE(iterations.empty()) << c.fen;
+        EXPECT_EQ(iterations.back().score, result.score) << c.fen;
+        EXPECT_EQ(iterations.back().moves.front(), result.best) << c.fen;
+        if (c.draw) {
+            EXPECT_EQ(result.score, EngineScore{}) << c.fen;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSearches, EngineGoTest,
+                         ::testing::Values(SearchAlgorithmKind::Classic,
+                                           SearchAlgorithmKind::Strong),
+                         [](const auto& info) {
+                             return info.param == SearchAlgorithmKind::Strong ? "Strong"
+                                                                              : "Classic";
+                         });
 
 }  // namespace
 }  // namespace tess

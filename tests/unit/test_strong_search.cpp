@@ -15,6 +15,7 @@
 #include "engine/bench.hpp"
 #include "engine/engine.hpp"
 #include "engine/frontend.hpp"
+#include "engine/request.hpp"
 #include "search/analysis.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
@@ -257,6 +258,75 @@ TEST_F(StrongSearchTest, TheBenchCountsTheSameNodesEveryRunAndTheClassicIsUntouc
     EXPECT_EQ(classic.nodes, RunBench(fresh, 3).nodes);
     engine->SetAlgorithm(SearchAlgorithmKind::Strong);
     EXPECT_EQ(RunBench(*engine, 7).nodes, first.nodes);
+}
+
+// The engine's own search of a game's position, in standard chess.
+class StrongGoTest : public ::testing::Test {
+  protected:
+    StrongGoTest() { engine->SetAlgorithm(SearchAlgorithmKind::Strong); }
+
+    EngineResult Go(const std::string& fen, int depth) {
+        EXPECT_EQ(game.SetUp(fen), "") << fen;
+        EngineRequest request;
+        request.game = &game;
+        request.depth = depth;
+        request.control = &reports;
+        reports.lines.clear();
+        return engine->Go(request);
+    }
+
+    struct Reports : EngineControl {
+        std::vector<EngineReport> lines;
+        void Report(const EngineReport& r) override {
+            if (r.kind == EngineReport::Kind::Iteration) lines.push_back(r);
+        }
+    } reports;
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    ChessGame game;
+};
+
+TEST_F(StrongGoTest, AMateEndsTheSearchOnlyOnceNoShorterOneCanBeLeft) {
+    // Mate in one: proven at depth 2, where it ends.
+    EngineResult result = Go("6k1/5ppp/8/8/8/8/1Q3PPP/6K1 w - - 0 1", 20);
+    EXPECT_EQ(result.score, (EngineScore{true, 1}));
+    EXPECT_EQ(result.depth, 2);
+    // KQK: the first mate shown is far longer than the one found deeper,
+    // and the search goes on to find it.
+    result = Go("8/8/8/5k2/8/8/8/Q3K3 w - - 0 1", 24);
+    int first = 0;
+    for (const EngineReport& r : reports.lines)
+        if (first == 0 && r.score.mate) first = r.score.value;
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(result.depth, 24);
+    ASSERT_TRUE(result.score.mate);
+    EXPECT_LT(result.score.value, first);
+}
+
+TEST_F(StrongGoTest, LinesBesideAMateKeepTheirDepth) {
+    engine->SetLines(2);
+    const EngineResult result = Go("6k1/5ppp/8/8/8/8/1Q3PPP/6K1 w - - 0 1", 6);
+    EXPECT_EQ(result.depth, 6);
+    ASSERT_EQ(reports.lines.size(), 12u) << "two lines at each of six depths";
+    EXPECT_EQ(reports.lines.back().depth, 6);
+    EXPECT_EQ(reports.lines.back().line, 2);
+}
+
+TEST_F(StrongGoTest, ARootWithoutAMoveShowsItsScore) {
+    const struct {
+        const char* fen;
+        EngineScore score;
+    } cases[] = {
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", {true, 0}},  // mated
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {false, 0}},  // stalemated
+    };
+    for (const auto& c : cases) {
+        const EngineResult result = Go(c.fen, 10);
+        EXPECT_FALSE(result.best) << c.fen;
+        EXPECT_EQ(result.score, c.score) << c.fen;
+        ASSERT_EQ(reports.lines.size(), 1u) << c.fen;
+        EXPECT_EQ(reports.lines[0].depth, 0) << c.fen;
+        EXPECT_EQ(reports.lines[0].score, c.score) << c.fen;
+    }
 }
 
 TEST(StrongScoreTest, MatesAndCentipawnsReachTheClassicScale) {
