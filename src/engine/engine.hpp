@@ -2,13 +2,16 @@
 // search threads and their workers, and the settings a front end may change
 // (table size, threads, lines, strength level, the search algorithm).
 //
-// A front end builds a SearchRequest (the position, its history, the
-// limits, its clock as a TimePolicy, its input and report sink as a
-// SearchControl) and calls Search, which runs on the calling thread and
-// returns the result. While it runs, the search calls the control's Poll,
-// where the front end reads its input and may call Stop or PonderHit, and
-// hands every report to the control's Report as a value. Nothing of the
-// search's inside is visible here.
+// A protocol front end builds an EngineRequest in standard chess (the game
+// as its start and moves on the full-rules board, the limits, its clock as
+// a TimePolicy, its input and report sink as an EngineControl) and calls
+// Go, which runs on the calling thread and returns the result. While it
+// runs, the search calls the control's Poll, where the front end reads its
+// input and may call Stop or PonderHit, and hands every report to the
+// control's Report as a value. The classic search is reached through an
+// adapter inside the engine that sets the game up on its own board; the
+// console game, which keeps that board, has a door of its own (Search) in
+// its forms. Nothing of the searches' inside is visible here.
 #pragma once
 
 #include <cstddef>
@@ -113,12 +116,11 @@ class Engine {
     EngineResult Go(const EngineRequest& request);
 
     // The console game's door, in the designed board's forms: the engine's
-    // decision for request.position, searched on the calling
-    // thread. The engine fills in the lines to search and, below full
-    // strength, limits the search to the level and may play another of
-    // its lines (never in analysis).
-    // game, when given, is the console's game replayed on the strong board:
-    // the strong search then sees its repetitions.
+    // decision for request.position, searched on the calling thread. The
+    // engine fills in the lines to search and, below full strength, limits
+    // the search to the level and may play another of its lines (never in
+    // analysis). game, when given, is the console's game replayed on the
+    // strong board: the strong search then sees its repetitions.
     SearchResult Search(const SearchRequest& request, const ChessGame* game = nullptr);
     // Ends the running search as soon as it next looks (any thread).
     void Stop();
@@ -165,13 +167,14 @@ class Engine {
     // for; threads and lines stay. A strength level below full strength
     // always plays the classic search, whose levels are calibrated.
     void SetAlgorithm(SearchAlgorithmKind kind);
-    // The strong search's evaluation (only between searches).
+    // The strong search's evaluation (asked during a search, the change
+    // waits for its end).
     void SetEvaluation(EvaluationKind kind);
     EvaluationKind Evaluation() const { return evaluation_; }
     // The strong search's network from the file at path, or the built-in
     // one for an empty path or BuiltInNetworkName: "" on success, else what
-    // is wrong with the file (the network in use then stays). Only between
-    // searches.
+    // is wrong with the file (the network in use then stays). Refused
+    // during a search.
     std::string LoadNetwork(const std::string& path);
     // The built-in network's name as EvalFile shows it, and the file loaded
     // last (BuiltInNetworkName when none).
@@ -193,8 +196,8 @@ class Engine {
     // The search of request by the classic search or the strong one, as
     // Go chooses.
     EngineResult Choose(const EngineRequest& request);
-    // The classic search of request, or "" and no search when it cannot
-    // take it (the reason is then in why).
+    // The classic search of request into result; false, and no search, when
+    // it cannot take the request (the reason is then in why).
     bool ClassicGo(const EngineRequest& request, EngineResult& result, std::string& why);
     // The strong search, made on first use.
     SearchAlgorithm& Strong();
