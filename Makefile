@@ -1,4 +1,12 @@
 # Thin wrapper over CMake.
+# TUNE=1 builds the tuning build (the strong search's margins and reductions
+# as UCI options) in a folder of its own.
+ifeq ($(TUNE),1)
+BUILD   ?= build-tune
+TUNE_FLAG := -DTESSALINE_TUNE=ON
+else
+TUNE_FLAG := -DTESSALINE_TUNE=OFF
+endif
 BUILD   ?= build
 ASAN    ?= build-asan
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,10 +18,16 @@ FUZZ_SECONDS ?= 600
 
 VERSION := $(shell sed -n 's/^project.Tessaline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-# EXE=PATH (as a testing framework asks) also copies the engine there.
+# EXE=PATH (as a testing framework asks) builds the engine alone, without
+# the test suite and what it needs, and copies it there.
+ifeq ($(EXE),)
+ALL_FLAGS := -DTESSALINE_TESTS=ON
+else
+ALL_FLAGS := -DTESSALINE_TESTS=OFF --target tessaline
+endif
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(TUNE_FLAG) $(filter -D%,$(ALL_FLAGS)) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) $(filter-out -D%,$(ALL_FLAGS))
 	@if [ -n "$(EXE)" ]; then cp $(BUILD)/tessaline "$(EXE)"; fi
 
 # Build a Release engine and start it at the console, in the repository root

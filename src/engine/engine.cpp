@@ -2,9 +2,17 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
+#include <memory>
 
+#include "board/fen.hpp"
+#include "board/gamemove.hpp"
+#include "board/gamerules.hpp"
+#include "board/history.hpp"
+#include "board/movegen.hpp"
 #include "engine/classic.hpp"
+#include "engine/frontend.hpp"
 #include "engine/strong.hpp"
+#include "strong/movegen.hpp"
 #include "strong/nnue.hpp"
 
 namespace tess {
@@ -44,6 +52,99 @@ class ShownLines : public SearchControl {
     int shown_;
 };
 
+// Positions of the game the classic search is given: the current one, the
+// one before it, and two for each of the RepetitionWindow earlier positions
+// with the same side to move.
+constexpr std::size_t ClassicPositionsKept = 2 * RepetitionWindow + 2;
+
+// Legal moves beyond which a position goes to the strong search: the classic
+// generator's ply holds PlySlots moves, legal ones and those that leave the
+// king attacked alike, so room is kept for the latter.
+constexpr int ClassicLegalMoveCapacity = PlySlots - 32;
+
+// The strong form of the moves of a classic line from root, as far as they
+// are legal (a line may end in a stale move from the table).
+std::vector<strong::Move> StrongLine(const Position& root, const strong::Board& board,
+                                     const std::vector<Move>& line) {
+    std::vector<strong::Move> moves;
+    const std::string text = LineTextOf(root, line.data(), static_cast<int>(line.size()));
+    strong::Board at = board;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const strong::Move m = strong::FindMove(at, text.substr(start, end - start));
+        if (!m) break;
+        moves.push_back(m);
+        strong::Undo undo;
+        at.MakeMove(m, undo);
+        start = end + 1;
+    }
+    return moves;
+}
+
+EngineScore ShownClassicScore(int score) {
+    const ShownScore shown = ShowScore(score);
+    return {shown.mate, shown.value};
+}
+
+// The classic search's reports, passed on in standard chess.
+class StandardReports : public SearchControl {
+  public:
+    StandardReports(EngineControl* inner, const Position& root, const strong::Board& board)
+        : inner_(inner), root_(root), board_(board) {}
+
+    void Poll() override {
+        if (inner_ != nullptr) inner_->Poll();
+    }
+    void Report(const SearchReport& report) override {
+        if (inner_ == nullptr) return;
+        EngineReport shown;
+        switch (report.kind) {
+        case SearchReport::Kind::Iteration: shown.kind = EngineReport::Kind::Iteration; break;
+        case SearchReport::Kind::CutIteration:
+            shown.kind = EngineReport::Kind::CutIteration;
+            break;
+        case SearchReport::Kind::CurrentMove: shown.kind = EngineReport::Kind::CurrentMove; break;
+        case SearchReport::Kind::PonderLimit: shown.kind = EngineReport::Kind::PonderLimit; break;
+        }
+        shown.depth = report.depth;
+        shown.seldepth = report.seldepth;
+        shown.line = report.line;
+        shown.lines = report.lines;
+        shown.score = ShownClassicScore(report.score);
+        shown.lowerBound = report.lowerBound;
+        shown.nodes = report.nodes;
+        shown.ms = report.ms;
+        shown.hashfull = report.hashfull;
+        shown.moves = StrongLine(root_, board_, report.moves);
+        shown.moveNumber = report.moveNumber;
+        inner_->Report(shown);
+    }
+
+  private:
+    EngineControl* inner_;
+    const Position& root_;
+    const strong::Board& board_;
+};
+
+}  // namespace
+
+namespace {
+
+// Marks the engine busy while a search runs.
+class BusyFlag {
+  public:
+    explicit BusyFlag(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = was_; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
 }  // namespace
 
 Engine::Engine()
@@ -51,14 +152,18 @@ Engine::Engine()
 
 Engine::~Engine() = default;
 
-SearchResult Engine::Search(const SearchRequest& request) {
+SearchResult Engine::Search(const SearchRequest& request, const ChessGame* game) {
+    TakePendingAlgorithm();
+    const BusyFlag busy(busy_);
     SearchRequest asked = request;
     ShownLines shown(request.control, lines_);
     asked.control = &shown;
     asked.multiPV = lines_;
     const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
     if (atLevel) LimitRequest(level_, asked);
-    SearchResult result = SearchFor(atLevel).Think(asked);
+    SearchAlgorithm& algorithm = SearchFor(atLevel);
+    SearchResult result =
+        game != nullptr ? algorithm.ThinkInGame(asked, game->EarlierKeys()) : algorithm.Think(asked);
     if (atLevel && result.best.from != 0) {
         const RootLine chosen = ChooseLevelLine(level_, result, levelRandom_);
         if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {
@@ -67,6 +172,139 @@ SearchResult Engine::Search(const SearchRequest& request) {
         }
     }
     return result;
+}
+
+
+void Engine::TakePendingAlgorithm() {
+    if (busy_) return;
+    if (evaluationPending_) {
+        evaluationPending_ = false;
+        SetEvaluation(evaluation_);
+    }
+    if (!kindPending_) return;
+    kindPending_ = false;
+    SetAlgorithm(pendingKind_);
+}
+
+EngineResult Engine::Go(const EngineRequest& request) {
+    TakePendingAlgorithm();
+    const BusyFlag busy(busy_);
+    const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
+    if (atLevel || kind_ == SearchAlgorithmKind::Classic) {
+        EngineResult result;
+        std::string why;
+        if (ClassicGo(request, result, why)) return result;
+        if (request.control != nullptr) {
+            EngineReport notice;
+            notice.kind = EngineReport::Kind::Notice;
+            notice.text = "the classic search cannot take " + why + "; the strong search answers";
+            request.control->Report(notice);
+        }
+    }
+    SearchAlgorithm& strong = Strong();
+    running_ = &strong;
+    return StrongGo(strong, request, lines_);
+}
+
+SearchAlgorithm& Engine::Strong() {
+    if (!strong_) {
+        strong_ = MakeStrongSearch();
+        strong_->SetEvaluation(evaluation_, network_);
+        strong_->ResizeTable(kind_ == SearchAlgorithmKind::Strong ? hashMegabytes_
+                                                                  : MinHashMegabytes);
+        strong_->SetThreads(Threads());
+    }
+    return *strong_;
+}
+
+bool Engine::ClassicGo(const EngineRequest& request, EngineResult& out, std::string& why) {
+    const ChessGame& game = *request.game;
+    const strong::Board& current = game.Current();
+    strong::MoveList legal;
+    strong::GenerateMoves(current, legal);
+    if (legal.size() > ClassicLegalMoveCapacity) {
+        why = "a position with more legal moves than its lists hold";
+        return false;
+    }
+    // The game from its start, on the classic board.
+    const auto underPromotion = [](strong::Move m) {
+        return m.IsPromotion() && m.PromotionType() != strong::Queen;
+    };
+    if (game.Start().HasChess960Castling() || current.HasChess960Castling()) {
+        why = "a Chess960 position";
+        return false;
+    }
+    Position pos;
+    if (!SetUpGameFromFen(pos, game.Start().ToFen()).empty()) {
+        why = "a position its board cannot set up";
+        return false;
+    }
+    auto positions = std::make_unique<std::vector<Position>>(1, pos);
+    for (const strong::Move m : game.Moves()) {
+        if (underPromotion(m)) {
+            why = "a game with an under-promotion";
+            return false;
+        }
+        if (!PlayMoveText(pos, strong::MoveText(m))) {
+            why = "a game its board cannot play through";
+            return false;
+        }
+        positions->push_back(pos);
+        if (positions->size() > ClassicPositionsKept) positions->erase(positions->begin());
+    }
+    const Position& root = positions->back();
+    std::vector<Move> rootMoves;
+    for (const strong::Move m : request.rootMoves) {
+        Move classic;
+        if (underPromotion(m)) {
+            why = "an under-promotion among the moves to search";
+            return false;
+        }
+        if (!IsLegalMoveText(root, strong::MoveText(m), &classic)) {
+            why = "moves to search its board cannot play";
+            return false;
+        }
+        rootMoves.push_back(classic);
+    }
+    if (rootMoves.empty()) rootMoves = RootMovesByRights(root);
+
+    auto history = std::make_unique<GameHistory>();
+    FillRepetitions(*positions, *history);
+    StandardReports reports(request.control, root, current);
+    SearchRequest asked;
+    asked.position = root;
+    asked.history = history.get();
+    asked.game = positions.get();
+    asked.depth = request.depth;
+    asked.nodes = request.nodes;
+    asked.mode = request.mode;
+    asked.time = request.time;
+    asked.control = &reports;
+    asked.book = request.book;
+    asked.rootMoves = rootMoves;
+    const SearchResult result = Search(asked);
+
+    out = EngineResult{};
+    if (result.best.from != 0) {
+        const std::string text = MoveTextOf(root, result.best);
+        out.best = text.empty() ? strong::Move() : strong::FindMove(current, text);
+        if (out.best) {
+            const std::string reply = ReplyTextOf(root, result.best, result.reply);
+            if (!reply.empty()) {
+                strong::Board after = current;
+                strong::Undo undo;
+                after.MakeMove(out.best, undo);
+                out.reply = strong::FindMove(after, reply);
+            }
+        }
+    }
+    out.depth = result.depth;
+    out.score = ShownClassicScore(result.score);
+    out.line = StrongLine(root, current, result.line);
+    out.nodes = result.nodes;
+    out.stopped = result.state == SearchStop;
+    out.ponderHit = result.ponderHit;
+    return true;
 }
 
 SearchAlgorithm& Engine::SearchFor(bool atLevel) {
@@ -130,6 +368,12 @@ int Engine::HashFull() const {
 }
 
 void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
+    if (busy_) {
+        pendingKind_ = kind;
+        kindPending_ = true;
+        return;
+    }
+    kindPending_ = false;
     if (kind == kind_) return;
     const int threads = Threads();
     if (kind == SearchAlgorithmKind::Strong) {
@@ -155,10 +399,16 @@ void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
 
 void Engine::SetEvaluation(EvaluationKind kind) {
     evaluation_ = kind;
+    // Asked during a search (from its input), the change waits for its end.
+    if (busy_) {
+        evaluationPending_ = true;
+        return;
+    }
     if (strong_) strong_->SetEvaluation(evaluation_, network_);
 }
 
 std::string Engine::LoadNetwork(const std::string& path) {
+    if (busy_) return "cannot be loaded during a search; the network stays " + networkName_;
     std::shared_ptr<strong::nnue::Network> loaded;
     if (!path.empty() && path != BuiltInNetworkName) {
         loaded = std::make_shared<strong::nnue::Network>();

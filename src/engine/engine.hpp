@@ -20,6 +20,7 @@
 
 #include "board/board.hpp"
 #include "board/position.hpp"
+#include "engine/request.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
@@ -60,6 +61,13 @@ class SearchAlgorithm {
   public:
     virtual ~SearchAlgorithm() = default;
     virtual SearchResult Think(const SearchRequest& request) = 0;
+    // Think, the game's earlier positions before request.position being
+    // those whose strong board keys are earlier (oldest first), for a
+    // search that finds repetitions by keys.
+    virtual SearchResult ThinkInGame(const SearchRequest& request,
+                                     const std::vector<strong::Key>& /*earlier*/) {
+        return Think(request);
+    }
     virtual void Stop() = 0;
     // True when the search is to stop (the move's time was spent thinking
     // ahead).
@@ -93,11 +101,23 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine's decision for request.position, searched on the calling
+    // The engine's decision for the current position of request.game, in
+    // standard chess, searched on the calling thread: by the chosen search,
+    // or below full strength by the classic one, whose levels are
+    // calibrated. A request the classic search cannot take (an
+    // under-promotion in the game or among the root moves, a Chess960
+    // position, more legal moves than its lists hold, a position its board
+    // cannot set up) goes to the strong search, and a Notice report says so.
+    EngineResult Go(const EngineRequest& request);
+
+    // The console game's door, in the designed board's forms: the engine's
+    // decision for request.position, searched on the calling
     // thread. The engine fills in the lines to search and, below full
     // strength, limits the search to the level and may play another of
     // its lines (never in analysis).
-    SearchResult Search(const SearchRequest& request);
+    // game, when given, is the console's game replayed on the strong board:
+    // the strong search then sees its repetitions.
+    SearchResult Search(const SearchRequest& request, const ChessGame* game = nullptr);
     // Ends the running search as soon as it next looks (any thread).
     void Stop();
     // The search on the opponent's time becomes the engine's own; true when
@@ -137,7 +157,8 @@ class Engine {
     void SetLevel(const StrengthLevel& level) { level_ = level; }
     const StrengthLevel& Level() const { return level_; }
     SearchAlgorithmKind Algorithm() const { return kind_; }
-    // Chooses the search (only between searches). The table of the search
+    // Chooses the search (asked during a search, from its input, the change
+    // waits for the search to end). The table of the search
     // left is given back, emptied, and the one chosen has the size asked
     // for; threads and lines stay. A strength level below full strength
     // always plays the classic search, whose levels are calibrated.
@@ -167,6 +188,12 @@ class Engine {
     std::vector<Move> RootMoves(const Position& position);
 
   private:
+    // The classic search of request, or "" and no search when it cannot
+    // take it (the reason is then in why).
+    bool ClassicGo(const EngineRequest& request, EngineResult& result, std::string& why);
+    // The strong search, made on first use.
+    SearchAlgorithm& Strong();
+
     // Tests reach the search's inside through this one door.
     friend struct EngineTestAccess;
 
@@ -176,6 +203,13 @@ class Engine {
 
     TranspositionTable table_;
     SearchAlgorithmKind kind_ = SearchAlgorithmKind::Classic;
+    // A search is running; a change of search asked meanwhile waits.
+    bool busy_ = false;
+    bool kindPending_ = false;
+    bool evaluationPending_ = false;
+    SearchAlgorithmKind pendingKind_ = SearchAlgorithmKind::Classic;
+    // Takes up a change of search or of evaluation that waited.
+    void TakePendingAlgorithm();
     // The classic search always exists (levels play it); the strong one
     // once chosen. algorithm_ is the chosen one.
     std::unique_ptr<SearchAlgorithm> classic_;

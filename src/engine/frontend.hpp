@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include <string_view>
+#include <vector>
+
 #include "board/bytereader.hpp"
+#include "book/location.hpp"
 #include "engine/engine.hpp"
+#include "engine/request.hpp"
 #include "search/control.hpp"
+#include "strong/move.hpp"
+#include "strong/position.hpp"
 
 namespace tess {
 
@@ -24,6 +31,25 @@ struct ShownScore {
     int value = 0;
 };
 ShownScore ShowScore(int score);
+
+// Moves as the protocols write them: "e2e4", "e7e8n"; castling as the
+// king's two-square move, or in Chess960 as the king taking its own rook
+// ("e1h1"); "0000" for no move.
+std::string MoveWord(strong::Move m, bool chess960);
+// The legal move of board that text writes (as MoveWord writes it, or
+// castling as "O-O" / "O-O-O"), else no move.
+strong::Move ReadMoveWord(const strong::Board& board, std::string_view text, bool chess960);
+// The first max moves of line, written one after another with a space.
+std::string LineWords(const std::vector<strong::Move>& line, std::size_t max, bool chess960);
+// The distinct book moves of board among draws seeded draws of the book in
+// files (none when the designed board cannot set board up).
+std::vector<strong::Move> BookMoves(const BookFiles& files, const strong::Board& board,
+                                    unsigned draws);
+// The number of legal moves of board.
+int LegalMoveCount(const strong::Board& board);
+
+// Moves of a line a protocol shows at most.
+constexpr std::size_t MaxShownMoves = 63;
 
 // Milliseconds one move may take: the search stops at hardMs and starts no
 // new iteration after softMs. 0 means no limit.

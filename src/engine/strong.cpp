@@ -1,7 +1,7 @@
-// The strong search behind the engine: the request's position set up on
-// the strong board, the clock, input and reports passed through its hooks,
-// and its moves and scores given back in the classic forms every front end
-// reads (engine-relative cells, the classic score scale).
+// The strong search behind the engine. It speaks standard chess: its
+// requests come as a game of the full-rules board and its moves and scores
+// go back as they are. The console game, which keeps the designed board,
+// reaches it through Think, which converts its forms both ways.
 #include "engine/strong.hpp"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr std::size_t RepetitionReach = 100;
 Move ClassicMove(strong::Move m, int engineColor, bool engineMove) {
     if (!m) return Move{};
     if (m.IsCastling()) {
-        const bool kingSide = strong::FileOf(m.To()) > strong::FileOf(m.From());
+        const bool kingSide = m.Flag() == strong::ShortCastleFlag;
         int code = 0;
         if (engineMove)
             code = EngineCastling(engineColor, kingSide);
@@ -64,8 +64,8 @@ strong::Move StrongMove(const Position& root, const strong::Board& board, Move m
     return text.empty() ? strong::Move() : strong::FindMove(board, text);
 }
 
-// The keys of the game's positions before the root, oldest first, over the
-// span a repetition may reach.
+// The keys of the console game's positions before the root, oldest first,
+// over the span a repetition may reach.
 std::vector<strong::Key> EarlierKeys(const std::vector<Position>* game) {
     std::vector<strong::Key> keys;
     if (game == nullptr || game->size() < 2) return keys;
@@ -75,9 +75,55 @@ std::vector<strong::Key> EarlierKeys(const std::vector<Position>* game) {
     return keys;
 }
 
+// A strong score as the protocols show it.
+EngineScore ShownStrongScore(int score) {
+    if (score >= strong::MateBound) return {true, (strong::MateValue - score + 1) / 2};
+    if (score <= -strong::MateBound) return {true, -((strong::MateValue + score) / 2)};
+    return {false, score};
+}
+
+// A shown score in the classic scale the console game prints: centipawns
+// become the classic's pawn units, and a mate the classic's score of the
+// king taken one ply after it.
+int ClassicScoreOf(const EngineScore& score) {
+    if (!score.mate) {
+        const int scaled = score.value * PawnValue;
+        return scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
+    }
+    if (score.value > 0) {
+        // Mate at ply p = 2n - 1: the king is taken at ply p + 1.
+        const int p = 2 * score.value - 1;
+        return OppKingLostBase - MatePlyStep * (p + 1);
+    }
+    // Mated at ply p = 2n: the opponent takes the king one ply later, and
+    // the classic count starts a ply further on.
+    const int p = -2 * score.value;
+    return OwnKingLostBase + MatePlyStep * (p + 2);
+}
+
+// The book's move for the root of game, when the book knows the position
+// (the book is the designed board's: a position it cannot set up has no
+// book move).
+// classicRoot, when given, is the root as the console game holds it.
+strong::Move BookMoveFor(const strong::Board& board, const Position* classicRoot,
+                         BookState& book) {
+    Position root;
+    if (classicRoot != nullptr)
+        root = *classicRoot;
+    else if (!SetUpGameFromFen(root, board.ToFen()).empty())
+        return strong::Move();
+    const Position before = root;
+    Move chosen{};
+    if (book.Probe(root, chosen) != 1) return strong::Move();
+    return StrongMove(before, board, chosen);
+}
+
 class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
   public:
     SearchResult Think(const SearchRequest& request) override;
+    SearchResult ThinkInGame(const SearchRequest& request,
+                             const std::vector<strong::Key>& earlier) override;
+    EngineResult Go(const EngineRequest& request, int multiPV);
     void Stop() override { searcher_.Stop(); }
     bool PonderHit() override;
     bool Stopping() const override { return searcher_.Stopping(); }
@@ -109,21 +155,44 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     }
 
   private:
+    // One search as the core runs it, whichever door it came through.
+    struct Task {
+        strong::Board board;
+        std::vector<strong::Key> earlier;
+        // The root moves allowed (empty: every legal move).
+        std::vector<strong::Move> rootMoves;
+        int depth = MaxSearchDepth;
+        std::int64_t nodes = 0;
+        SearchMode mode = SearchMode::Move;
+        TimePolicy* time = nullptr;
+        EngineControl* control = nullptr;
+        BookState* book = nullptr;
+        int multiPV = 1;
+        // The time policy is the console game's: it is told the best move
+        // in the designed board's form, for the side of engineColor.
+        bool classicFacts = false;
+        int engineColor = 1;
+        // The console game's root, which its book is probed with.
+        const Position* classicRoot = nullptr;
+    };
+
+    EngineResult Run(const Task& task);
+
     // The hooks of the running search.
     bool Poll() override;
     IterationVerdict Iteration(const strong::IterationInfo& info) override;
     void CurrentMove(int depth, strong::Move move, int number) override;
 
     bool NodeLimitReached() const {
-        return !OnOpponentsTime() && request_->nodes > 0 && Nodes() >= request_->nodes;
+        return !OnOpponentsTime() && task_->nodes > 0 && Nodes() >= task_->nodes;
     }
-    SearchReport ReportNow(SearchReport::Kind kind, int depth) const;
-    void Report(const SearchReport& report) const {
-        if (request_->control != nullptr) request_->control->Report(report);
+    EngineReport ReportNow(EngineReport::Kind kind, int depth) const;
+    void Report(const EngineReport& report) const {
+        if (task_->control != nullptr) task_->control->Report(report);
     }
 
     strong::Searcher searcher_;
-    const SearchRequest* request_ = nullptr;
+    const Task* task_ = nullptr;
     std::atomic<bool> onOpponentsTime_{false};
     bool ponderHit_ = false;
     std::int64_t nodesBefore_ = 0;
@@ -133,8 +202,8 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     strong::Move lastReported_;
 };
 
-SearchReport StrongSearch::ReportNow(SearchReport::Kind kind, int depth) const {
-    SearchReport report;
+EngineReport StrongSearch::ReportNow(EngineReport::Kind kind, int depth) const {
+    EngineReport report;
     report.kind = kind;
     report.depth = depth;
     report.seldepth = seldepth_;
@@ -146,34 +215,37 @@ SearchReport StrongSearch::ReportNow(SearchReport::Kind kind, int depth) const {
 
 bool StrongSearch::Poll() {
     if (NodeLimitReached()) return true;
-    if (!OnOpponentsTime() && request_->time != nullptr && request_->time->Expired()) return true;
-    if (request_->control != nullptr) request_->control->Poll();
+    if (!OnOpponentsTime() && task_->time != nullptr && task_->time->Expired()) return true;
+    if (task_->control != nullptr) task_->control->Poll();
     return false;
 }
 
 IterationVerdict StrongSearch::Iteration(const strong::IterationInfo& info) {
-    const int engineColor = request_->position.EngineColor;
     const strong::ScoredLine& best = info.lines.front();
     IterationVerdict verdict = IterationVerdict::Continue;
-    if (request_->time != nullptr) {
+    if (task_->time != nullptr) {
         IterationFacts facts;
         facts.first = info.depth == 1;
         facts.failedLow = info.failedLow;
         facts.onOpponentsTime = OnOpponentsTime();
-        facts.best = ClassicMove(best.moves.front(), engineColor, true);
-        facts.score = ClassicScore(best.score);
-        verdict = request_->time->AfterIteration(facts);
+        // A protocol's clock only tells one best move from another: the
+        // move's bits stand for it.
+        facts.best = task_->classicFacts
+                         ? ClassicMove(best.moves.front(), task_->engineColor, true)
+                         : Move{best.moves.front().Bits(), 0};
+        facts.score = ClassicScoreOf(ShownStrongScore(best.score));
+        verdict = task_->time->AfterIteration(facts);
     }
     if (verdict == IterationVerdict::EndUnreported) return verdict;
 
     seldepth_ = info.seldepth;
-    SearchReport report = ReportNow(SearchReport::Kind::Iteration, info.depth);
+    EngineReport report = ReportNow(EngineReport::Kind::Iteration, info.depth);
     report.lines = static_cast<int>(info.lines.size());
     for (std::size_t k = 0; k < info.lines.size(); ++k) {
         report.line = static_cast<int>(k) + 1;
-        report.score = ClassicScore(info.lines[k].score);
+        report.score = ShownStrongScore(info.lines[k].score);
         report.lowerBound = info.lines[k].bound == strong::LowerBound;
-        report.moves = ClassicLine(info.lines[k].moves, engineColor);
+        report.moves = info.lines[k].moves;
         Report(report);
     }
     lastReported_ = best.moves.front();
@@ -186,18 +258,26 @@ IterationVerdict StrongSearch::Iteration(const strong::IterationInfo& info) {
 }
 
 void StrongSearch::CurrentMove(int depth, strong::Move move, int number) {
-    SearchReport report = ReportNow(SearchReport::Kind::CurrentMove, depth);
-    report.moves.push_back(ClassicMove(move, request_->position.EngineColor, true));
+    if (task_->control == nullptr) return;
+    // Sent for every root move: without the table's fill, which takes a
+    // scan of the table and is not shown with the move.
+    EngineReport report;
+    report.kind = EngineReport::Kind::CurrentMove;
+    report.depth = depth;
+    report.seldepth = seldepth_;
+    report.nodes = Nodes();
+    report.ms = std::max<std::int32_t>(SteadyMilliseconds() - startMs_, 0);
+    report.moves.push_back(move);
     report.moveNumber = number;
     Report(report);
 }
 
 bool StrongSearch::PonderHit() {
-    if (!OnOpponentsTime() || request_ == nullptr || request_->mode != SearchMode::Ponder)
+    if (!OnOpponentsTime() || task_ == nullptr || task_->mode != SearchMode::Ponder)
         return Stopping();
     onOpponentsTime_.store(false, std::memory_order_relaxed);
     ponderHit_ = true;
-    const bool spent = request_->time != nullptr && request_->time->PonderHit();
+    const bool spent = task_->time != nullptr && task_->time->PonderHit();
     // The counts and the shown time start again.
     nodesBefore_ = searcher_.Nodes();
     startMs_ = SteadyMilliseconds();
@@ -205,111 +285,204 @@ bool StrongSearch::PonderHit() {
     return Stopping();
 }
 
-SearchResult StrongSearch::Think(const SearchRequest& request) {
-    request_ = &request;
-    onOpponentsTime_.store(request.mode != SearchMode::Move, std::memory_order_relaxed);
+EngineResult StrongSearch::Run(const Task& task) {
+    task_ = &task;
+    onOpponentsTime_.store(task.mode != SearchMode::Move, std::memory_order_relaxed);
     ponderHit_ = false;
     nodesBefore_ = 0;
     startMs_ = SteadyMilliseconds();
     seldepth_ = 0;
     lastReported_ = strong::Move();
-    TimePolicy* const time = request.time;
+    TimePolicy* const time = task.time;
     if (time != nullptr) time->Start();
+    EngineResult result;
 
-    const Position& root = request.position;
-    const int engineColor = root.EngineColor;
-    const strong::Board board = strong::FromPosition(root);
-    SearchResult result;
-
-    // The root moves: every legal one, or those the request allows.
-    strong::SearchLimits limits;
     strong::MoveList legal;
-    strong::GenerateMoves(board, legal);
-    for (const Move m : request.rootMoves) {
-        const strong::Move sm = StrongMove(root, board, m);
-        if (sm && std::find(limits.rootMoves.begin(), limits.rootMoves.end(), sm) ==
-                      limits.rootMoves.end())
-            limits.rootMoves.push_back(sm);
-    }
-    const int rootCount = request.rootMoves.empty() ? legal.size()
-                                                     : static_cast<int>(limits.rootMoves.size());
+    strong::GenerateMoves(task.board, legal);
+    const int rootCount =
+        task.rootMoves.empty() ? legal.size() : static_cast<int>(task.rootMoves.size());
     if (rootCount == 0) {
-        request_ = nullptr;
+        task_ = nullptr;
         return result;
     }
-    const bool own = request.mode == SearchMode::Move;
+    const bool own = task.mode == SearchMode::Move;
+    const auto allowed = [&task](strong::Move m) {
+        return task.rootMoves.empty() ||
+               std::find(task.rootMoves.begin(), task.rootMoves.end(), m) != task.rootMoves.end();
+    };
 
     // An only move takes no time, so the time policy may credit it.
     if (own && rootCount == 1) {
         if (time != nullptr) time->OnlyMovePlayed();
-        result.best = ClassicMove(request.rootMoves.empty() ? legal[0] : limits.rootMoves[0],
-                                  engineColor, true);
-        request_ = nullptr;
+        result.best = task.rootMoves.empty() ? legal[0] : task.rootMoves[0];
+        task_ = nullptr;
         return result;
     }
 
     // The book, as the classic search plays it.
-    if (own && request.book != nullptr && request.book->BookLife != 0) {
-        Position probed = root;
-        Move chosen{};
-        if (request.book->Probe(probed, chosen) == 1) {
+    if (own && task.book != nullptr && task.book->BookLife != 0) {
+        const strong::Move chosen = BookMoveFor(task.board, task.classicRoot, *task.book);
+        if (chosen) {
             if (time != nullptr) time->BookMovePlayed();
-            const strong::Move sm = StrongMove(root, board, chosen);
-            const bool allowed =
-                sm && (limits.rootMoves.empty() ||
-                       std::find(limits.rootMoves.begin(), limits.rootMoves.end(), sm) !=
-                           limits.rootMoves.end());
-            if (allowed) {
+            if (allowed(chosen)) {
                 result.best = chosen;
-                request_ = nullptr;
+                task_ = nullptr;
                 return result;
             }
         }
     }
     if (time != nullptr) time->Start();
 
-    limits.depth = std::clamp(request.depth, 1, MaxSearchDepth);
-    limits.multiPV = std::max(request.multiPV, 1);
-    limits.earlier = EarlierKeys(request.game);
-    const strong::SearchOutcome outcome = searcher_.Run(board, limits, *this);
+    strong::SearchLimits limits;
+    limits.rootMoves = task.rootMoves;
+    limits.depth = std::clamp(task.depth, 1, MaxSearchDepth);
+    limits.multiPV = std::max(task.multiPV, 1);
+    limits.earlier = task.earlier;
+    const strong::SearchOutcome outcome = searcher_.Run(task.board, limits, *this);
 
     if (outcome.stopped && !OnOpponentsTime() && outcome.depth >= 2 && time != nullptr)
         time->Interrupted();
-    if (OnOpponentsTime() && request.mode == SearchMode::Ponder && !outcome.stopped)
-        Report(ReportNow(SearchReport::Kind::PonderLimit, outcome.depth));
+    if (OnOpponentsTime() && task.mode == SearchMode::Ponder && !outcome.stopped)
+        Report(ReportNow(EngineReport::Kind::PonderLimit, outcome.depth));
 
-    result.best = ClassicMove(outcome.best, engineColor, true);
-    result.reply = ClassicMove(outcome.reply, engineColor, false);
-    result.heldReply = result.reply;
+    result.best = outcome.best;
+    result.reply = outcome.reply;
     result.depth = outcome.depth;
     result.nodes = Nodes();
     if (!outcome.lines.empty()) {
-        result.score = ClassicScore(outcome.lines.front().score);
-        result.line = ClassicLine(outcome.lines.front().moves, engineColor);
+        result.score = ShownStrongScore(outcome.lines.front().score);
+        result.line = outcome.lines.front().moves;
         if (outcome.lines.size() > 1) {
             for (const strong::ScoredLine& line : outcome.lines)
-                result.lines.push_back(
-                    RootLine{ClassicScore(line.score), ClassicLine(line.moves, engineColor)});
+                result.lines.push_back(EngineLine{ShownStrongScore(line.score),
+                                                  line.bound == strong::LowerBound, line.moves});
         }
     }
     if (outcome.cutDepth > 0) {
-        result.cutDepth = outcome.cutDepth;
-        result.cutScore = ClassicScore(outcome.cutLine.score);
-        result.cutLowerBound = outcome.cutLine.bound == strong::LowerBound;
-        result.line = ClassicLine(outcome.cutLine.moves, engineColor);
+        result.line = outcome.cutLine.moves;
         // The last line shown must start with the move played.
         if (outcome.best != lastReported_) {
-            SearchReport report = ReportNow(SearchReport::Kind::CutIteration, outcome.cutDepth);
-            report.score = result.cutScore;
-            report.lowerBound = result.cutLowerBound;
+            EngineReport report = ReportNow(EngineReport::Kind::CutIteration, outcome.cutDepth);
+            report.score = ShownStrongScore(outcome.cutLine.score);
+            report.lowerBound = outcome.cutLine.bound == strong::LowerBound;
             report.moves = result.line;
             Report(report);
         }
     }
-    result.state = outcome.stopped ? SearchStop : SearchRunning;
+    result.stopped = outcome.stopped;
     result.ponderHit = ponderHit_;
     onOpponentsTime_.store(false, std::memory_order_relaxed);
-    request_ = nullptr;
+    task_ = nullptr;
+    return result;
+}
+
+EngineResult StrongSearch::Go(const EngineRequest& request, int multiPV) {
+    Task task;
+    task.board = request.game->Current();
+    task.earlier = request.game->EarlierKeys();
+    task.rootMoves = request.rootMoves;
+    task.depth = request.depth;
+    task.nodes = request.nodes;
+    task.mode = request.mode;
+    task.time = request.time;
+    task.control = request.control;
+    task.book = request.book;
+    task.multiPV = multiPV;
+    return Run(task);
+}
+
+// The console game's search: its position and moves in the designed board's
+// forms, converted to the strong board and back.
+class ClassicReports : public EngineControl {
+  public:
+    ClassicReports(SearchControl* inner, int engineColor)
+        : inner_(inner), engineColor_(engineColor) {}
+
+    void Poll() override {
+        if (inner_ != nullptr) inner_->Poll();
+    }
+    void Report(const EngineReport& report) override {
+        if (inner_ == nullptr) return;
+        SearchReport shown;
+        switch (report.kind) {
+        case EngineReport::Kind::Iteration: shown.kind = SearchReport::Kind::Iteration; break;
+        case EngineReport::Kind::CutIteration:
+            shown.kind = SearchReport::Kind::CutIteration;
+            break;
+        case EngineReport::Kind::CurrentMove: shown.kind = SearchReport::Kind::CurrentMove; break;
+        case EngineReport::Kind::PonderLimit: shown.kind = SearchReport::Kind::PonderLimit; break;
+        case EngineReport::Kind::Notice: return;
+        }
+        shown.depth = report.depth;
+        shown.seldepth = report.seldepth;
+        shown.line = report.line;
+        shown.lines = report.lines;
+        shown.score = ClassicScoreOf(report.score);
+        shown.lowerBound = report.lowerBound;
+        shown.nodes = report.nodes;
+        shown.ms = report.ms;
+        shown.hashfull = report.hashfull;
+        shown.moves = ClassicLine(report.moves, engineColor_);
+        shown.moveNumber = report.moveNumber;
+        inner_->Report(shown);
+    }
+
+  private:
+    SearchControl* inner_;
+    int engineColor_;
+};
+
+SearchResult StrongSearch::Think(const SearchRequest& request) {
+    return ThinkInGame(request, EarlierKeys(request.game));
+}
+
+SearchResult StrongSearch::ThinkInGame(const SearchRequest& request,
+                                       const std::vector<strong::Key>& earlier) {
+    const Position& root = request.position;
+    const int engineColor = root.EngineColor;
+    ClassicReports reports(request.control, engineColor);
+    Task task;
+    task.board = strong::FromPosition(root);
+    task.earlier = earlier;
+    for (const Move m : request.rootMoves) {
+        const strong::Move sm = StrongMove(root, task.board, m);
+        if (sm && std::find(task.rootMoves.begin(), task.rootMoves.end(), sm) ==
+                      task.rootMoves.end())
+            task.rootMoves.push_back(sm);
+    }
+    task.depth = request.depth;
+    task.nodes = request.nodes;
+    task.mode = request.mode;
+    task.time = request.time;
+    task.control = &reports;
+    task.book = request.book;
+    task.multiPV = request.multiPV;
+    task.classicFacts = true;
+    task.engineColor = engineColor;
+    task.classicRoot = &root;
+    // Root moves the classic list names but that are none of the strong
+    // board's leave nothing to search, as with the classic search.
+    if (!request.rootMoves.empty() && task.rootMoves.empty()) return SearchResult{};
+
+    const EngineResult found = Run(task);
+    SearchResult result;
+    result.best = ClassicMove(found.best, engineColor, true);
+    if (found.depth == 0 && found.best) {
+        // A book move: the classic form is the book's own.
+        result.reply = Move{};
+        result.heldReply = Move{};
+        return result;
+    }
+    result.reply = ClassicMove(found.reply, engineColor, false);
+    result.heldReply = result.reply;
+    result.depth = found.depth;
+    result.nodes = found.nodes;
+    result.score = ClassicScoreOf(found.score);
+    result.line = ClassicLine(found.line, engineColor);
+    for (const EngineLine& line : found.lines)
+        result.lines.push_back(RootLine{ClassicScoreOf(line.score), ClassicLine(line.moves, engineColor)});
+    result.state = found.stopped ? SearchStop : SearchRunning;
+    result.ponderHit = found.ponderHit;
     return result;
 }
 
@@ -352,22 +525,12 @@ std::vector<Move> StrongSearch::RootMoves(const Position& position) {
 
 }  // namespace
 
-int ClassicScore(int score) {
-    if (score >= strong::MateBound) {
-        // Mate at ply p: the classic search takes the king at ply p + 1.
-        const int p = strong::MateValue - score;
-        return OppKingLostBase - MatePlyStep * (p + 1);
-    }
-    if (score <= -strong::MateBound) {
-        // Mated at ply p: the opponent takes the king one ply later, and
-        // the classic count starts a ply further on.
-        const int p = strong::MateValue + score;
-        return OwnKingLostBase + MatePlyStep * (p + 2);
-    }
-    const int scaled = score * PawnValue;
-    return scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
-}
+int ClassicScore(int score) { return ClassicScoreOf(ShownStrongScore(score)); }
 
 std::unique_ptr<SearchAlgorithm> MakeStrongSearch() { return std::make_unique<StrongSearch>(); }
+
+EngineResult StrongGo(SearchAlgorithm& strong, const EngineRequest& request, int multiPV) {
+    return static_cast<StrongSearch&>(strong).Go(request, multiPV);
+}
 
 }  // namespace tess

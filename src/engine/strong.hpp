@@ -6,10 +6,15 @@
 #include <memory>
 
 #include "engine/engine.hpp"
+#include "engine/request.hpp"
 
 namespace tess {
 
 std::unique_ptr<SearchAlgorithm> MakeStrongSearch();
+
+// A search of request by strong (made by MakeStrongSearch), multiPV lines
+// an iteration.
+EngineResult StrongGo(SearchAlgorithm& strong, const EngineRequest& request, int multiPV);
 
 // A strong search score in the classic scale the front ends show:
 // centipawns become the classic's pawn units, and a mate in so many plies

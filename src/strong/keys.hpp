@@ -1,10 +1,13 @@
 // Zobrist keys of the strong search's board. A position's key is the XOR of
-// one number per piece on its square, one per castling-rights set, one for
+// one number per piece on its square, one per castling-rights set (which
+// rook a right uses is fixed for a whole game, so the set alone tells
+// positions apart, in Chess960 as in standard chess), one for
 // the en-passant file when a capture there is possible, and one when Black
 // is to move.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "strong/bitboard.hpp"
@@ -21,7 +24,19 @@ enum CastlingRight : std::uint8_t {
     BlackLong = 8,
 };
 constexpr int CastlingSetCount = 16;
+constexpr int CastlingRightCount = 4;
 constexpr std::uint8_t AllCastling = WhiteShort | WhiteLong | BlackShort | BlackLong;
+
+// The right of colour c on the short (king's) or long (queen's) wing.
+constexpr CastlingRight CastlingRightOf(Color c, bool shortSide) {
+    return static_cast<CastlingRight>((shortSide ? WhiteShort : WhiteLong) << (c == White ? 0 : 2));
+}
+// Both rights of colour c.
+constexpr std::uint8_t CastlingRightsOf(Color c) {
+    return CastlingRightOf(c, true) | CastlingRightOf(c, false);
+}
+// The place 0 .. 3 of one right among the four (the order of the flags).
+constexpr int CastlingIndex(CastlingRight r) { return std::countr_zero(static_cast<unsigned>(r)); }
 
 namespace keys_detail {
 

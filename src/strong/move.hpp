@@ -22,9 +22,17 @@ enum MoveFlag : std::uint16_t {
     PromotionCaptureFlag = 12,
 };
 
+// The files the king and the rook end on after castling, by wing: the same
+// in standard chess and in Chess960.
+constexpr int ShortCastleKingFile = 6, ShortCastleRookFile = 5;
+constexpr int LongCastleKingFile = 2, LongCastleRookFile = 3;
+
 // A move in 16 bits: from square in bits 0-5, to square in bits 6-11, the
-// MoveFlag in bits 12-15. Castling is the king's two-square move. The value
-// 0 (a1 to a1) is no move.
+// MoveFlag in bits 12-15. Castling is written as the king taking its own
+// rook (from the king's square to the castling rook's), so that one form
+// carries standard and Chess960 castling alike, even where the king starts
+// on its destination; the flag gives the wing. The value 0 (a1 to a1) is no
+// move.
 class Move {
   public:
     constexpr Move() = default;
@@ -35,6 +43,11 @@ class Move {
         const std::uint16_t base = capture ? PromotionCaptureFlag : PromotionFlag;
         return Move(from, to, static_cast<std::uint16_t>(base | (t - Knight)));
     }
+    // Castling of the king on king with the rook on rook (same rank); the
+    // rook's side of the king gives the wing.
+    static constexpr Move Castling(Square king, Square rook) {
+        return Move(king, rook, rook > king ? ShortCastleFlag : LongCastleFlag);
+    }
 
     // The parts of the move: squares, flag, and what the flag says.
     constexpr Square From() const { return bits_ & 63; }
@@ -44,6 +57,18 @@ class Move {
     constexpr bool IsPromotion() const { return (Flag() & PromotionFlag) != 0; }
     constexpr bool IsCastling() const {
         return Flag() == ShortCastleFlag || Flag() == LongCastleFlag;
+    }
+    // The square the moving piece ends on: To(), except for castling, where
+    // it is the king's destination (the g- or c-file of its rank).
+    constexpr Square Destination() const {
+        if (!IsCastling()) return To();
+        const int file = Flag() == ShortCastleFlag ? ShortCastleKingFile : LongCastleKingFile;
+        return SquareAt(file, RankOf(From()));
+    }
+    // Where the rook of a castling move ends (only for castling).
+    constexpr Square CastlingRookDestination() const {
+        const int file = Flag() == ShortCastleFlag ? ShortCastleRookFile : LongCastleRookFile;
+        return SquareAt(file, RankOf(From()));
     }
     // The piece type a promotion makes (only for promotions).
     constexpr PieceType PromotionType() const {
@@ -63,9 +88,17 @@ class Move {
     std::uint16_t bits_ = 0;
 };
 
-// Moves in the long algebraic form of the UCI protocol: "e2e4", "e7e8q",
-// castling as the king's move "e1g1"; "0000" for no move.
-std::string MoveText(Move m);
+// Moves in the long algebraic form of the UCI protocol: "e2e4", "e7e8q";
+// "0000" for no move. Castling is written as the king's move to its
+// destination ("e1g1") in the standard form, as the king taking its own rook
+// ("e1h1") in the Chess960 form. Where the king does not move (a Chess960
+// king already on its destination) the standard form would name no move,
+// and the Chess960 form is written in both.
+std::string MoveText(Move m, bool chess960 = false);
+
+// Castling as algebraic notation writes it, "O-O" or "O-O-O" (xboard's form
+// for Chess960 castling); m must be a castling move.
+std::string CastlingText(Move m);
 
 // The text "a1" .. "h8" of a square.
 std::string SquareText(Square s);

@@ -127,30 +127,27 @@ void GeneratePieceMoves(const Board& b, const GenContext& ctx, MoveList& list) {
     }
 }
 
-// Castling on each wing whose right is held: the squares between king and
-// rook empty, the king not in check and not passing or landing on an
-// attacked square.
+// Castling on each wing whose right is held: the squares the king and the
+// rook cross or land on empty but for the two of them, the king not in
+// check and not crossing or landing on an attacked square. The landing is
+// tested with both pieces where they end: a Chess960 rook that stood
+// between an enemy rook or queen and the king's destination shields it no
+// more once it has moved (king d1 to c1 and rook b1 to d1, with an enemy
+// rook on a1). Every attack on the destination before the move is still
+// there after it, so that one test is enough for the destination.
 template <Color Us>
 void GenerateCastling(const Board& b, const GenContext& ctx, MoveList& list) {
-    constexpr Square KingFrom = Us == White ? E1 : E8;
-    struct Wing {
-        CastlingRight right;
-        Square rook;
-        Square kingTo;
-        std::uint16_t flag;
-    };
-    constexpr Wing Wings[] = {
-        {Us == White ? WhiteShort : BlackShort, Us == White ? H1 : H8, KingFrom + 2,
-         ShortCastleFlag},
-        {Us == White ? WhiteLong : BlackLong, Us == White ? A1 : A8, KingFrom - 2, LongCastleFlag},
-    };
-    for (const Wing& w : Wings) {
-        if (!(b.Castling() & w.right) || (Between(KingFrom, w.rook) & ctx.occupied)) continue;
-        const Bitboard path = Between(KingFrom, w.kingTo) | BitOf(w.kingTo);
+    for (const bool shortSide : {true, false}) {
+        const CastlingRight right = CastlingRightOf(Us, shortSide);
+        if (!(b.Castling() & right) || (b.CastlingEmptySquares(right) & ctx.occupied)) continue;
+        const Move m = Move::Castling(ctx.king, b.CastlingRook(right));
+        const Square kingTo = m.Destination();
         bool safe = true;
-        for (Bitboard p = path; p && safe;)
+        for (Bitboard p = b.CastlingKingPath(right) & ~BitOf(kingTo); p && safe;)
             safe = !(b.AttackersTo(PopLsb(p), ctx.occupied) & ctx.theirs);
-        if (safe) list.Add(Move(KingFrom, w.kingTo, w.flag));
+        const Bitboard after = (ctx.occupied ^ BitOf(ctx.king) ^ BitOf(m.To())) | BitOf(kingTo) |
+                               BitOf(m.CastlingRookDestination());
+        if (safe && !(b.AttackersTo(kingTo, after) & ctx.theirs)) list.Add(m);
     }
 }
 
@@ -215,11 +212,35 @@ bool IsLegal(const Board& board, Move m) {
     return list.Contains(m);
 }
 
-Move FindMove(const Board& board, std::string_view text) {
+Move FindMove(const Board& board, std::string_view text, bool chess960) {
     MoveList list;
     GenerateMoves(board, list);
     for (const Move m : list)
-        if (MoveText(m) == text) return m;
+        if (MoveText(m, chess960) == text) return m;
+    // The king taking its own rook names no other move, so the standard
+    // form takes it too.
+    if (!chess960) {
+        for (const Move m : list)
+            if (m.IsCastling() && MoveText(m, true) == text) return m;
+    }
+    return Move();
+}
+
+Move FindCastlingMove(const Board& board, std::string_view text) {
+    // A check or mate sign may follow.
+    while (!text.empty() && (text.back() == '+' || text.back() == '#')) text.remove_suffix(1);
+    bool shortSide;
+    if (text == "O-O" || text == "0-0") {
+        shortSide = true;
+    } else if (text == "O-O-O" || text == "0-0-0") {
+        shortSide = false;
+    } else {
+        return Move();
+    }
+    MoveList list;
+    GenerateQuiets(board, list);
+    for (const Move m : list)
+        if (m.IsCastling() && (m.Flag() == ShortCastleFlag) == shortSide) return m;
     return Move();
 }
 

@@ -59,8 +59,15 @@ inline void GenerateQuiets(const Board& board, MoveList& list) {
 // Whether m is a legal move of the side to move.
 bool IsLegal(const Board& board, Move m);
 
-// The legal move of the side to move written as text (MoveText's form),
-// else no move.
-Move FindMove(const Board& board, std::string_view text);
+// The legal move of the side to move written as text in MoveText's form
+// (standard, or Chess960 with chess960), else no move. The standard form
+// also takes castling written as the king taking its rook ("e1h1"), which
+// names no other move; the Chess960 form takes only that.
+Move FindMove(const Board& board, std::string_view text, bool chess960 = false);
+
+// The legal castling of the side to move written "O-O" or "O-O-O" (also with
+// zeros, and with a trailing check or mate sign), as xboard writes castling
+// in Chess960; else no move.
+Move FindCastlingMove(const Board& board, std::string_view text);
 
 }  // namespace tess::strong

@@ -14,36 +14,16 @@ constexpr int MaxPiecesPerSide = 16;
 // The longest move counter a FEN may hold, in digits.
 constexpr std::size_t MaxCounterDigits = 9;
 
-// The castling rights kept when a move leaves or enters a square: a king or
-// rook leaving its start square, or a rook captured there, loses them.
-constexpr auto CastlingKept = [] {
-    std::array<std::uint8_t, SquareCount> kept{};
-    kept.fill(AllCastling);
-    kept[E1] = AllCastling & ~(WhiteShort | WhiteLong);
-    kept[H1] = AllCastling & ~WhiteShort;
-    kept[A1] = AllCastling & ~WhiteLong;
-    kept[E8] = AllCastling & ~(BlackShort | BlackLong);
-    kept[H8] = AllCastling & ~BlackShort;
-    kept[A8] = AllCastling & ~BlackLong;
-    return kept;
-}();
+// The usual FEN letter of each right, by CastlingIndex.
+constexpr char CastlingLetters[CastlingRightCount + 1] = "KQkq";
 
-// Each castling right with its FEN letter and the squares its king and rook
-// must stand on.
-struct CastlingSquares {
-    CastlingRight right;
-    char letter;
-    Piece king;
-    Square kingSquare;
-    Piece rook;
-    Square rookSquare;
-};
-constexpr CastlingSquares CastlingTable[] = {
-    {WhiteShort, 'K', WhiteKing, E1, WhiteRook, H1},
-    {WhiteLong, 'Q', WhiteKing, E1, WhiteRook, A1},
-    {BlackShort, 'k', BlackKing, E8, BlackRook, H8},
-    {BlackLong, 'q', BlackKing, E8, BlackRook, A8},
-};
+// The squares strictly between two squares of one rank (none when they are
+// the same or neighbours). Worked out here rather than taken from the
+// attack tables, which a board set up at start-up may not yet see filled.
+constexpr Bitboard BetweenOnRank(Square a, Square b) {
+    const Square low = std::min(a, b), high = std::max(a, b);
+    return (BitOf(high) - 1) & ~((BitOf(low) << 1) - 1);
+}
 
 // FEN letters by piece index; a blank for the unused indices and NoPiece.
 constexpr char PieceLetters[PieceIndexCount + 1] = "PNBRQK  pnbrqk  ";
@@ -60,12 +40,6 @@ bool IsCounter(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The rook's start and end squares of a castling king move from -> to.
-constexpr Square CastlingRookFrom(Square from, Square to) {
-    return to > from ? from + 3 : from - 4;
-}
-constexpr Square CastlingRookTo(Square from, Square to) { return to > from ? from + 1 : from - 1; }
-
 }  // namespace
 
 Board::Board() { FromFen(StartFen); }
@@ -76,10 +50,45 @@ void Board::Clear() {
     mailbox_.fill(NoPiece);
     side_ = White;
     castling_ = 0;
+    castlingRook_.fill(NoSquare);
+    castlingEmpty_.fill(0);
+    castlingKingPath_.fill(0);
+    castlingKept_.fill(AllCastling);
     enPassant_ = NoSquare;
     halfmoveClock_ = 0;
     fullmoveNumber_ = 1;
     key_ = 0;
+}
+
+void Board::AddCastlingRight(Color c, Square rook) {
+    const Square king = KingSquare(c);
+    const bool shortSide = rook > king;
+    const CastlingRight right = CastlingRightOf(c, shortSide);
+    const int i = CastlingIndex(right);
+    const int rank = RankOf(king);
+    const Square kingTo = SquareAt(shortSide ? ShortCastleKingFile : LongCastleKingFile, rank);
+    const Square rookTo = SquareAt(shortSide ? ShortCastleRookFile : LongCastleRookFile, rank);
+    const Bitboard both = BitOf(king) | BitOf(rook);
+    castling_ |= right;
+    castlingRook_[i] = rook;
+    castlingKingPath_[i] = (BetweenOnRank(king, kingTo) | BitOf(kingTo)) & ~BitOf(king);
+    castlingEmpty_[i] = (BetweenOnRank(king, kingTo) | BitOf(kingTo) | BetweenOnRank(rook, rookTo) |
+                         BitOf(rookTo)) &
+                        ~both;
+    castlingKept_[king] &= ~CastlingRightsOf(c);
+    castlingKept_[rook] &= ~right;
+}
+
+bool Board::HasChess960Castling() const {
+    for (int i = 0; i < CastlingRightCount; ++i) {
+        const auto right = static_cast<CastlingRight>(1 << i);
+        if (!(castling_ & right)) continue;
+        const Square rook = castlingRook_[i];
+        const Color c = RankOf(rook) == 0 ? White : Black;
+        const bool corner = FileOf(rook) == FileOf(A1) || FileOf(rook) == FileOf(H1);
+        if (FileOf(KingSquare(c)) != FileOf(E1) || !corner) return true;
+    }
+    return false;
 }
 
 void Board::PutPiece(Piece p, Square s) {
@@ -151,18 +160,43 @@ std::string Board::FromFen(const std::string& fen) {
 
     const std::string castling = fields.size() > 2 ? fields[2] : "-";
     if (castling != "-") {
+        std::uint8_t named = 0;
         for (char ch : castling) {
-            const auto* entry =
-                std::find_if(std::begin(CastlingTable), std::end(CastlingTable),
-                             [ch](const CastlingSquares& c) { return c.letter == ch; });
-            if (entry == std::end(CastlingTable) || (b.castling_ & entry->right))
+            const bool white = ch >= 'A' && ch <= 'Z';
+            const char letter = white ? static_cast<char>(ch - 'A' + 'a') : ch;
+            const Color c = white ? White : Black;
+            const Square king = b.KingSquare(c);
+            const int backRank = c == White ? 0 : 7;
+            const Piece rookPiece = MakePiece(c, Rook);
+            const bool kingHome = RankOf(king) == backRank;
+            bool shortSide = false;
+            Square rook = NoSquare;
+            if (letter == 'k' || letter == 'q') {
+                // The outermost rook of the wing.
+                shortSide = letter == 'k';
+                const int step = shortSide ? -1 : 1;
+                for (int f = shortSide ? FileCount - 1 : 0; kingHome && f != FileOf(king);
+                     f += step) {
+                    if (b.mailbox_[SquareAt(f, backRank)] == rookPiece) {
+                        rook = SquareAt(f, backRank);
+                        break;
+                    }
+                }
+            } else if (letter >= 'a' && letter <= 'h') {
+                const int file = letter - 'a';
+                shortSide = file > FileOf(king);
+                if (kingHome && file != FileOf(king) &&
+                    b.mailbox_[SquareAt(file, backRank)] == rookPiece)
+                    rook = SquareAt(file, backRank);
+            } else {
                 return "bad castling field";
-            b.castling_ |= entry->right;
+            }
+            const CastlingRight right = CastlingRightOf(c, shortSide);
+            if (named & right) return "bad castling field";
+            named |= right;
+            if (rook != NoSquare) b.AddCastlingRight(c, rook);
         }
     }
-    for (const CastlingSquares& c : CastlingTable)
-        if (b.mailbox_[c.kingSquare] != c.king || b.mailbox_[c.rookSquare] != c.rook)
-            b.castling_ &= ~c.right;
 
     const std::string enPassant = fields.size() > 3 ? fields[3] : "-";
     if (enPassant != "-") {
@@ -189,7 +223,7 @@ std::string Board::FromFen(const std::string& fen) {
     return "";
 }
 
-std::string Board::ToFen() const {
+std::string Board::ToFen(CastlingNotation notation) const {
     std::string fen;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
@@ -208,8 +242,21 @@ std::string Board::ToFen() const {
     }
     fen += side_ == White ? " w " : " b ";
     std::string rights;
-    for (const CastlingSquares& c : CastlingTable)
-        if (castling_ & c.right) rights += c.letter;
+    for (int i = 0; i < CastlingRightCount; ++i) {
+        if (!(castling_ & (1 << i))) continue;
+        const Square rook = castlingRook_[i];
+        const Color c = RankOf(rook) == 0 ? White : Black;
+        // X-FEN's K or Q names the outermost rook of its wing: a file letter
+        // is needed only where another rook of ours stands outside this one.
+        const Bitboard outside =
+            RankBits(RankOf(rook)) &
+            (rook > KingSquare(c) ? ~((BitOf(rook) << 1) - 1) : BitOf(rook) - 1);
+        if (notation == CastlingNotation::XFen && !(outside & Pieces(c, Rook))) {
+            rights += CastlingLetters[i];
+        } else {
+            rights += static_cast<char>((c == White ? 'A' : 'a') + FileOf(rook));
+        }
+    }
     fen += rights.empty() ? "-" : rights;
     fen += ' ';
     fen += enPassant_ == NoSquare ? "-" : SquareText(enPassant_);
@@ -272,29 +319,36 @@ void Board::Make(Move m, Undo& undo) {
     ++halfmoveClock_;
     if (TypeOf(piece) == Pawn) halfmoveClock_ = 0;
 
-    if (m.IsCapture()) {
-        const Square taken = m.Flag() == EnPassantFlag ? to - Up : to;
-        undo.captured = mailbox_[taken];
-        key ^= PieceSquareKeys[undo.captured][taken];
-        RemovePiece(taken);
-        halfmoveClock_ = 0;
-    } else if (m.IsCastling()) {
-        const Square rookFrom = CastlingRookFrom(from, to), rookTo = CastlingRookTo(from, to);
+    if (m.IsCastling()) {
+        // Both pieces come off before either lands: in Chess960 the king may
+        // land on its rook's square or the rook on the king's, or either stay.
         constexpr Piece OurRook = MakePiece(Us, Rook);
-        key ^= PieceSquareKeys[OurRook][rookFrom] ^ PieceSquareKeys[OurRook][rookTo];
-        MovePiece(rookFrom, rookTo);
-    }
-
-    MovePiece(from, to);
-    key ^= PieceSquareKeys[piece][from] ^ PieceSquareKeys[piece][to];
-    if (m.IsPromotion()) {
-        const Piece promoted = MakePiece(Us, m.PromotionType());
+        const Square kingTo = m.Destination(), rookTo = m.CastlingRookDestination();
+        RemovePiece(from);
         RemovePiece(to);
-        PutPiece(promoted, to);
-        key ^= PieceSquareKeys[piece][to] ^ PieceSquareKeys[promoted][to];
+        PutPiece(piece, kingTo);
+        PutPiece(OurRook, rookTo);
+        key ^= PieceSquareKeys[piece][from] ^ PieceSquareKeys[piece][kingTo] ^
+               PieceSquareKeys[OurRook][to] ^ PieceSquareKeys[OurRook][rookTo];
+    } else {
+        if (m.IsCapture()) {
+            const Square taken = m.Flag() == EnPassantFlag ? to - Up : to;
+            undo.captured = mailbox_[taken];
+            key ^= PieceSquareKeys[undo.captured][taken];
+            RemovePiece(taken);
+            halfmoveClock_ = 0;
+        }
+        MovePiece(from, to);
+        key ^= PieceSquareKeys[piece][from] ^ PieceSquareKeys[piece][to];
+        if (m.IsPromotion()) {
+            const Piece promoted = MakePiece(Us, m.PromotionType());
+            RemovePiece(to);
+            PutPiece(promoted, to);
+            key ^= PieceSquareKeys[piece][to] ^ PieceSquareKeys[promoted][to];
+        }
     }
 
-    castling_ &= CastlingKept[from] & CastlingKept[to];
+    castling_ &= castlingKept_[from] & castlingKept_[to];
     enPassant_ = m.Flag() == DoublePushFlag ? from + Up : NoSquare;
     side_ = Them;
     if constexpr (Us == Black) ++fullmoveNumber_;
@@ -308,15 +362,19 @@ void Board::Unmake(Move m, const Undo& undo) {
     side_ = Us;
     if constexpr (Us == Black) --fullmoveNumber_;
 
-    if (m.IsPromotion()) {
-        RemovePiece(to);
-        PutPiece(MakePiece(Us, Pawn), to);
-    }
-    MovePiece(to, from);
-    if (m.IsCapture()) {
-        PutPiece(undo.captured, m.Flag() == EnPassantFlag ? to - Up : to);
-    } else if (m.IsCastling()) {
-        MovePiece(CastlingRookTo(from, to), CastlingRookFrom(from, to));
+    if (m.IsCastling()) {
+        const Square kingTo = m.Destination(), rookTo = m.CastlingRookDestination();
+        RemovePiece(kingTo);
+        RemovePiece(rookTo);
+        PutPiece(MakePiece(Us, King), from);
+        PutPiece(MakePiece(Us, Rook), to);
+    } else {
+        if (m.IsPromotion()) {
+            RemovePiece(to);
+            PutPiece(MakePiece(Us, Pawn), to);
+        }
+        MovePiece(to, from);
+        if (m.IsCapture()) PutPiece(undo.captured, m.Flag() == EnPassantFlag ? to - Up : to);
     }
 
     key_ = undo.key;

@@ -40,14 +40,23 @@ class Board {
     // Sets up the position of a FEN (placement, side to move, then
     // optionally castling, en passant, halfmove clock and move number).
     // Returns "" on success, else what is wrong; the board is then
-    // unchanged. Refused: bad field syntax, not exactly one king per side,
-    // more than 16 pieces of a side, a pawn on the first or last rank, the
-    // side not to move in check. Dropped without complaint (as a GUI may
-    // send them): a castling right whose king or rook is not on its square,
-    // an en-passant square that no pawn can just have passed.
+    // unchanged. The castling field may be the usual one or X-FEN (K, Q, k,
+    // q name the outermost rook of that wing, a file letter A-H / a-h any
+    // other rook), or Shredder-FEN (file letters only, "HAha"), so that any
+    // Chess960 or Double Chess960 position can be given. Refused: bad field
+    // syntax, one wing named twice, not exactly one king per side, more
+    // than 16 pieces of a side, a pawn on the first or last rank, the side
+    // not to move in check. Dropped without complaint (as a GUI may send
+    // them): a castling right whose king is off its back rank or whose rook
+    // is not there, an en-passant square that no pawn can just have passed.
     std::string FromFen(const std::string& fen);
-    // The position as FEN, all six fields.
-    std::string ToFen() const;
+    // The position as FEN, all six fields. Castling rights are written in
+    // the usual letters where they are those of standard chess, else as
+    // X-FEN (a file letter for a rook that is not the outermost one of its
+    // wing), or with Shredder on request as file letters for every right;
+    // both read back to the same rights.
+    enum class CastlingNotation { XFen, Shredder };
+    std::string ToFen(CastlingNotation notation = CastlingNotation::XFen) const;
 
     Color SideToMove() const { return side_; }
     // The piece on s, or NoPiece.
@@ -62,6 +71,19 @@ class Board {
     Square KingSquare(Color c) const { return Lsb(Pieces(c, King)); }
     // The CastlingRight flags still held.
     std::uint8_t Castling() const { return castling_; }
+    // For a right held: the square of its rook; the squares that must be
+    // empty to castle (those the king and the rook cross or land on, but
+    // for the two of them); the squares the king crosses or lands on, its
+    // own excepted, which must not be attacked.
+    Square CastlingRook(CastlingRight r) const { return castlingRook_[CastlingIndex(r)]; }
+    Bitboard CastlingEmptySquares(CastlingRight r) const {
+        return castlingEmpty_[CastlingIndex(r)];
+    }
+    Bitboard CastlingKingPath(CastlingRight r) const { return castlingKingPath_[CastlingIndex(r)]; }
+    // Whether a right is held that standard chess does not have (its king
+    // off the e-file or its rook off the corner): castling moves must then
+    // be written in the Chess960 form to be read back unambiguously.
+    bool HasChess960Castling() const;
     // The square a pawn has just passed with a double step, else NoSquare.
     Square EnPassant() const { return enPassant_; }
     int HalfmoveClock() const { return halfmoveClock_; }
@@ -117,6 +139,9 @@ class Board {
 
     // An empty board, White to move, no rights, clocks at their start.
     void Clear();
+    // Grants colour c the right to castle with its rook on rook, on the
+    // back rank beside c's king.
+    void AddCastlingRight(Color c, Square rook);
     // Piece changes on the bitboards and the mailbox (the key is the
     // caller's): p placed on an empty s; the piece on s removed; the piece
     // on from moved to an empty to.
@@ -132,6 +157,14 @@ class Board {
     std::array<Piece, SquareCount> mailbox_{};
     Color side_ = White;
     std::uint8_t castling_ = 0;
+    // Fixed for the game when the FEN is read (by CastlingIndex): each
+    // right's rook square, squares to be empty and king's path.
+    std::array<Square, CastlingRightCount> castlingRook_{};
+    std::array<Bitboard, CastlingRightCount> castlingEmpty_{};
+    std::array<Bitboard, CastlingRightCount> castlingKingPath_{};
+    // The rights kept by a move from or to each square: a king or rook
+    // leaving its start square, or a rook taken there, loses its rights.
+    std::array<std::uint8_t, SquareCount> castlingKept_{};
     Square enPassant_ = NoSquare;
     int halfmoveClock_ = 0;
     int fullmoveNumber_ = 1;

@@ -13,6 +13,7 @@
 #include "strong/eval.hpp"
 #include "strong/movegen.hpp"
 #include "strong/see.hpp"
+#include "strong/tunables.hpp"
 
 namespace tess::strong {
 
@@ -41,48 +42,35 @@ constexpr int KillerOrder = 1 << 26;
 constexpr int BadCaptureOrder = -(1 << 28);
 constexpr int UnderPromotionOrder = -(1 << 29);
 
-// Aspiration windows start this wide either side of the last score.
-constexpr int AspirationDelta = 16;
-// The first iteration with an aspiration window.
-constexpr int AspirationDepth = 4;
+// The margins, depth limits and reductions (AspirationDelta, FutilityBase
+// and the rest) are in strong/tunables.hpp: constants here, variables in the
+// tuning build.
 
-// Pruning and reduction settings.
-constexpr int ReverseFutilityDepth = 8;
-constexpr int ReverseFutilityMargin = 80;
-constexpr int NullMoveDepth = 3;
-constexpr int RazorMargin = 300;
-constexpr int FutilityDepth = 8;
-constexpr int FutilityBase = 100;
-constexpr int FutilityPerDepth = 90;
-constexpr int LateMovePruningDepth = 8;
-constexpr int SeeQuietDepth = 8;
-constexpr int SeeQuietMargin = 50;
-constexpr int SeeCaptureDepth = 6;
-constexpr int SeeCaptureMargin = 90;
-constexpr int ReductionDepth = 3;
-constexpr int InternalReductionDepth = 4;
-constexpr int QuiesceFutilityMargin = 150;
-constexpr int HistoryReductionDivisor = 8192;
-// Singular extensions: from this depth, a table move whose stored lower
-// bound is at most this many plies shallower is tested against its
-// alternatives, searched to half depth below its score less
-// SingularMarginPerDepth per ply.
-constexpr int SingularDepth = 7;
-constexpr int SingularTableDepthGap = 3;
-constexpr int SingularMarginPerDepth = 2;
-
+// Late move reductions: ReductionBase + ln(depth) ln(moves) / ReductionDivisor,
+// both in hundredths. The tuning build works the formula out at each call,
+// since its settings change between searches.
+constexpr double ReductionUnit = 100.0;
+double ReductionOf(double logDepth, double logMoves) {
+    return ReductionBase / ReductionUnit + logDepth * logMoves / (ReductionDivisor / ReductionUnit);
+}
 struct ReductionTable {
+    std::array<double, 64> logs{};
     std::array<std::array<int, 64>, 64> r{};
     ReductionTable() {
+        for (int i = 1; i < 64; ++i) logs[i] = std::log(i);
         for (int d = 1; d < 64; ++d)
-            for (int m = 1; m < 64; ++m)
-                r[d][m] = static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25);
+            for (int m = 1; m < 64; ++m) r[d][m] = static_cast<int>(ReductionOf(logs[d], logs[m]));
     }
 };
 const ReductionTable Reductions;
 
 int Reduction(int depth, int moveCount) {
-    return Reductions.r[std::min(depth, 63)][std::min(moveCount, 63)];
+    const int d = std::min(depth, 63), m = std::min(moveCount, 63);
+    if constexpr (TuningBuild)
+        return d > 0 && m > 0
+                   ? static_cast<int>(ReductionOf(Reductions.logs[d], Reductions.logs[m]))
+                   : 0;
+    return Reductions.r[d][m];
 }
 
 // Late move pruning: quiet moves after this many are not searched.
@@ -112,7 +100,9 @@ Bound ResultBound(int score, int alpha, int beta) {
 }
 
 struct StackEntry {
-    // The move made from this ply, and its piece and target square.
+    // The move made from this ply, and its piece and target square. The
+    // histories know a move by where its piece lands: for castling, the
+    // king's destination (not the rook's square, which the move names).
     Move move;
     int pieceSquare = NoPieceSquare;
     int staticEval = NoEval;
@@ -311,7 +301,7 @@ void SearchThread::CountNode() {
 void SearchThread::MakeMove(Move m, Undo& undo, int ply) {
     StackEntry& here = At(ply);
     here.move = m;
-    here.pieceSquare = PieceSquareOf(board_.PieceOn(m.From()), m.To());
+    here.pieceSquare = PieceSquareOf(board_.PieceOn(m.From()), m.Destination());
     keys_.push_back(board_.HashKey());
     if (network_ != nullptr) {
         const nnue::PieceSets before = nnue::PieceSets::Of(board_);
@@ -376,9 +366,9 @@ bool SearchThread::IsDraw(int ply) const {
     return false;
 }
 
-int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
-    const int ps = PieceSquareOf(piece, m.To());
-    int s = tables_->quiet[ColorOf(piece)][m.From() * SquareCount + m.To()];
+inline int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
+    const int ps = PieceSquareOf(piece, m.Destination());
+    int s = tables_->quiet[ColorOf(piece)][m.From() * SquareCount + m.Destination()];
     const int one = At(ply - 1).pieceSquare, two = At(ply - 2).pieceSquare;
     if (one != NoPieceSquare) s += tables_->continuation[one][ps];
     if (two != NoPieceSquare) s += tables_->continuation[two][ps];
@@ -397,8 +387,8 @@ void SearchThread::UpdateQuietStats(Move best, int ply, int depth, const Move* t
     const int bonus = HistoryBonus(depth);
     const Color us = board_.SideToMove();
     const auto update = [&](Move m, int b) {
-        const int ps = PieceSquareOf(board_.PieceOn(m.From()), m.To());
-        UpdateHistory(tables_->quiet[us][m.From() * SquareCount + m.To()], b);
+        const int ps = PieceSquareOf(board_.PieceOn(m.From()), m.Destination());
+        UpdateHistory(tables_->quiet[us][m.From() * SquareCount + m.Destination()], b);
         if (one != NoPieceSquare) UpdateHistory(tables_->continuation[one][ps], b);
         if (two != NoPieceSquare) UpdateHistory(tables_->continuation[two][ps], b);
     };

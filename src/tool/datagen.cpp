@@ -8,6 +8,12 @@
 // settings. A run resumed on the same file cuts off whatever was written
 // after the last record (a game half written when the run was stopped) and
 // goes on from the next game.
+//
+// The file is text ("FEN | score | result" lines) or the binary form of
+// training/records.hpp (a header, then one chunk a game), chosen by --format
+// or else by the name (".bin": binary). Either way the run holds an
+// exclusive lock on the file while it writes, so that a second run on the
+// same file is refused instead of mixing its games into it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +32,8 @@
 #include <vector>
 
 #include "strong/search.hpp"
+#include "training/filelock.hpp"
+#include "training/records.hpp"
 #include "training/selfplay.hpp"
 #include "tool/tool.hpp"
 
@@ -40,19 +48,61 @@ constexpr std::size_t WorkerHashMegabytes = 16;
 // Seconds between progress lines.
 constexpr double ProgressSeconds = 10;
 
+// The name ending that chooses the binary form when --format is not given.
+constexpr const char* BinarySuffix = ".bin";
+
 struct DatagenOptions {
     std::string output;
     std::int64_t games = 1000;
     int threads = 1;
     std::uint64_t seed = 1;
     std::string book = "book.txt";
+    std::string format;  // "text", "binary", or "" (by the name)
     strong::SelfPlaySettings play;
 
-    // What must match for a file to be resumed.
-    std::string Settings() const {
-        return "seed=" + std::to_string(seed) + " nodes=" + std::to_string(play.nodes) +
-               " random-plies=" + std::to_string(play.randomPlies) + " book=" + book;
+    bool Binary() const {
+        if (!format.empty()) return format == "binary";
+        const std::string suffix = BinarySuffix;
+        return output.size() >= suffix.size() &&
+               output.compare(output.size() - suffix.size(), suffix.size(), suffix) == 0;
     }
+
+    // What must match for a file to be resumed. Settings left at their
+    // defaults are not named, so files begun before they could be set still
+    // resume.
+    std::string Settings() const {
+        std::string text = "seed=" + std::to_string(seed) + " nodes=" + std::to_string(play.nodes) +
+                           " random-plies=" + std::to_string(play.randomPlies) + " book=" + book;
+        const strong::SelfPlaySettings defaults;
+        const auto add = [&](const char* name, int value, int standard) {
+            if (value != standard) text += std::string(" ") + name + "=" + std::to_string(value);
+        };
+        add("max-plies", play.maxPlies, defaults.maxPlies);
+        add("win-score", play.winScore, defaults.winScore);
+        add("win-plies", play.winPlies, defaults.winPlies);
+        add("draw-from", play.drawFromPly, defaults.drawFromPly);
+        add("draw-score", play.drawScore, defaults.drawScore);
+        add("draw-plies", play.drawPlies, defaults.drawPlies);
+        if (Binary()) text += " format=binary";
+        return text;
+    }
+};
+
+// The whole-number options of self-play and their ranges.
+struct PlayOption {
+    const char* flag;
+    int strong::SelfPlaySettings::*field;
+    int low;
+    int high;
+};
+constexpr PlayOption PlayOptions[] = {
+    {"--random-plies", &strong::SelfPlaySettings::randomPlies, 0, 100},
+    {"--max-plies", &strong::SelfPlaySettings::maxPlies, 1, 10000},
+    {"--win-score", &strong::SelfPlaySettings::winScore, 1, 30000},
+    {"--win-plies", &strong::SelfPlaySettings::winPlies, 1, 1000},
+    {"--draw-from", &strong::SelfPlaySettings::drawFromPly, 0, 10000},
+    {"--draw-score", &strong::SelfPlaySettings::drawScore, 0, 30000},
+    {"--draw-plies", &strong::SelfPlaySettings::drawPlies, 1, 1000},
 };
 
 // The options after "datagen"; "" when they are good, else what is wrong.
@@ -80,13 +130,20 @@ std::string ParseOptions(const std::vector<std::string>& args, DatagenOptions& o
             if (!ParseWhole(v, 0, 999'999'999'999'999'999, n))
                 return "--seed must be a whole number";
             options.seed = static_cast<std::uint64_t>(n);
-        } else if (a == "--random-plies") {
-            if (!ParseWhole(v, 0, 100, n)) return "--random-plies must be from 0 to 100";
-            options.play.randomPlies = static_cast<int>(n);
         } else if (a == "--book") {
             options.book = v;
+        } else if (a == "--format") {
+            if (v != "text" && v != "binary") return "--format must be text or binary";
+            options.format = v;
         } else {
-            return "unknown option " + a;
+            const PlayOption* option = nullptr;
+            for (const PlayOption& o : PlayOptions)
+                if (a == o.flag) option = &o;
+            if (option == nullptr) return "unknown option " + a;
+            if (!ParseWhole(v, option->low, option->high, n))
+                return a + " must be from " + std::to_string(option->low) + " to " +
+                       std::to_string(option->high);
+            options.play.*(option->field) = static_cast<int>(n);
         }
     }
     if (options.output.empty()) return "datagen needs an OUTPUT file";
@@ -174,6 +231,24 @@ int Datagen(const std::vector<std::string>& args) {
     progress.settings = options.Settings();
     std::error_code error;
     const bool outputExists = fs::exists(options.output, error);
+    // Held until the program ends: no other run may write the file meanwhile.
+    training::FileLock lock;
+    std::string lockProblem;
+    const training::FileLock::Status locked = lock.Acquire(options.output, lockProblem);
+    if (locked == training::FileLock::Status::Busy) {
+        Fail(lockProblem + ": two runs cannot write one file");
+        return LockedExit;
+    }
+    if (locked != training::FileLock::Status::Locked) return Fail(lockProblem);
+    // Taking the lock made the file; it goes again if this run goes no further.
+    struct MadeFile {
+        const std::string& path;
+        bool keep;
+        ~MadeFile() {
+            std::error_code ignored;
+            if (!keep) fs::remove(path, ignored);
+        }
+    } made{options.output, outputExists};
     if (fs::exists(progressPath, error)) {
         Progress before;
         if (!ReadProgress(progressPath, before)) return Fail(progressPath + " cannot be read");
@@ -199,6 +274,28 @@ int Datagen(const std::vector<std::string>& args) {
         std::fclose(out);
         return Fail("cannot write " + progressPath);
     }
+    made.keep = true;
+    const bool binary = options.Binary();
+    if (binary && progress.bytes == 0) {
+        const std::string header = training::BinaryFileHeader();
+        if (std::fwrite(header.data(), 1, header.size(), out) != header.size() ||
+            std::fflush(out) != 0) {
+            std::fclose(out);
+            return Fail("cannot write " + options.output);
+        }
+        progress.bytes = header.size();
+        if (!WriteProgress(progressPath, progress)) {
+            std::fclose(out);
+            return Fail("cannot write " + progressPath);
+        }
+    } else if (binary) {
+        training::RecordReader check;
+        if (!check.Open(options.output).empty() ||
+            check.Format() != training::RecordFormat::Binary) {
+            std::fclose(out);
+            return Fail(options.output + " does not start as binary training data");
+        }
+    }
     std::printf("datagen: games %lld to %lld into %s (%s, %d threads)\n",
                 static_cast<long long>(progress.games), static_cast<long long>(options.games),
                 options.output.c_str(), progress.settings.c_str(), options.threads);
@@ -214,6 +311,7 @@ int Datagen(const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
     auto lastReport = start;
     const std::int64_t firstGame = progress.games;
+    const std::uintmax_t firstByte = progress.bytes;
     std::int64_t positions = 0;
     std::int64_t wins = 0, draws = 0, losses = 0;
     bool failed = false;
@@ -223,10 +321,11 @@ int Datagen(const std::vector<std::string>& args) {
         const double rate = seconds > 0 ? (progress.games - firstGame) / seconds : 0;
         std::printf(
             "datagen: %s%lld/%lld games, %lld positions this run, White +%lld =%lld -%lld, "
-            "%.2f games/s\n",
+            "%.2f games/s, %.1f bytes a position\n",
             label, static_cast<long long>(progress.games), static_cast<long long>(options.games),
             static_cast<long long>(positions), static_cast<long long>(wins),
-            static_cast<long long>(draws), static_cast<long long>(losses), rate);
+            static_cast<long long>(draws), static_cast<long long>(losses), rate,
+            positions > 0 ? static_cast<double>(progress.bytes - firstByte) / positions : 0.0);
         std::fflush(stdout);
     };
     while (progress.games < options.games && !failed) {
@@ -238,7 +337,16 @@ int Datagen(const std::vector<std::string>& args) {
             game = std::move(found->second);
             results.games.erase(found);
         }
-        const std::string lines = strong::TrainingLines(game);
+        std::string lines;
+        if (binary) {
+            training::GameRecord record{game.start, game.result, std::move(game.plies)};
+            if (!training::AppendChunk({record}, lines)) {
+                failed = true;
+                break;
+            }
+        } else {
+            lines = strong::TrainingLines(game);
+        }
         if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() ||
             std::fflush(out) != 0) {
             failed = true;

@@ -16,6 +16,8 @@
 #include "board/movegen.hpp"
 #include "board/movetext.hpp"
 #include "engine/engine.hpp"
+#include "engine/frontend.hpp"
+#include "engine/request.hpp"
 #include "eval/cache.hpp"
 #include "eval/evaluate.hpp"
 #include "eval/tables.hpp"
@@ -74,7 +76,9 @@ constexpr const char* Subcommands =
     "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, "
     "bench [--strong [--hand|--network]] [DEPTH], "
     "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
-    "[--book FILE|none] [--random-plies N] or tune DATA... --out FILE [--epochs N] [--rate R] "
+    "[--book FILE|none] [--random-plies N] [--format text|binary] [--max-plies N] "
+    "[--win-score CP] [--win-plies N] [--draw-from PLY] [--draw-score CP] [--draw-plies N], "
+    "convert IN OUT or tune DATA... --out FILE [--epochs N] [--rate R] "
     "[--lambda L] [--prior R] [--only GROUP,...] [--holdout P] [--threads N] [--report N] "
     "[--weights FILE] or train DATA... --out FILE [--hidden N] [--epochs N] [--batch N] "
     "[--rate R] [--drop-epoch N] [--lambda L] [--scale S] [--decay D] [--holdout P] "
@@ -142,15 +146,19 @@ int Moves(Analysis& analysis) {
 }
 
 // "perft FEN DEPTH" on the strong search's board: each legal move with the
-// leaves below it, then the total, its rate and the time taken.
+// leaves below it, then the total, its rate and the time taken. The FEN may
+// be a Chess960 one (X-FEN or Shredder-FEN castling); its castling moves are
+// then written as the king taking its rook, the standard form being
+// ambiguous there.
 int Perft(const std::string& fen, int depth) {
     strong::Board board;
     const std::string error = board.FromFen(fen);
     if (!error.empty()) return Fail("bad FEN: " + error);
+    const bool chess960 = board.HasChess960Castling();
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t nodes = 0;
     for (const auto& [move, leaves] : strong::Divide(board, depth)) {
-        std::printf("%s %llu\n", strong::MoveText(move).c_str(),
+        std::printf("%s %llu\n", strong::MoveText(move, chess960).c_str(),
                     static_cast<unsigned long long>(leaves));
         nodes += leaves;
     }
@@ -161,6 +169,38 @@ int Perft(const std::string& fen, int depth) {
         ms > 0 ? nodes * MillisecondsPerSecond / static_cast<std::uint64_t>(ms) : 0;
     std::printf("nodes %llu\nnps %llu\ntime_ms %lld\n", static_cast<unsigned long long>(nodes),
                 static_cast<unsigned long long>(nps), static_cast<long long>(ms));
+    return 0;
+}
+
+// "search --strong FEN DEPTH" in standard chess: the FEN read by the strong
+// search's board (Chess960 castling fields too), each iteration as "DEPTH
+// SCORE NODES LINE" with the score in centipawns or "#N" for a mate in N
+// (negative when mated), then the best move.
+class StrongToolControl : public EngineControl {
+  public:
+    void Report(const EngineReport& report) override {
+        if (report.kind != EngineReport::Kind::Iteration) return;
+        const std::string score =
+            report.score.mate ? "#" + std::to_string(report.score.value) : std::to_string(report.score.value);
+        std::printf("%d %s %lld %s\n", report.depth, score.c_str(),
+                    static_cast<long long>(report.nodes),
+                    LineWords(report.moves, MaxShownMoves, false).c_str());
+    }
+};
+
+int StrongSearch(const std::string& fen, int depth) {
+    auto game = std::make_unique<ChessGame>();
+    const std::string error = game->SetUp(fen);
+    if (!error.empty()) return Fail("bad FEN: " + error);
+    auto engine = std::make_unique<Engine>();
+    engine->SetAlgorithm(SearchAlgorithmKind::Strong);
+    StrongToolControl control;
+    EngineRequest request;
+    request.game = game.get();
+    request.depth = depth;
+    request.control = &control;
+    const EngineResult result = engine->Go(request);
+    std::printf("bestmove %s\n", MoveWord(result.best, false).c_str());
     return 0;
 }
 
@@ -206,6 +246,7 @@ int main(int argc, char** argv) {
     }
 
     if (command == "datagen") return Datagen(args);
+    if (command == "convert") return Convert(args);
     if (command == "tune") return Tune(args);
     if (command == "train") return Train(args);
 
@@ -228,6 +269,7 @@ int main(int argc, char** argv) {
         return Fail("unknown subcommand \"" + command + "\" (use " + Subcommands + ")");
     }
     if (fenEnd == 0) return Fail(command + " needs a FEN");
+    if (strong) return StrongSearch(Join(args, 0, fenEnd), depth);
     Analysis analysis;
     if (strong) analysis.engine().SetAlgorithm(tess::SearchAlgorithmKind::Strong);
     const std::string error = analysis.SetUp(Join(args, 0, fenEnd));

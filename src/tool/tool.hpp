@@ -15,6 +15,8 @@ namespace tess::tool {
 
 // Exit status of a refused command line or position.
 constexpr int ErrorExit = 2;
+// Exit status of a run refused because another holds the lock on its file.
+constexpr int LockedExit = 3;
 // The search depth accepted by "search" and "bench".
 constexpr int MinDepth = 1;
 constexpr int MaxDepth = 49;
@@ -56,6 +58,8 @@ int RunBench(int depth, SearchAlgorithmKind kind, EvaluationKind evaluation = De
 // "datagen OUTPUT [options]": training positions from the strong search's
 // games against itself (datagen.cpp); returns the exit status.
 int Datagen(const std::vector<std::string>& args);
+// "convert IN OUT": training data from one form to the other (convert.cpp).
+int Convert(const std::vector<std::string>& args);
 // "tune DATA... --out FILE [options]": the strong evaluation's weights fitted
 // to training data and written as weights.hpp (tune.cpp).
 int Tune(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "training/records.hpp"
 #include "training/tune.hpp"
 #include "tool/tool.hpp"
 
@@ -119,15 +120,16 @@ int Tune(const std::vector<std::string>& args) {
     std::int64_t skipped = 0;
     std::int64_t read = 0;
     for (const std::string& path : o.data) {
-        std::ifstream in(path);
-        if (!in) return Fail("cannot read " + path);
-        std::string line, fen;
-        while (std::getline(in, line)) {
-            int score = 0;
-            double result = 0;
+        // Either form of the data, text or binary.
+        training::RecordReader reader;
+        const std::string problem = reader.Open(path);
+        if (!problem.empty()) return Fail(problem);
+        training::TrainingRecord record;
+        while (reader.Next(record)) {
+            const int score = record.score;
+            const double result = record.result;
             strong::TuningPosition pos;
-            if (!strong::ParseTrainingLine(line, fen, score, result) ||
-                !strong::TracePosition(fen, static_cast<float>(result), pos)) {
+            if (!strong::TracePosition(record.board.ToFen(), static_cast<float>(result), pos)) {
                 ++skipped;
                 continue;
             }
@@ -141,6 +143,7 @@ int Tune(const std::vector<std::string>& args) {
             scores.push_back(score);
             results.push_back(result);
         }
+        skipped += reader.Dropped();
     }
     if (positions.empty()) return Fail("no training positions read");
 

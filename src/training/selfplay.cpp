@@ -92,6 +92,18 @@ std::vector<Move> DrawOpening(const std::vector<std::vector<Move>>& bookGames, i
 
 }  // namespace
 
+NodeSearchResult SearchToNodes(Searcher& searcher, const Board& board,
+                               const std::vector<Key>& earlier, std::int64_t nodes) {
+    SearchLimits limits;
+    limits.earlier = earlier;
+    NodeLimitHooks hooks(searcher, nodes);
+    const SearchOutcome outcome = searcher.Run(board, limits, hooks);
+    const ScoredLine& line = outcome.cutDepth > 0     ? outcome.cutLine
+                             : !outcome.lines.empty() ? outcome.lines.front()
+                                                      : ScoredLine{};
+    return {outcome.best, line.score};
+}
+
 std::uint64_t SplitMix::Next() {
     std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -175,6 +187,7 @@ SelfPlayGame PlaySelfPlayGame(Searcher& searcher, const std::vector<std::vector<
 
     SelfPlayGame game;
     game.openingPlies = static_cast<int>(opening.size());
+    game.start = board;
     searcher.Clear();
     int winRun = 0;  // plies in a row with a winning score: + White's, - Black's
     int drawRun = 0;
@@ -201,18 +214,13 @@ SelfPlayGame PlaySelfPlayGame(Searcher& searcher, const std::vector<std::vector<
             break;
         }
 
-        SearchLimits limits;
-        limits.earlier = keys;
-        NodeLimitHooks hooks(searcher, settings.nodes);
-        const SearchOutcome outcome = searcher.Run(board, limits, hooks);
-        const Move best = outcome.best ? outcome.best : moves[0];
-        const ScoredLine& line = outcome.cutDepth > 0     ? outcome.cutLine
-                                 : !outcome.lines.empty() ? outcome.lines.front()
-                                                          : ScoredLine{};
-        const int score = board.SideToMove() == White ? line.score : -line.score;
+        const NodeSearchResult searched = SearchToNodes(searcher, board, keys, settings.nodes);
+        const Move best = searched.best ? searched.best : moves[0];
+        const int score = board.SideToMove() == White ? searched.score : -searched.score;
         const bool mate = std::abs(score) >= MateBound;
-        if (!mate && !board.InCheck() && !best.IsCapture() && !best.IsPromotion())
-            game.positions.push_back({board.ToFen(), score});
+        const bool kept = !mate && !board.InCheck() && !best.IsCapture() && !best.IsPromotion();
+        if (kept) game.positions.push_back({board.ToFen(), score});
+        game.plies.push_back({best, score, !kept});
 
         if (score >= settings.winScore) {
             winRun = winRun > 0 ? winRun + 1 : 1;

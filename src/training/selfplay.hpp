@@ -13,6 +13,7 @@
 #include "strong/move.hpp"
 #include "strong/position.hpp"
 #include "strong/search.hpp"
+#include "training/records.hpp"
 
 namespace tess::strong {
 
@@ -60,6 +61,17 @@ struct SelfPlaySettings {
 
 constexpr std::int64_t HardNodeFactor = 8;
 
+// Searches board (one thread) until an iteration ends past nodes, or cuts
+// the search at HardNodeFactor times as many; earlier are the keys of the
+// game's positions before it. Returns the move to play (none when there is
+// no legal move) and its score for the side to move.
+struct NodeSearchResult {
+    Move best;
+    int score = 0;
+};
+NodeSearchResult SearchToNodes(Searcher& searcher, const Board& board,
+                               const std::vector<Key>& earlier, std::int64_t nodes);
+
 // A position kept for training: its FEN and the search's score in
 // centipawns from White's view.
 struct TrainingPosition {
@@ -79,6 +91,11 @@ struct SelfPlayGame {
     // The searched positions worth learning from: not in check, the best
     // move neither a capture nor a promotion, the score no mate.
     std::vector<TrainingPosition> positions;
+    // The first searched position and every searched ply: its best move
+    // (played unless the game ended there), its score, and whether it is
+    // left out of the positions above. The binary form keeps these.
+    Board start;
+    std::vector<training::RecordedPly> plies;
 };
 
 // Plays one game with searcher (one thread; its table and statistics are

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "board/gamemove.hpp"
+#include "engine/wdl.hpp"
 #include "uci/info.hpp"
 #include "uci/reader.hpp"
 #include "uci/words.hpp"
@@ -21,27 +21,32 @@ constexpr std::int64_t CurrentMoveAfter = 1000;
 
 }  // namespace
 
-UciControl::UciControl(Session& session, const Position& root, UciTimePolicy& time)
-    : session_(session), root_(root), input_(session.input, MaxLineChars, time) {}
+UciControl::UciControl(Session& session, UciTimePolicy& time)
+    : session_(session), input_(session.input, MaxLineChars, time) {}
 
 void UciControl::Poll() {
     input_.Poll(session_.engine, session_.quit,
                 [this](const std::string& line) { return HandleLine(line); });
 }
 
-void UciControl::Report(const SearchReport& report) {
+void UciControl::Report(const EngineReport& report) {
+    const bool chess960 = session_.options.Checked("UCI_Chess960");
     switch (report.kind) {
-    case SearchReport::Kind::Iteration:
-    case SearchReport::Kind::CutIteration:
-        Send(InfoLine(root_, report));
+    case EngineReport::Kind::Iteration:
+    case EngineReport::Kind::CutIteration:
+        Send(InfoLine(report, chess960,
+                      session_.options.Checked("UCI_ShowWDL")
+                          ? std::optional(WdlMaterial(session_.game.chess.Current()))
+                          : std::nullopt));
         break;
-    case SearchReport::Kind::CurrentMove:
+    case EngineReport::Kind::CurrentMove:
         if (report.ms < CurrentMoveAfter || report.moves.empty()) break;
         Send("info depth " + std::to_string(report.depth) + " currmove " +
-             MoveTextOf(root_, report.moves.front()) + " currmovenumber " +
+             MoveWord(report.moves.front(), chess960) + " currmovenumber " +
              std::to_string(report.moveNumber));
         break;
-    case SearchReport::Kind::PonderLimit: break;
+    case EngineReport::Kind::Notice: Send("info string " + report.text); break;
+    case EngineReport::Kind::PonderLimit: break;
     }
 }
 

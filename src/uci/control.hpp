@@ -5,21 +5,19 @@
 
 #include <string>
 
-#include "board/position.hpp"
 #include "engine/frontend.hpp"
-#include "search/control.hpp"
-#include "search/limits.hpp"
+#include "engine/request.hpp"
 #include "uci/clock.hpp"
 #include "uci/state.hpp"
 
 namespace tess::uci {
 
-class UciControl : public SearchControl {
+class UciControl : public EngineControl {
   public:
-    UciControl(Session& session, const Position& root, UciTimePolicy& time);
+    UciControl(Session& session, UciTimePolicy& time);
 
     void Poll() override;
-    void Report(const SearchReport& report) override;
+    void Report(const EngineReport& report) override;
 
     // Handles a line read while searching (or while waiting for "stop" after
     // the search ended on its own); true when the search is over for it.
@@ -30,7 +28,6 @@ class UciControl : public SearchControl {
 
   private:
     Session& session_;
-    const Position& root_;
     InputPoller input_;
 };
 

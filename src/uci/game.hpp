@@ -1,32 +1,27 @@
-// The game the GUI sets up with "position": its current position and the
-// positions before it, all board-layer positions (the side to move is the
-// engine in each).
+// The game the GUI sets up with "position": where it began and its moves,
+// on the full-rules board.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "board/history.hpp"
-#include "board/position.hpp"
+#include "engine/request.hpp"
 
 namespace tess::uci {
 
-extern const char* const StartFen;
-
 struct Game {
-    Position current;
-    // The positions of the game up to and including current, oldest first
-    // (as many as the repetition test can look back at).
-    std::vector<Position> positions;
+    ChessGame chess;
+    // A refused "position" leaves no position to play until a good one
+    // comes: why is then the reason.
+    bool valid = true;
+    std::string why;
 
     // The initial position, with no history.
     void Start();
-    // Adds current to the positions.
-    void Remember();
-    // Reads a "position" line; on a bad FEN the game stays as it was, on an
-    // illegal move it stays before that move. Problems are reported as
-    // "info string" lines.
-    void Set(const std::string& line);
+    // Reads a "position" line (castling moves in Chess960's form when
+    // chess960 is set). A bad FEN, or a line longer than the reader holds
+    // (tooLong), leaves no position; an illegal move leaves the game before
+    // that move. Problems are reported as "info string" lines.
+    void Set(const std::string& line, bool tooLong, bool chess960);
 };
 
 }  // namespace tess::uci

@@ -2,15 +2,13 @@
 #include "uci/go.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
-#include "board/gamemove.hpp"
-#include "board/gamerules.hpp"
-#include "board/history.hpp"
 #include "engine/engine.hpp"
-#include "search/limits.hpp"
-#include "search/strength.hpp"
+#include "engine/frontend.hpp"
+#include "engine/request.hpp"
+#include "engine/options.hpp"
+#include "strong/movegen.hpp"
 #include "uci/clock.hpp"
 #include "uci/control.hpp"
 #include "uci/info.hpp"
@@ -23,8 +21,8 @@ namespace {
 
 // Reads "go" into limits and the root moves it allows ("searchmoves",
 // each a legal move of root; the list stops at the first word that is not).
-void ReadGo(const std::vector<std::string>& words, const Position& root, GoLimits& g,
-            std::vector<Move>& allowed) {
+void ReadGo(const std::vector<std::string>& words, const strong::Board& root, bool chess960,
+            GoLimits& g, std::vector<strong::Move>& allowed) {
     g = GoLimits{};
     allowed.clear();
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -36,9 +34,11 @@ void ReadGo(const std::vector<std::string>& words, const Position& root, GoLimit
         } else if (w == "ponder") {
             g.ponder = true;
         } else if (w == "searchmoves") {
-            Move m;
-            while (i + 1 < words.size() && IsLegalMoveText(root, words[i + 1], &m)) {
-                allowed.push_back(m);
+            while (i + 1 < words.size()) {
+                const strong::Move m = ReadMoveWord(root, words[i + 1], chess960);
+                if (!m) break;
+                if (std::find(allowed.begin(), allowed.end(), m) == allowed.end())
+                    allowed.push_back(m);
                 ++i;
             }
         } else if (number) {
@@ -65,12 +65,6 @@ void ReadGo(const std::vector<std::string>& words, const Position& root, GoLimit
     }
 }
 
-// The root moves of a search: the "searchmoves" when given, else those the
-// game's castling rights allow.
-std::vector<Move> RootMoves(const Position& root, const std::vector<Move>& searchMoves) {
-    return searchMoves.empty() ? RootMovesByRights(root) : searchMoves;
-}
-
 // Blocks until "stop", "ponderhit", "quit", another command for the loop, or
 // the end of input: a search that must not end on its own has ended.
 void WaitForStop(Session& s, UciControl& control, bool& pondering) {
@@ -90,62 +84,63 @@ void WaitForStop(Session& s, UciControl& control, bool& pondering) {
 }
 
 // The "bestmove" line (with "ponder" when asked for and known).
-std::string BestMoveLine(const Session& s, const Position& root, const SearchResult& result) {
-    Move best = result.best;
-    std::string bestText = best.from != 0 ? MoveTextOf(root, best) : "";
-    if (bestText.empty()) {
+std::string BestMoveLine(const Session& s, const strong::Board& root,
+                         const std::vector<strong::Move>& allowed, const EngineResult& result) {
+    const bool chess960 = s.options.Checked("UCI_Chess960");
+    strong::Move best = result.best;
+    if (!best || !strong::IsLegal(root, best)) {
         // The search always leaves a move when there is one; should it not,
-        // any legal move is better than none.
-        const std::vector<Move> legal = LegalMoves(root);
-        if (!legal.empty()) {
-            best = legal.front();
-            bestText = MoveTextOf(root, best);
-        }
+        // any allowed legal move is better than none.
+        strong::MoveList legal;
+        strong::GenerateMoves(root, legal);
+        best = !allowed.empty() ? allowed.front() : legal.size() > 0 ? legal[0] : strong::Move();
     }
-    if (bestText.empty()) return "bestmove 0000";
-    std::string reply = "bestmove " + bestText;
-    if (s.options.ponder && result.depth > 0) {
-        const std::string answerText = ReplyTextOf(root, best, result.reply);
-        if (!answerText.empty()) reply += " ponder " + answerText;
+    if (!best) return "bestmove 0000";
+    std::string line = "bestmove " + MoveWord(best, chess960);
+    if (s.options.Checked("Ponder") && result.depth > 0 && result.reply && best == result.best) {
+        strong::Board after = root;
+        strong::Undo undo;
+        after.MakeMove(best, undo);
+        if (strong::IsLegal(after, result.reply))
+            line += " ponder " + MoveWord(result.reply, chess960);
     }
-    return reply;
+    return line;
 }
 
 }  // namespace
 
 void Go(Session& s, const std::string& line) {
-    const Position root = s.game.current;
+    if (!s.game.valid) {
+        Send("info string no position to search: " + s.game.why);
+        Send("bestmove 0000");
+        return;
+    }
+    const strong::Board& root = s.game.chess.Current();
     GoLimits g;
-    std::vector<Move> searchMoves;
-    ReadGo(Words(line), root, g, searchMoves);
+    std::vector<strong::Move> searchMoves;
+    ReadGo(Words(line), root, s.options.Checked("UCI_Chess960"), g, searchMoves);
 
-    auto history = std::make_unique<GameHistory>();
-    FillRepetitions(s.game.positions, *history);
+    UciTimePolicy time(
+        BudgetFor(g, root.SideToMove() == strong::White, s.options.Number("Move Overhead")));
+    UciControl control(s, time);
 
-    UciTimePolicy time(BudgetFor(g, root.EngineColor == 1, s.options.moveOverhead));
-    UciControl control(s, root, time);
-
-    SearchRequest request;
-    request.position = root;
-    request.history = history.get();
-    request.game = &s.game.positions;
+    EngineRequest request;
+    request.game = &s.game.chess;
     request.depth = std::min(g.depth > 0 ? g.depth : MaxSearchDepth, s.depthCap);
     request.nodes = g.nodes;
     request.mode = g.ponder ? SearchMode::Ponder : SearchMode::Move;
     request.time = &time;
     request.control = &control;
-    request.book = !s.options.ownBook || g.infinite ? nullptr : &s.book;
-    request.rootMoves = RootMoves(root, searchMoves);
-    s.engine.SetLines(static_cast<int>(s.options.multiPV));
-    s.engine.SetLevel(s.options.limitStrength ? LevelForElo(static_cast<int>(s.options.elo))
-                                              : StrengthLevel{});
-    const SearchResult result = s.engine.Search(request);
+    request.book = !s.options.Checked("OwnBook") || g.infinite ? nullptr : &s.book;
+    request.rootMoves = searchMoves;
+    ApplyStrength(s.options, s.engine);
+    const EngineResult result = s.engine.Go(request);
 
     // "infinite" and "ponder" searches end only when told.
     bool pondering = g.ponder && !result.ponderHit;
     if ((g.infinite || pondering) && !control.stopped && !s.quit && !s.hasPending)
         WaitForStop(s, control, pondering);
-    Send(BestMoveLine(s, root, result));
+    Send(BestMoveLine(s, root, searchMoves, result));
 }
 
 }  // namespace tess::uci

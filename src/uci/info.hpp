@@ -2,24 +2,24 @@
 // UCI's units (scores in hundredths of a pawn or moves to mate).
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
-#include "board/board.hpp"
-#include "board/position.hpp"
-#include "search/limits.hpp"
+#include "engine/request.hpp"
 
 namespace tess::uci {
 
 // Writes line and a line feed to standard output, flushed.
 void Send(const std::string& line);
 
-// "cp 31", "mate 3", "mate -2" for a score from the engine's side.
-std::string ScoreText(int score);
+// "cp 31", "mate 3", "mate -2".
+std::string ScoreText(const EngineScore& score);
 
-// The "info" line of an iteration's report (at most MaxPVMoves moves of its
-// line, engine-relative to root): numbered with "multipv" when the report
-// is one of two or more lines shown.
-std::string InfoLine(const Position& root, const SearchReport& report);
+// The "info" line of an iteration's report (at most MaxShownMoves moves of
+// its line): numbered with "multipv" when the report is one of two or more
+// lines shown; with wdlMaterial (the root's material, see WdlMaterial) the
+// score is followed by its "wdl".
+std::string InfoLine(const EngineReport& report, bool chess960,
+                     std::optional<int> wdlMaterial = std::nullopt);
 
 }  // namespace tess::uci

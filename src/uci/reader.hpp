@@ -14,10 +14,15 @@ namespace tess::uci {
 // Characters kept of one line; the rest of a longer line is dropped.
 constexpr std::size_t MaxLineChars = 64 * 1024;
 
-// Reads the next line into line (the "\n" and one "\r" before it removed).
-// Returns false at the end of input when no character was left.
+// Reads the next line into line (the "\n" and one "\r" before it removed),
+// keeping one character more than MaxLineChars so that LineTooLong can tell
+// a line that was cut. Returns false at the end of input when no character
+// was left.
 inline bool ReadLine(ByteReader& in, std::string& line) {
-    return ReadTextLine(in, line, MaxLineChars);
+    return ReadTextLine(in, line, MaxLineChars + 1);
 }
+
+// Whether line was cut to the reader's length.
+inline bool LineTooLong(const std::string& line) { return line.size() > MaxLineChars; }
 
 }  // namespace tess::uci

@@ -29,51 +29,20 @@ void NewGame(Session& s) {
     s.game.Start();
 }
 
-// Brings the engine's objects in line with an option just set.
-void ApplyOption(Session& s, OptionChange change) {
-    if (change == OptionChange::BookFile) {
-        s.book.Files = CompileBooks(s.options, true);
-    } else if (change == OptionChange::Hash) {
-        if (!s.engine.SetHashMegabytes(s.options.hashMegabytes)) {
-            Send("info string Hash " + std::to_string(s.options.hashMegabytes) +
-                 " MiB cannot be had; the table keeps its " +
-                 std::to_string(s.engine.HashMegabytes()) + " MiB");
-            s.options.hashMegabytes = s.engine.HashMegabytes();
-        }
-    } else if (change == OptionChange::ClearHash) {
-        s.engine.ClearHash();
-    } else if (change == OptionChange::Search) {
-        s.engine.SetAlgorithm(s.options.search);
-    } else if (change == OptionChange::EvalFile) {
-        const std::string problem = s.engine.LoadNetwork(s.options.evalFile);
-        if (!problem.empty()) Send("info string EvalFile " + problem);
-        s.options.evalFile = s.engine.NetworkName();
-    } else if (change == OptionChange::Evaluation) {
-        s.engine.SetEvaluation(s.options.evaluation);
-    } else if (change == OptionChange::Threads) {
-        const int made = s.engine.SetThreads(static_cast<int>(s.options.threads));
-        if (made != s.options.threads) {
-            Send("info string Threads " + std::to_string(s.options.threads) +
-                 " cannot be had; the search runs on " + std::to_string(made));
-            s.options.threads = made;
-        }
-    }
-}
-
 void Handle(Session& s, const std::string& line) {
     const std::vector<std::string> words = Words(line);
     if (words.empty()) return;
     const std::string& command = words[0];
     if (command == "uci") {
-        SendIdentity();
+        SendIdentity(s.options);
     } else if (command == "isready") {
         Send("readyok");
     } else if (command == "setoption") {
-        ApplyOption(s, SetOption(s.options, line));
+        SetOption(s, line);
     } else if (command == "ucinewgame") {
         NewGame(s);
     } else if (command == "position") {
-        s.game.Set(line);
+        s.game.Set(line, LineTooLong(line), s.options.Checked("UCI_Chess960"));
     } else if (command == "go") {
         Go(s, line);
     } else if (command == "quit") {
@@ -85,12 +54,21 @@ void Handle(Session& s, const std::string& line) {
 
 }  // namespace
 
-void RunSession(ByteReader& in, int depthCap) {
+void RunSession(ByteReader& in, int depthCap, bool greet) {
     auto session = std::make_unique<Session>(in);
     Session& s = *session;
     s.depthCap = std::clamp(depthCap, 1, MaxSearchDepth);
+    // The search chosen by default, and the book compiled afresh when its
+    // file is named.
+    s.options.Set(*s.options.Find("Search"), s.options.Find("Search")->defaultValue);
+    s.options.Find("BookFile")->apply = [&s](Option&) {
+        s.book.Files = CompileBooks(s.options, true);
+        return OptionOutcome{};
+    };
     NewGame(s);
     s.book.Files = CompileBooks(s.options, false);
+    // The greeting answers the "uci" line that brought us here.
+    if (greet) SendIdentity(s.options);
     std::string line;
     while (!s.quit) {
         if (s.hasPending) {
@@ -104,9 +82,7 @@ void RunSession(ByteReader& in, int depthCap) {
 }
 
 int RunUci(ByteReader& in) {
-    // The greeting answers the "uci" line that brought us here.
-    SendIdentity();
-    RunSession(in);
+    RunSession(in, MaxSearchDepth, true);
     return 0;
 }
 

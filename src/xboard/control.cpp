@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "board/gamemove.hpp"
 #include "board/linetext.hpp"
+#include "engine/frontend.hpp"
 #include "xboard/command.hpp"
 #include "xboard/output.hpp"
 
@@ -17,8 +17,8 @@ namespace tess::xboard {
 namespace {
 
 // A draw offer is taken when the engine's last score is this far below
-// even (engine units, a pawn being 105): the engine expects to lose.
-constexpr int DrawAcceptScore = -300;
+// even (centipawns): the engine expects to lose.
+constexpr int DrawAcceptScore = -286;
 constexpr std::int32_t MsPerCentisecond = 10;
 constexpr int CentisecondsToMs = 10;
 // Book moves "bk" lists: the distinct moves of this many draws.
@@ -37,18 +37,10 @@ bool IsLoopCommand(const std::string& word) {
 // The book moves of the current position, one per line, each after a tab,
 // then an empty line.
 void SendBookMoves(Session& s) {
-    const Position& pos = s.game.Current();
     std::set<std::string> seen;
-    if (s.useBook) {
-        for (unsigned seed = 0; seed < BookDraws; ++seed) {
-            BookState probe;
-            probe.Files = s.book.Files;
-            Position copy = pos;
-            Move move;
-            if (probe.ProbeSeeded(copy, seed, move) == 0) break;
-            const std::string text = MoveTextOf(pos, move);
-            if (!text.empty() && IsLegalMoveText(pos, text)) seen.insert(text);
-        }
+    if (s.options.Checked("OwnBook")) {
+        for (const strong::Move m : BookMoves(s.book.Files, s.game.Current(), BookDraws))
+            seen.insert(MoveWord(m, s.chess960));
     }
     if (seen.empty()) Send("\tno book move here");
     for (const std::string& text : seen) Send("\t" + text);
@@ -90,13 +82,15 @@ bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
     } else if (word == "bk") {
         SendBookMoves(s);
     } else if (word == "draw") {
-        if (s.engineColor != NoColor && s.lastDepth > 0 && s.lastScore <= DrawAcceptScore)
+        const bool losing = s.lastScore.mate ? s.lastScore.value <= 0
+                                             : s.lastScore.value <= DrawAcceptScore;
+        if (s.engineColor != NoColor && s.lastDepth > 0 && losing)
             Send("offer draw");
     } else if (word == ".") {
         if (s.analyzing) {
             const std::int32_t cs = (SteadyMilliseconds() - s.searchStart) / MsPerCentisecond;
             const std::int64_t nodes = searching ? s.engine.Nodes() : s.lastNodes;
-            const std::size_t moves = LegalMoves(s.game.Current()).size();
+            const int moves = LegalMoveCount(s.game.Current());
             Send("stat01: " + std::to_string(cs) + " " + std::to_string(nodes) + " " +
                  std::to_string(s.lastDepth) + " 0 " + std::to_string(moves));
         }
@@ -104,23 +98,19 @@ bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
         // "option NAME=VALUE" for the options the engine announces.
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
-        if (name == "Book") {
-            s.useBook = value != "0";
-        } else if (name == "Limit strength") {
-            s.limitStrength = value != "0";
-        } else if (name == "Search") {
-            if (value == "Classic") s.search = SearchAlgorithmKind::Classic;
-            if (value == "Strong") s.search = SearchAlgorithmKind::Strong;
-        } else if (name == "Evaluation") {
-            if (value == "Network") s.evaluation = EvaluationKind::Network;
-            if (value == "Hand") s.evaluation = EvaluationKind::Hand;
-        } else if (name == "EvalFile") {
-            s.evalFile = value;
-            s.evalFileAsked = true;
-        } else if (name == "Elo") {
-            s.elo = static_cast<int>(
-                std::clamp<std::int64_t>(NumberOf(value), MinLevelElo, MaxLevelElo));
+        std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+        Option* option = s.options.FindXboard(name);
+        if (option == nullptr) {
+            Send("Error (unknown option): " + line);
+        } else {
+            // xboard writes a check's value as 1 or 0.
+            if (option->kind == OptionKind::Check && (value == "1" || value == "0"))
+                value = value == "1" ? "true" : "false";
+            const OptionOutcome outcome = s.options.Set(*option, value);
+            if (outcome.refused)
+                Send("Error (" + outcome.message + "): " + line);
+            else if (!outcome.message.empty())
+                Send("# " + outcome.message);
         }
     } else if (word == "cores") {
         // Taken up when the next search starts.
@@ -136,11 +126,11 @@ bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
     return true;
 }
 
-XboardControl::XboardControl(Session& session, SearchKind kind, const Position& root,
+XboardControl::XboardControl(Session& session, SearchKind kind, int engineColor,
                              XboardTimePolicy& time)
     : session_(session),
       kind_(kind),
-      root_(root),
+      engineColor_(engineColor),
       time_(time),
       input_(session.input, MaxCommandChars, time) {}
 
@@ -149,26 +139,30 @@ void XboardControl::Poll() {
                 [this](const std::string& line) { return HandleLine(line); });
 }
 
-void XboardControl::Report(const SearchReport& report) {
+void XboardControl::Report(const EngineReport& report) {
     Session& s = session_;
     switch (report.kind) {
-    case SearchReport::Kind::Iteration:
+    case EngineReport::Kind::Iteration:
         s.lastScore = report.score;
         s.lastDepth = report.depth;
         s.lastNodes = report.nodes;
         if (kind_ == SearchKind::Analysis && !report.moves.empty())
-            s.expectedReply = MoveTextOf(root_, report.moves.front());
+            s.expectedReply = MoveWord(report.moves.front(), s.chess960);
         break;
-    case SearchReport::Kind::CutIteration:
+    case EngineReport::Kind::CutIteration:
         // Only a move that is played: not after a command took its place.
         if (kind_ != SearchKind::Move || interrupted || s.quit) return;
         break;
-    case SearchReport::Kind::CurrentMove:
-    case SearchReport::Kind::PonderLimit: return;
+    case EngineReport::Kind::Notice:
+        if (!noticed_) Send("# " + report.text);
+        noticed_ = true;
+        return;
+    case EngineReport::Kind::CurrentMove:
+    case EngineReport::Kind::PonderLimit: return;
     }
     if (s.post) {
         const std::int64_t ms = std::max<std::int32_t>(time_.Elapsed(), 0);
-        Send(ThinkingLine(root_, report.depth, report.score, ms, report.nodes, report.moves));
+        Send(ThinkingLine(report.depth, report.score, ms, report.nodes, report.moves, s.chess960));
     }
 }
 
@@ -187,9 +181,10 @@ bool XboardControl::HandleLine(const std::string& line) {
     }
     if (kind_ == SearchKind::Ponder && !ponderHit) {
         const std::string move = MoveOfLine(line);
-        if (!move.empty() && move == predicted && s.game.Play(move)) {
+        if (!move.empty() && s.game.MoveOf(move, s.chess960) == predicted &&
+            s.game.Play(move, s.chess960)) {
             ponderHit = true;
-            time_.SetBudget(s.clock.Budget(s.game.MovesOf(root_.EngineColor)));
+            time_.SetBudget(s.clock.Budget(s.game.MovesOf(engineColor_)));
             if (!searchRunning) return true;
             return s.engine.PonderHit();
         }

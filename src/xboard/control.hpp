@@ -12,9 +12,7 @@
 #include <cstddef>
 #include <string>
 
-#include "board/position.hpp"
-#include "search/control.hpp"
-#include "search/limits.hpp"
+#include "engine/request.hpp"
 #include "xboard/clock.hpp"
 #include "xboard/state.hpp"
 
@@ -27,15 +25,16 @@ constexpr std::size_t MaxCommandChars = 4096;
 // What a search is for.
 enum class SearchKind { Move, Ponder, Analysis };
 
-class XboardControl : public SearchControl {
+class XboardControl : public EngineControl {
   public:
-    XboardControl(Session& session, SearchKind kind, const Position& root, XboardTimePolicy& time);
+    // engineColor: the side to move at the search's root (1 White, 2 Black).
+    XboardControl(Session& session, SearchKind kind, int engineColor, XboardTimePolicy& time);
 
     void Poll() override;
     // The thinking lines (with "post"), the last score, depth and nodes;
     // an analysis's best move as the hint. The line of an iteration cut
     // short is shown for the engine's own move only.
-    void Report(const SearchReport& report) override;
+    void Report(const EngineReport& report) override;
 
     // Handles one line read during the search (or while a search that has
     // reached its end waits for the input); true when the search is over.
@@ -48,7 +47,7 @@ class XboardControl : public SearchControl {
     // The predicted move came while thinking ahead: the game has it now.
     bool ponderHit = false;
     // The move pondered on (SearchKind::Ponder).
-    std::string predicted;
+    strong::Move predicted;
     // The search is running (false while a search that reached its end
     // waits for the input).
     bool searchRunning = true;
@@ -56,8 +55,10 @@ class XboardControl : public SearchControl {
   private:
     Session& session_;
     SearchKind kind_;
-    const Position& root_;
+    int engineColor_;
     XboardTimePolicy& time_;
+    // A notice is shown once a search.
+    bool noticed_ = false;
     InputPoller input_;
 };
 

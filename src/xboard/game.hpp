@@ -1,12 +1,11 @@
-// The game as the xboard front end follows it: its positions from the start
-// (or the position set up), the moves between them, and how it has ended.
+// The game as the xboard front end follows it: where it began (the start or
+// the position set up), the moves since, and how it has ended, on the
+// full-rules board.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "board/history.hpp"
-#include "board/position.hpp"
+#include "engine/request.hpp"
 
 namespace tess::xboard {
 
@@ -18,28 +17,28 @@ class Game {
     void Start();
     // A position from FEN; on a bad one, the error and the game unchanged.
     std::string SetUp(const std::string& fen);
-    // Plays text ("e2e4", "e7e8q", castling as the king's move) when it is
-    // legal for the side to move; false, and nothing played, otherwise.
-    bool Play(const std::string& text);
+    // Plays text ("e2e4", "e7e8q", castling as the king's move, or in
+    // Chess960 as the king taking its rook, or "O-O" / "O-O-O") when it is a
+    // legal move of the side to move; false, and nothing played, otherwise.
+    bool Play(const std::string& text, bool chess960);
+    // The legal move text writes, else no move.
+    strong::Move MoveOf(const std::string& text, bool chess960) const;
     // Takes back up to count moves; false when there were fewer.
-    bool TakeBack(int count);
+    bool TakeBack(int count) { return chess_.TakeBack(count); }
 
-    const Position& Current() const { return positions_.back(); }
+    const strong::Board& Current() const { return chess_.Current(); }
+    const ChessGame& Chess() const { return chess_; }
     // 1 White to move, 2 Black.
-    int SideToMove() const { return Current().EngineColor; }
+    int SideToMove() const { return Current().SideToMove() == strong::White ? 1 : 2; }
     // Moves of color (1 White) played since the start or the set-up.
     int MovesOf(int color) const;
-    int MovesPlayed() const { return static_cast<int>(positions_.size()) - 1; }
-    // The positions up to and including the current one.
-    const std::vector<Position>& Line() const { return positions_; }
-    // The repetitions a search of the current position must see.
-    void FillHistory(GameHistory& history) const;
+    int MovesPlayed() const { return static_cast<int>(chess_.Moves().size()); }
     // "" while the game goes on; else the result with its reason, as the
     // protocol claims it ("1-0 {White mates}").
     std::string Ending() const;
 
   private:
-    std::vector<Position> positions_;
+    ChessGame chess_;
 };
 
 }  // namespace tess::xboard

@@ -6,19 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "board/board.hpp"
-#include "board/position.hpp"
+#include "engine/request.hpp"
 
 namespace tess::xboard {
 
 // Writes line and a line feed, and flushes.
 void Send(const std::string& line);
-// A search score (engine units, from the side to move) as the protocol
-// wants it: centipawns, or 100000 + N for a mate in N moves (negative when
-// the side to move is mated).
-int ProtocolScore(int score);
-// "ply score time nodes pv": time in centiseconds, the line as legal moves.
-std::string ThinkingLine(const Position& root, int depth, int score, std::int64_t ms,
-                         std::int64_t nodes, const std::vector<Move>& line);
+// A search score (from the side to move) as the protocol wants it:
+// centipawns, or 100000 + N for a mate in N moves (negative when the side
+// to move is mated).
+int ProtocolScore(const EngineScore& score);
+// "ply score time nodes pv": time in centiseconds.
+std::string ThinkingLine(int depth, const EngineScore& score, std::int64_t ms, std::int64_t nodes,
+                         const std::vector<strong::Move>& line, bool chess960);
 
 }  // namespace tess::xboard

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "board/gamemove.hpp"
-#include "board/gamerules.hpp"
 #include "board/version.hpp"
 #include "book/compiler.hpp"
 #include "book/location.hpp"
 #include "board/linetext.hpp"
+#include "engine/frontend.hpp"
+#include "strong/movegen.hpp"
 #include "xboard/command.hpp"
 #include "xboard/control.hpp"
 #include "xboard/output.hpp"
@@ -25,19 +25,12 @@ namespace tess::xboard {
 
 namespace {
 
-void SendFeatures() {
+void SendFeatures(const OptionTable& options) {
     Send(std::string("feature myname=\"") + EngineName + " " + EngineVersion +
          "\" ping=1 setboard=1 usermove=1 playother=1 analyze=1 time=1 colors=0 sigint=0 "
-         "sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants=\"normal\"");
-    Send("feature option=\"Book -check 1\"");
-    Send("feature option=\"Limit strength -check 0\"");
-    Send("feature option=\"Elo -spin " + std::to_string(MaxLevelElo) + " " +
-         std::to_string(MinLevelElo) + " " + std::to_string(MaxLevelElo) + "\"");
-    Send("feature option=\"Search -combo *Classic /// Strong\"");
-    Send(std::string("feature option=\"EvalFile -file ") + Engine::BuiltInNetworkName + "\"");
-    Send(DefaultEvaluation == EvaluationKind::Network
-             ? "feature option=\"Evaluation -combo *Network /// Hand\""
-             : "feature option=\"Evaluation -combo Network /// *Hand\"");
+         "sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants=\"normal,fischerandom\"");
+    for (const Option& o : options.All())
+        if (!o.xboardName.empty()) Send("feature option=\"" + XboardOptionText(o) + "\"");
     Send("feature done=1");
 }
 
@@ -50,28 +43,17 @@ bool ClaimEnding(Session& s) {
     return true;
 }
 
-// A request for a search of line.back() (the game's positions, or the
-// game's positions and the move pondered on).
-SearchRequest RequestFor(Session& s, const std::vector<Position>& line, GameHistory& history,
-                         XboardTimePolicy& time, XboardControl& control) {
-    FillRepetitions(line, history);
-    s.engine.SetAlgorithm(s.search);
-    if (s.evalFileAsked) {
-        s.evalFileAsked = false;
-        const std::string problem = s.engine.LoadNetwork(s.evalFile);
-        if (!problem.empty()) Send("telluser EvalFile " + problem);
-    }
-    s.engine.SetEvaluation(s.evaluation);
+// A request for a search of the current position of game (the game, or
+// the game and the move pondered on).
+EngineRequest RequestFor(Session& s, const ChessGame& game, XboardTimePolicy& time,
+                         XboardControl& control) {
     if (s.cores != s.engine.Threads()) s.cores = s.engine.SetThreads(s.cores);
-    s.engine.SetLevel(s.Level());
-    SearchRequest request;
-    request.position = line.back();
-    request.history = &history;
-    request.game = &line;
+    ApplyStrength(s.options, s.engine);
+    EngineRequest request;
+    request.game = &game;
     request.depth = s.maxDepth;
     request.time = &time;
     request.control = &control;
-    request.rootMoves = RootMovesByRights(line.back());
     return request;
 }
 
@@ -89,72 +71,88 @@ void WaitForInput(Session& s, XboardControl& control) {
     }
 }
 
-// Plays the search's move in root (the game's current position) and says so.
-void PlayMove(Session& s, const Position& root, const SearchResult& result) {
-    std::string text = result.best.from != 0 ? MoveTextOf(root, result.best) : "";
-    if (text.empty() || !IsLegalMoveText(root, text)) {
+// Plays the search's move in the game's current position and says so.
+void PlayMove(Session& s, const EngineResult& result) {
+    const strong::Board root = s.game.Current();
+    strong::Move best = result.best;
+    if (!best || !strong::IsLegal(root, best)) {
         // The search leaves a move whenever there is one; should it not, any
         // legal move is better than none.
-        const std::vector<Move> legal = LegalMoves(root);
-        text = legal.empty() ? "" : MoveTextOf(root, legal.front());
+        strong::MoveList legal;
+        strong::GenerateMoves(root, legal);
+        best = legal.size() > 0 ? legal[0] : strong::Move();
     }
-    if (text.empty() || !s.game.Play(text)) {
+    // Chess960 castling is written "O-O" / "O-O-O", as the protocol asks.
+    const std::string text = !best                            ? ""
+                             : s.chess960 && best.IsCastling() ? strong::CastlingText(best)
+                                                               : MoveWord(best, s.chess960);
+    if (text.empty() || !s.game.Play(text, s.chess960)) {
         ClaimEnding(s);
         return;
     }
-    s.expectedReply = ReplyTextOf(root, result.best, result.reply);
+    s.expectedReply.clear();
+    if (best == result.best && result.reply && strong::IsLegal(s.game.Current(), result.reply))
+        s.expectedReply = MoveWord(result.reply, s.chess960);
     Send("move " + text);
     ClaimEnding(s);
 }
 
 void ThinkAndMove(Session& s) {
+    if (s.positionRefused) {
+        // Nothing to play until a good position comes.
+        Send("Error (no position): " + s.refusal);
+        s.engineColor = NoColor;
+        return;
+    }
     if (ClaimEnding(s)) return;
-    const Position root = s.game.Current();
-    auto history = std::make_unique<GameHistory>();
-    XboardTimePolicy time(s.clock.Budget(s.game.MovesOf(root.EngineColor)));
-    XboardControl control(s, SearchKind::Move, root, time);
-    SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
-    request.book = s.useBook ? &s.book : nullptr;
+    const int color = s.game.SideToMove();
+    XboardTimePolicy time(s.clock.Budget(s.game.MovesOf(color)));
+    XboardControl control(s, SearchKind::Move, color, time);
+    EngineRequest request = RequestFor(s, s.game.Chess(), time, control);
+    request.book = s.options.Checked("OwnBook") ? &s.book : nullptr;
     s.searchStart = SteadyMilliseconds();
-    s.lastScore = s.lastDepth = 0;
-    const SearchResult result = s.engine.Search(request);
+    s.lastScore = EngineScore{};
+    s.lastDepth = 0;
+    const EngineResult result = s.engine.Go(request);
     // A command for the loop ("force", "new", "result" ...) takes the move's
     // place.
     if (s.quit || control.interrupted) return;
-    PlayMove(s, root, result);
+    PlayMove(s, result);
 }
 
 void Ponder(Session& s) {
-    const std::string guess = s.expectedReply;
-    std::vector<Position> line = s.game.Line();
-    Position after = line.back();
-    if (!PlayMoveText(after, guess)) {
+    const strong::Move guess = s.game.MoveOf(s.expectedReply, s.chess960);
+    if (!guess) {
         s.expectedReply.clear();
         return;
     }
-    line.push_back(after);
-    auto history = std::make_unique<GameHistory>();
+    auto after = std::make_unique<ChessGame>(s.game.Chess());
+    after->Play(guess);
+    const int color = 3 - s.game.SideToMove();
     XboardTimePolicy time(MoveBudget{});
-    XboardControl control(s, SearchKind::Ponder, after, time);
+    XboardControl control(s, SearchKind::Ponder, color, time);
     control.predicted = guess;
-    SearchRequest request = RequestFor(s, line, *history, time, control);
+    EngineRequest request = RequestFor(s, *after, time, control);
     request.mode = SearchMode::Ponder;
     s.searchStart = SteadyMilliseconds();
-    const SearchResult result = s.engine.Search(request);
+    const EngineResult result = s.engine.Go(request);
     if (!s.quit && !control.interrupted && !control.ponderHit) WaitForInput(s, control);
     if (s.quit || !control.ponderHit || control.interrupted) {
         if (!control.ponderHit) s.expectedReply.clear();
         return;
     }
-    PlayMove(s, after, result);
+    PlayMove(s, result);
 }
 
 void Analyze(Session& s) {
-    const Position root = s.game.Current();
-    auto history = std::make_unique<GameHistory>();
     XboardTimePolicy time(MoveBudget{});
-    XboardControl control(s, SearchKind::Analysis, root, time);
-    SearchRequest request = RequestFor(s, s.game.Line(), *history, time, control);
+    XboardControl control(s, SearchKind::Analysis, s.game.SideToMove(), time);
+    if (s.positionRefused) {
+        Send("Error (no position): " + s.refusal);
+        WaitForInput(s, control);
+        return;
+    }
+    EngineRequest request = RequestFor(s, s.game.Chess(), time, control);
     // No clock, no book, and no shortcut for an only move; the search ends
     // at its depth or when told.
     request.mode = SearchMode::Analysis;
@@ -163,19 +161,21 @@ void Analyze(Session& s) {
     s.lastNodes = 0;
     // A finished game has nothing to analyse: the analysis waits for a
     // change of position.
-    if (!LegalMoves(root).empty()) s.engine.Search(request);
+    if (LegalMoveCount(s.game.Current()) > 0) s.engine.Go(request);
     if (!s.quit && !control.interrupted) WaitForInput(s, control);
 }
 
 void NewGame(Session& s) {
     s.game.Start();
+    s.positionRefused = false;
     s.engineColor = 2;
     s.gameOver = false;
     s.maxDepth = MaxSearchDepth;
     s.clock.NewGame();
     s.engine.NewGame();
     s.book.NewGame();
-    s.lastScore = s.lastDepth = 0;
+    s.lastScore = EngineScore{};
+    s.lastDepth = 0;
     s.lastNodes = 0;
 }
 
@@ -189,7 +189,7 @@ void SetMemory(Session& s, const std::string& arg) {
 
 void PlayUserMove(Session& s, const std::string& line) {
     const std::string move = MoveOfLine(line);
-    if (!s.game.Play(move)) {
+    if (s.positionRefused || !s.game.Play(move, s.chess960)) {
         Send("Illegal move: " + (move.empty() ? Argument(line) : move));
         return;
     }
@@ -224,7 +224,10 @@ void Handle(Session& s, const std::string& line) {
     } else if (word == "remove") {
         TakeBack(s, 2);
     } else if (word == "setboard") {
-        if (!s.game.SetUp(arg).empty()) {
+        const std::string error = s.game.SetUp(arg);
+        s.positionRefused = !error.empty();
+        if (s.positionRefused) {
+            s.refusal = error;
             Send("tellusererror Illegal position");
         } else {
             s.gameOver = false;
@@ -240,9 +243,13 @@ void Handle(Session& s, const std::string& line) {
     } else if (word == "memory") {
         SetMemory(s, arg);
     } else if (word == "protover") {
-        SendFeatures();
+        SendFeatures(s.options);
     } else if (word == "variant") {
-        if (arg != "normal") Send("Error (unsupported variant): " + arg);
+        if (arg == "normal" || arg == "fischerandom") {
+            s.chess960 = arg == "fischerandom";
+        } else {
+            Send("Error (unsupported variant): " + arg);
+        }
     } else if (word == "edit") {
         // Only for engines without "setboard".
         Send("Error (command not legal now): edit");
@@ -253,16 +260,16 @@ bool EngineToMove(const Session& s) { return !s.gameOver && s.engineColor == s.g
 
 bool ShouldPonder(const Session& s) {
     // A strength level thinks less: not on the opponent's time either.
-    return s.ponder && s.Level().Full() && !s.gameOver && s.engineColor != NoColor &&
+    return s.ponder && s.FullStrength() && !s.gameOver && s.engineColor != NoColor &&
            s.engineColor != s.game.SideToMove() && !s.expectedReply.empty();
 }
 
 }  // namespace
 
 int RunXboard(ByteReader& in, const std::vector<std::string>& earlier) {
-    SendFeatures();
     auto session = std::make_unique<Session>(in);
     Session& s = *session;
+    SendFeatures(s.options);
     s.book.Files = LocateBookFiles();
     CompileBook(s.book.Files, 1);
     CompileBook(s.book.Files, 2);

@@ -11,6 +11,7 @@
 #include "board/bytereader.hpp"
 #include "book/probe.hpp"
 #include "engine/engine.hpp"
+#include "engine/options.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
 #include "xboard/clock.hpp"
@@ -22,31 +23,37 @@ namespace tess::xboard {
 constexpr int NoColor = 0;
 
 struct Session {
-    explicit Session(ByteReader& in) : input(in) {}
+    explicit Session(ByteReader& in) : input(in) {
+        AddEngineOptions(options, engine);
+        options.Set(*options.Find("Search"), options.Find("Search")->defaultValue);
+    }
 
     ByteReader& input;
     Engine engine;
     BookState book;
-    bool useBook = true;
-    // The strength the engine plays at (the "Elo" option while "Limit
-    // strength" is on).
-    int elo = MaxLevelElo;
-    bool limitStrength = false;
+    // The engine's options: those named for xboard are offered as its
+    // "option" features ("Book", "Limit strength", "Elo", "Search"). A change
+    // of search asked during a search is taken up when it ends.
+    OptionTable options;
     // Search threads asked for ("cores"), made when a search starts.
     int cores = 1;
-    // The search chosen ("option Search=..."), taken up when a search starts.
-    SearchAlgorithmKind search = SearchAlgorithmKind::Classic;
-    // The strong search's evaluation and a network file asked for
-    // ("option Evaluation=...", "option EvalFile=..."), taken up when a
-    // search starts.
-    EvaluationKind evaluation = DefaultEvaluation;
-    std::string evalFile;
-    bool evalFileAsked = false;
-    StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
+    // Chess960 ("variant fischerandom"): castling is the king taking its
+    // rook.
+    bool chess960 = false;
+    // Whether the engine plays at full strength ("Limit strength" off, or
+    // an Elo whose level is full strength).
+    bool FullStrength() const {
+        return !options.Checked("UCI_LimitStrength") ||
+               LevelForElo(static_cast<int>(options.Number("UCI_Elo"))).Full();
+    }
 
     Game game;
     // The colour the engine plays, NoColor in force mode.
     int engineColor = 2;
+    // A refused "setboard" left no position to play until a new game or a
+    // good position (refusal: why).
+    bool positionRefused = false;
+    std::string refusal;
     // The game has ended (claimed, or a "result" came): no thinking.
     bool gameOver = false;
     bool analyzing = false;
@@ -60,9 +67,9 @@ struct Session {
     // The reply the last search expects to its move (the hint and the move
     // pondered on), "" when there is none.
     std::string expectedReply;
-    // The last completed iteration's score (engine units, side to move),
-    // depth and nodes; what a draw offer and "." look at.
-    int lastScore = 0;
+    // The last completed iteration's score (from the side to move), depth
+    // and nodes; what a draw offer and "." look at.
+    EngineScore lastScore;
     int lastDepth = 0;
     std::int64_t lastNodes = 0;
     // When the running (or last) search began, in SteadyMilliseconds.

@@ -99,11 +99,11 @@ def standard_clock_message():
 # Version 2 hands the process to the xboard front end, which answers at once.
 FEATURE_REPLY = (
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 time=1 '
-    'colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants="normal"\n'
+    'colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants="normal,fischerandom"\n'
     'feature option="Book -check 1"\n'
     'feature option="Limit strength -check 0"\n'
     'feature option="Elo -spin 1900 800 1900"\n'
-    'feature option="Search -combo *Classic /// Strong"\n'
+    'feature option="Search -combo Classic /// *Strong"\n'
     'feature option="EvalFile -file <built-in>"\n'
     'feature option="Evaluation -combo *Network /// Hand"\n'
     "feature done=1\n")

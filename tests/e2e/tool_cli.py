@@ -102,6 +102,17 @@ def test_perft(tool):
         split = [line.split() for line in lines[:-3]]
         check(all(len(w) == 2 and re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrq]?", w[0]) for w in split)
               and sum(int(w[1]) for w in split) == leaves, "perft split by move: %r" % lines[:-3])
+    # Chess960: Shredder-FEN and X-FEN castling fields (the first position of
+    # the chessprogramming wiki's "Chess960 Perft Results", depth 3), and
+    # castling written as the king taking its rook.
+    for fen in ["bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+                "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9"]:
+        out = run(tool, "perft", fen, "3").stdout.splitlines()
+        check("nodes 12189" in out, "Chess960 perft %s: %r" % (fen, out[-3:]))
+    out = run(tool, "perft", "4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "1").stdout.split()
+    check("f1g1" in out and "nodes" in out, "Chess960 castling text: %r" % out)
+    out = run(tool, "perft", "4k3/8/8/8/8/8/8/6KR w H - 0 1", "1").stdout.split()
+    check("g1h1" in out, "castling of a king on its destination: %r" % out)
     # Promotions are written with their piece letter.
     out = run(tool, "perft", "8/1P6/8/8/8/8/8/k3K3 w - - 0 1", "1").stdout.split()
     check({"b7b8q", "b7b8r", "b7b8b", "b7b8n"} <= set(out) and "nodes" in out, "perft promotions")

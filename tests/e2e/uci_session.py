@@ -18,6 +18,7 @@ INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+)(?:
                   r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
 MULTIPV = re.compile(r"info depth (\d+) seldepth \d+ multipv (\d+) score (cp -?\d+|mate -?\d+)(?: lowerbound)? "
                      r"time \d+ nodes \d+ nps \d+ hashfull \d+ pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+)$")
+WDL = re.compile(r" score (cp -?\d+|mate -?\d+) wdl (\d+) (\d+) (\d+)(?: lowerbound)? time ")
 BESTMOVE = re.compile(r"bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
 IDENTITY = [
     "id name Tessaline 0.90",
@@ -30,9 +31,11 @@ IDENTITY = [
     "option name Clear Hash type button",
     "option name Threads type spin default 1 min 1 max 256",
     "option name MultiPV type spin default 1 min 1 max 64",
+    "option name UCI_Chess960 type check default false",
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 1900 min 800 max 1900",
-    "option name Search type combo default Classic var Classic var Strong",
+    "option name UCI_ShowWDL type check default false",
+    "option name Search type combo default Strong var Classic var Strong",
     "option name EvalFile type string default <built-in>",
     "option name Evaluation type combo default Network var Network var Hand",
     "uciok",
@@ -48,13 +51,16 @@ def check(condition, message):
 
 
 class Engine(LineEngine):
-    """One UCI engine, greeted with "uci" unless first says otherwise."""
+    """One UCI engine, greeted with "uci" unless first says otherwise, on the
+    classic search (compared with the tool's) unless search names another."""
 
-    def __init__(self, path, book=None, first="uci", memory=None):
+    def __init__(self, path, book=None, first="uci", memory=None, search="Classic"):
         super().__init__(path, "tess-uci-", book, memory)
         if first is not None:
             self.send(first)
             self.until(lambda l: l == "uciok")
+            if search is not None:
+                self.send("setoption name Search value " + search)
 
     def search(self, *lines):
         """Sends lines ending with a go; returns (info matches, bestmove match)."""
@@ -148,10 +154,16 @@ def test_positions_by_moves(engine_path):
          "rnbqkbnr/1pp1p1pp/p7/3pPp2/8/5N2/PPPP1PPP/RNBQKB1R w KQkq f6 0 4"),
     ]
     eng = Engine(engine_path)
+    # A game with an under-promotion goes to the strong search, whichever is
+    # chosen: both forms are searched by it.
+    strong = Engine(engine_path, search="Strong")
     for moves, fen in cases:
-        by_moves = summary(*eng.search(*fresh(moves)))
-        by_fen = summary(*eng.search(*fresh("fen " + fen)))
+        under = re.search(r"\b[a-h][27][a-h][18][nbr]\b", moves) is not None
+        by = strong if under else eng
+        by_moves = summary(*by.search(*fresh(moves)))
+        by_fen = summary(*by.search(*fresh("fen " + fen)))
         check(by_moves == by_fen, "position %s:\n%r\n%r" % (moves, by_moves, by_fen))
+    strong.close()
     # The engine castles only where the game still has the right.
     fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w %s - 0 5"
     infos, best = eng.search(*fresh("fen " + fen % "KQkq", "go depth 4 searchmoves e1g1 h2h3"))
@@ -180,7 +192,7 @@ def test_bad_input(engine_path):
     # En passant only right after the double step.
     eng.send("position startpos moves e2e4 a7a6 e4e5 d7d5 a2a3 a6a5 e5d6")
     check(eng.next().startswith("info string illegal move e5d6"), "late en passant")
-    # Malformed FEN: reported, and the last legal position stays.
+    # Malformed FEN: reported, and no position is left to search.
     eng.send("ucinewgame", "position startpos moves e2e4 e7e6")
     for fen in ["8/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/8/8 w KQkq - 0 1",
                 "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
@@ -188,9 +200,20 @@ def test_bad_input(engine_path):
                 "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", ""]:
         eng.send("position fen " + fen)
         check(eng.next().startswith("info string bad fen"), "bad fen %r" % fen)
+        eng.send("go depth 2")
+        check(eng.next().startswith("info string no position to search: bad fen"),
+              "go after bad fen %r" % fen)
+        check(eng.next() == "bestmove 0000", "no move after bad fen %r" % fen)
     eng.send("position", "position middle")
     check(eng.next().startswith("info string position needs"), "position without a start")
     eng.next()
+    # A line longer than the reader holds is refused whole.
+    eng.send("position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 4000)
+    check(eng.next().startswith("info string position line too long"), "too long a line")
+    eng.send("go depth 2")
+    check(eng.next().startswith("info string no position to search"), "go after a long line")
+    check(eng.next() == "bestmove 0000", "no move after a long line")
+    eng.send("position startpos moves e2e4 e7e6")
     got = summary(*eng.search("go depth 4"))
     check(got == reference, "position after bad FENs")
     # A go before any position searches the start position.
@@ -202,6 +225,46 @@ def test_bad_input(engine_path):
     # Junk after go's words and a go with numbers in the wrong places.
     infos, best = eng.search("go depth x nodes -5 movetime depth 3 junk")
     check(best is not None, "go with junk words")
+    eng.close()
+
+
+def test_standard_chess(engine_path):
+    """The strong search by default: every promotion, every legal move."""
+    eng = Engine(engine_path, search=None)
+    mate = "6nb/5Ppk/6pp/8/8/8/8/K7 w - - 0 1"
+    infos, best = eng.search("position fen " + mate, "go depth 3")
+    check(best and best.group(1) == "f7f8n", "under-promotion mate: %r" % (best and best.group(0)))
+    check(infos and infos[-1].group(7).startswith("f7f8n"), "the line shows the knight")
+    eng.send("setoption name MultiPV value 3")
+    eng.send("position fen " + mate, "go depth 2")
+    out = eng.until(lambda l: l.startswith("bestmove"))
+    firsts = {l.split(" pv ")[1].split()[0] for l in out if " multipv " in l and " pv " in l}
+    check(len(firsts) == 3, "three lines with three first moves: %r" % firsts)
+    eng.send("setoption name MultiPV value 1")
+    infos, best = eng.search("position fen " + mate, "go depth 3 searchmoves f7f8r f7f8b")
+    check(best and best.group(1) in ("f7f8r", "f7f8b"), "searchmoves keeps the pieces")
+    # 218 legal moves, every one of them accepted; searchmoves holds.
+    crowded = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"
+    for move in ("d2b2", "a3a2", "c1a2", "h8h5", "b6b2"):
+        eng.send("position fen %s moves %s" % (crowded, move), "isready")
+        check(eng.next() == "readyok", "move %s of 218 refused" % move)
+    infos, best = eng.search("position fen " + crowded, "go depth 3 searchmoves c1a2 c1e2")
+    check(best and best.group(1) in ("c1a2", "c1e2"), "searchmoves of 218: %r" % (best and best.group(0)))
+    # A network file that cannot be used is refused, saying why; the
+    # built-in network stays and searches.
+    eng.send("setoption name EvalFile value /no/such/network.tsln")
+    line = eng.next()
+    check(line.startswith("info string EvalFile /no/such/network.tsln: ") and
+          line.endswith("the network stays <built-in>"), "missing EvalFile: %r" % line)
+    infos, best = eng.search("position startpos moves e2e4", "go depth 4")
+    check(best is not None and len(infos) == 4, "a search after a refused EvalFile")
+    # The classic search asked for an under-promotion hands it over, saying so.
+    eng.send("setoption name Search value Classic", "position fen " + mate,
+             "go depth 3 searchmoves f7f8n")
+    out = eng.until(lambda l: l.startswith("bestmove"))
+    check(sum(l.startswith("info string the classic search cannot take") for l in out) == 1,
+          "one notice: %r" % out)
+    check(out[-1] == "bestmove f7f8n", "the strong search answers: %r" % out[-1])
     eng.close()
 
 
@@ -508,6 +571,28 @@ def test_strength(engine_path, tool):
     check(eng.close() == 0, "exit status")
 
 
+def test_wdl(engine_path):
+    """UCI_ShowWDL: every score followed by three shares of 1000 while it is
+    on, a mate's certain, and none while it is off."""
+    eng = Engine(engine_path)
+
+    def scored(*commands):
+        eng.send(*commands)
+        return [l for l in eng.until(lambda l: l.startswith("bestmove")) if " score " in l]
+
+    fen = "fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
+    off = scored(*fresh(fen))
+    check(off and not any(" wdl " in l for l in off), "a wdl while UCI_ShowWDL is off: %r" % off)
+    on = scored("setoption name UCI_ShowWDL value true", *fresh(fen))
+    found = [WDL.search(l) for l in on]
+    check(on and all(found) and all(sum(int(m.group(k)) for k in (2, 3, 4)) == 1000 for m in found),
+          "a wdl summing to 1000 after every score: %r" % on)
+    mate = WDL.search(scored(*fresh("fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"))[-1])
+    check(mate and mate.group(1) == "mate 1" and mate.group(2, 3, 4) == ("1000", "0", "0"),
+          "a mate in one is a certain win: %r" % mate)
+    check(eng.close() == 0, "exit status")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
@@ -520,12 +605,14 @@ def main():
         ("depth", lambda: test_depth_matches_tool(engine, os.path.abspath(args.tool))),
         ("positions", lambda: test_positions_by_moves(engine)),
         ("bad input", lambda: test_bad_input(engine)),
+        ("standard chess", lambda: test_standard_chess(engine)),
         ("long game", lambda: test_long_game_and_repetition(engine)),
         ("stop", lambda: test_stop_isready_infinite(engine)),
         ("ponder", lambda: test_ponder(engine)),
         ("limits", lambda: test_limits(engine)),
         ("hash and threads", lambda: test_hash_and_threads(engine)),
         ("multipv", lambda: test_multipv(engine, os.path.abspath(args.tool))),
+        ("wdl", lambda: test_wdl(engine)),
         ("strength", lambda: test_strength(engine, os.path.abspath(args.tool))),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),

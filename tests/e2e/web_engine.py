@@ -55,7 +55,7 @@ def check(condition, message):
 
 
 def session():
-    lines = ["uci", "isready", "setoption name OwnBook value false"]
+    lines = ["uci", "isready", "setoption name Search value Classic", "setoption name OwnBook value false"]
     for fen in POSITIONS:
         lines += ["ucinewgame", "position fen " + fen, "go depth %d" % DEPTH]
     lines += ["setoption name OwnBook value true", "ucinewgame"]

@@ -15,18 +15,18 @@ from session_support import TIMEOUT, LineEngine
 FEATURES = [
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
     'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 '
-    'variants="normal"',
+    'variants="normal,fischerandom"',
     'feature option="Book -check 1"',
     'feature option="Limit strength -check 0"',
     'feature option="Elo -spin 1900 800 1900"',
-    'feature option="Search -combo *Classic /// Strong"',
+    'feature option="Search -combo Classic /// *Strong"',
     'feature option="EvalFile -file <built-in>"',
     'feature option="Evaluation -combo *Network /// Hand"',
     "feature done=1",
 ]
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
 THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)((?: %s)*)$" % MOVE)
-MOVE_LINE = re.compile(r"^move (%s)$" % MOVE)
+MOVE_LINE = re.compile(r"^move (%s|O-O-O|O-O)$" % MOVE)
 
 failures = []
 
@@ -74,7 +74,7 @@ def start(path, book):
 
 
 def test_commands_and_errors(e):
-    """Quiet commands say nothing; errors are exact; a bad FEN changes nothing."""
+    """Quiet commands say nothing; errors are exact; a bad FEN leaves no position."""
     out = e.sync("new", "random", "computer", "name Fairy-Max", "rating 2000 1800",
                  "accepted ping", "rejected pause", "memory 16", "cores 1", "option Book=0",
                  "easy", "nopost", "level 40 5 0", "level 0 2:30 1.5", "st 5", "sd 4",
@@ -94,9 +94,14 @@ def test_commands_and_errors(e):
     for fen in bad:
         out = e.sync("setboard " + fen)
         check(out == ["tellusererror Illegal position"], "setboard %r: %r" % (fen, out))
-    # Still the game after d2d4: Black to move.
-    out = e.sync("usermove d7d5", "usermove e2e4")
-    check(out == [], "the position changed on a bad FEN: %r" % out)
+    # No position to play until a good one: moves are refused and "go"
+    # answers an error, never a move.
+    out = e.sync("usermove d7d5", "go")
+    check(out == ["Illegal move: d7d5", "Error (no position): more than 8 ranks"],
+          "after a bad FEN: %r" % out)
+    out = e.sync("force", "setboard rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1",
+                 "usermove d7d5", "usermove e2e4")
+    check(out == [], "a good FEN after a bad one: %r" % out)
 
 
 def test_take_backs(e):
@@ -239,6 +244,25 @@ def test_second_game(e):
     check(out == [], "the engine moved after the result: %r" % out)
 
 
+def test_standard_chess(e):
+    """Under-promotions played as chosen; Chess960 castling as O-O / O-O-O."""
+    out, move = e.move("new", "option Book=0", "force", "setboard 6nb/5Ppk/6pp/8/8/8/8/K7 w - - 0 1",
+                       "sd 3", "go")
+    check(move == "f7f8n", "the knight's mate: %r" % out)
+    check(e.sync() == ["1-0 {White mates}"], "the knight's mate claimed")
+    out = e.sync("new", "variant fischerandom", "force",
+                 "setboard 1r2k1r1/8/8/8/8/8/8/R3K1R1 w AGbg - 0 1",
+                 "usermove O-O-O", "usermove e8g8", "usermove e8b8", "usermove e8f8")
+    # Black's castlings are both barred: g8 by the rook on g1, d8 by the rook
+    # that castled to d1.
+    check(out == ["Illegal move: e8g8", "Illegal move: e8b8"], "Chess960 moves: %r" % out)
+    # The long castling (king b1 to c1, rook a1 to d1) is the only mate.
+    out, move = e.move("new", "variant fischerandom", "force",
+                       "setboard 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1", "sd 4", "go")
+    check(move == "O-O-O", "the mate by castling: %r" % out)
+    e.sync("variant normal")
+
+
 def test_strength_and_cores(e):
     """Two threads and the lowest level: quiet options, legal moves on the
     clock, nothing thought on the opponent's time even when hard; then
@@ -263,7 +287,8 @@ def main():
     args = ap.parse_args()
     book = os.path.join(args.source, "book.txt")
     tests = [test_commands_and_errors, test_take_backs, test_claims, test_thinking, test_clock,
-             test_pondering, test_analysis, test_strength_and_cores, test_second_game]
+             test_pondering, test_analysis, test_strength_and_cores, test_second_game,
+             test_standard_chess]
     e = start(args.engine, book)
     try:
         for test in tests:

@@ -1,6 +1,7 @@
 // Fuzz target: the FEN readers of both boards, then every generator and the
 // evaluation on whatever position the classic reader accepts, and a short
-// perft and the FEN written back on whatever the strong board accepts.
+// perft and the FEN written back (in both castling notations) on whatever
+// the strong board accepts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     strong::Board board;
     if (board.FromFen(fen).empty()) {
         strong::Perft(board, 2);
-        strong::Board again;
-        if (!again.FromFen(board.ToFen()).empty() || again.ToFen() != board.ToFen()) std::abort();
+        // Both castling notations read back to the same board.
+        for (const auto notation :
+             {strong::Board::CastlingNotation::XFen, strong::Board::CastlingNotation::Shredder}) {
+            strong::Board again;
+            if (!again.FromFen(board.ToFen(notation)).empty() || !(again == board)) std::abort();
+        }
     }
     Position pos;
     if (!SetUpFromFen(pos, fen).empty()) return 0;

@@ -8,7 +8,10 @@ file may include headers of its own folder and of folders below it. Front
 ends never include each other, and reach the search only through the
 engine: above the engine (and in the strong search beside the classic one)
 no file includes the classic search's inside (its worker and threads), only
-its request, result and report types. src/main.cpp, the
+its request, result and report types. The protocol front ends (UCI and
+xboard) speak standard chess with the engine: they include none of the
+designed board's headers but its input seam (the byte reader, whole lines of
+text) and the version. src/main.cpp, the
 program's entry, may include any front end but not the tool. Every
 `#include "..."` line of src/ is checked; each one that breaks these rules
 is reported, and the exit status is 1 if there is any.
@@ -26,6 +29,11 @@ RANKS = {"board": 0, "eval": 1, "book": 2, "search": 3, "strong": 4, "engine": 5
 MAIN_RANK = 6.5
 # The search's inside: only the search itself and the engine include these.
 SEARCH_INSIDE = {"search/worker.hpp", "search/threads.hpp", "search/search_side.hpp"}
+
+# Front ends that see positions only through the strong search's board, and
+# the designed board's headers they may still include.
+STANDARD_FRONT_ENDS = {"uci", "xboard"}
+BOARD_SEAM = {"board/bytereader.hpp", "board/linetext.hpp", "board/version.hpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -68,6 +76,9 @@ def check(src):
             if target in SEARCH_INSIDE and (here_rank > RANKS["engine"] or here == "strong"):
                 problems.append(f"{rel}:{number}: \"{target}\" is the search's inside; "
                                 f"{here} reaches the search through the engine")
+            if here in STANDARD_FRONT_ENDS and there == "board" and target not in BOARD_SEAM:
+                problems.append(f"{rel}:{number}: \"{target}\" is the designed board; "
+                                f"{here} speaks standard chess through the engine")
             if there == here:
                 counts["same folder"] += 1
             elif there_rank < here_rank:

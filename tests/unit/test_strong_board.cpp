@@ -2,10 +2,12 @@
 // and unmaking, keys, draw rules and perft.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,84 @@ TEST(StrongPerft, MatchesThePublishedCounts) {
         EXPECT_EQ(Perft(FromFenOrFail(c.fen), c.depth), c.leaves) << c.name << " depth " << c.depth;
 }
 
+// From the chessprogramming wiki's "Chess960 Perft Results" (the first four
+// of its table, then positions chosen for what they exercise); the depths
+// keep the table to about forty million leaves, counted fast at the last
+// ply.
+const PerftCase Chess960PerftCases[] = {
+    {"960 first", "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", 4, 326672},
+    {"960 second", "2nnrbkr/p1qppppp/8/1ppb4/6PP/3PP3/PPP2P2/BQNNRBKR w HEhe - 1 9", 4, 667366},
+    // White's short castling swaps king (f1) and rook (g1).
+    {"960 third", "b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9", 5, 6417013},
+    // Only Black holds rights.
+    {"960 fourth", "qbbnnrkr/2pp2pp/p7/1p2pp2/8/P3PP2/1PPP1KPP/QBBNNR1R w hf - 0 9", 4, 382958},
+    // White's king stands on its short castling destination (g1) already.
+    {"king on g1", "n1bb1rkr/qpnppppp/2p5/p7/P1P5/5P2/1P1PPRPP/NQBBN1KR w Hhf - 1 9", 5, 14226907},
+    // An en-passant square beside Chess960 rights.
+    {"en passant", "bnqnrbkr/1pp2pp1/p7/3pP2p/4P1P1/8/PPPP3P/BNQNRBKR w HEhe d6 0 9", 4, 962591},
+    // White's long rook stands on its destination (d1) already, the king
+    // crossing it from g1 to c1.
+    {"rook on d1", "nb1r1nkr/ppp1ppp1/2bp4/7p/3P2qP/P6R/1PP1PPP1/NBQRBNK1 w Dhd - 1 9", 4, 2526992},
+    // Black's long castling swaps king (d8) and rook (c8).
+    {"king on d8", "nnrkrbbq/pppp2pp/8/4pp2/4P3/P7/1PPPBPPP/NNKRR1BQ w c - 0 9", 4, 636041},
+    // White castles long from g1 with a rook on b1; Black on both wings,
+    // its king on its short castling destination (g8) already.
+    {"rook on b1", "1rbbnqkr/1pnppp1p/p5p1/2p5/2P4P/5P2/PP1PP1PR/NRBBNQK1 w Bhb - 1 9", 5, 9863080},
+    // Black's short castling swaps king (f8) and rook (g8).
+    {"king on f8", "1nrnqkrb/2ppp1pp/p7/1p3p2/5P2/N5K1/PPPPP2P/B1RNQ1RB w gc - 0 9", 4, 559823},
+    // No rights at all.
+    {"no rights", "1nqr1rbb/pppkp1pp/1n3p2/3p4/1P6/5P1P/P1PPPKP1/NNQR1RBB w - - 1 9", 4, 429446},
+};
+
+TEST(StrongPerft, MatchesThePublishedChess960Counts) {
+    for (const PerftCase& c : Chess960PerftCases)
+        EXPECT_EQ(Perft(FromFenOrFail(c.fen), c.depth), c.leaves) << c.name << " depth " << c.depth;
+}
+
+// The same position with the colours exchanged: ranks mirrored, letters'
+// case swapped, the other side to move, the en-passant square on the other
+// side's third rank.
+std::string ColourMirror(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, side, castling, enPassant, rest;
+    in >> placement >> side >> castling >> enPassant;
+    std::getline(in, rest);
+    const auto swapCase = [](std::string text) {
+        for (char& ch : text)
+            ch = std::isupper(static_cast<unsigned char>(ch))
+                     ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch)))
+                     : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    std::vector<std::string> ranks;
+    std::istringstream rankText(placement);
+    for (std::string rank; std::getline(rankText, rank, '/');) ranks.insert(ranks.begin(), rank);
+    std::string mirrored;
+    for (const std::string& rank : ranks) mirrored += (mirrored.empty() ? "" : "/") + rank;
+    if (enPassant != "-") enPassant[1] = enPassant[1] == '3' ? '6' : '3';
+    return swapCase(mirrored) + (side == "w" ? " b " : " w ") +
+           (castling == "-" ? castling : swapCase(castling)) + " " + enPassant + rest;
+}
+
+TEST(StrongPerft, Chess960PositionsCountAsTheirColourMirrors) {
+    // Double Chess960 gives each side its own rook files: a right kept
+    // with the wrong side's files would break the symmetry.
+    const std::pair<const char*, int> cases[] = {
+        {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFca - 0 1", 4},
+        {"r1k3r1/pp3ppp/8/8/8/8/PP3PPP/1R3KR1 w GBga - 0 1", 4},
+        {"1r4kr/8/8/8/8/8/8/6KR w HBhb - 0 1", 4},
+        {Chess960PerftCases[5].fen, 3},
+    };
+    for (const auto& [fen, depth] : cases) {
+        const std::string mirror = ColourMirror(fen);
+        EXPECT_EQ(Perft(FromFenOrFail(fen), depth), Perft(FromFenOrFail(mirror), depth))
+            << fen << " / " << mirror;
+    }
+    // Counted here (and agreeing with its mirror): the first Double Chess960
+    // position above.
+    EXPECT_EQ(Perft(FromFenOrFail(cases[0].first), 4), 202136u);
+}
+
 TEST(StrongPerft, DepthZeroIsOneLeafAndDivideSplitsTheCount) {
     const Board start;
     EXPECT_EQ(Perft(start, 0), 1u);
@@ -158,6 +238,21 @@ TEST(StrongMakeMove, KeysAndUnmakingHoldThroughoutTheTree) {
     for (const auto& [fen, depth] : cases) {
         Board board = FromFenOrFail(fen);
         CheckTree(board, depth);
+    }
+}
+
+TEST(StrongMakeMove, KeysAndUnmakingHoldThroughoutChess960Trees) {
+    const char* fens[] = {
+        Chess960PerftCases[0].fen,
+        // King and rook swap; the king already on its destination; a
+        // Double Chess960 position with castling open on every wing.
+        "4k3/8/8/8/8/8/8/5KR1 w G - 0 1",
+        "1r4kr/8/8/8/8/8/8/6KR w HBhb - 0 1",
+        "r1k3r1/pp3ppp/8/8/8/8/PP3PPP/1R3KR1 w GBga - 0 1",
+    };
+    for (const char* fen : fens) {
+        Board board = FromFenOrFail(fen);
+        CheckTree(board, 3);
     }
 }
 
@@ -388,6 +483,201 @@ TEST(StrongMakeMove, CastlingRightsGoWithTheKingOrRookMovingOrTheRookTaken) {
             << c.fen << " " << c.move << " -> " << fen;
         EXPECT_EQ(board.HashKey(), board.KeyFromScratch()) << c.move;
     }
+}
+
+// The castling moves of a position, in the Chess960 form.
+std::set<std::string> CastlingTexts(const Board& board) {
+    std::set<std::string> castlings;
+    MoveList list;
+    GenerateMoves(board, list);
+    for (const Move m : list)
+        if (m.IsCastling()) castlings.insert(MoveText(m, true));
+    return castlings;
+}
+
+TEST(StrongMoveGen, Chess960CastlingMovesKingAndRookWhereverTheyStand) {
+    struct Case {
+        const char* fen;
+        std::set<std::string> castlings;
+        // The position after the first castling in text order, when there
+        // is one.
+        const char* after;
+    };
+    const Case cases[] = {
+        // King and rook swap squares, on either wing.
+        {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", {"f1g1"}, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+        {"4k3/8/8/8/8/8/8/2RK4 w C - 0 1", {"d1c1"}, "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},
+        // The king already on its destination: only the rook moves.
+        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", {"g1h1"}, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+        {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", {"c1b1"}, "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},
+        // The rook on the king's destination, or already on its own.
+        {"4k3/8/8/8/8/8/8/1K4R1 w G - 0 1", {"b1g1"}, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+        {"4k3/8/8/8/8/8/8/3RK3 w D - 0 1", {"e1d1"}, "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},
+        // Black, with its own files on both wings.
+        {"1r4kr/8/8/8/8/8/8/4K3 b hb - 0 1", {"g8h8", "g8b8"}, "2kr3r/8/8/8/8/8/8/4K3 w - - 1 2"},
+        // A piece the rook must cross blocks it, as does one on the king's
+        // destination; the king may not cross an attacked square.
+        {"4k3/8/8/8/8/8/8/RN1K4 w A - 0 1", {}, nullptr},
+        {"4k3/8/8/8/8/8/8/1RNK4 w B - 0 1", {}, nullptr},
+        {"3rk3/8/8/8/8/8/8/1K4R1 w G - 0 1", {}, nullptr},
+        {"3rk3/8/8/8/8/8/8/R5K1 w A - 0 1", {}, nullptr},
+        // The rook leaving uncovers the enemy rook on a1 along the rank:
+        // the king would land in check, whether it moves or not. Without the
+        // enemy rook both are legal.
+        {"4k3/8/8/8/8/8/8/rR1K4 w B - 0 1", {}, nullptr},
+        {"4k3/8/8/8/8/8/8/qRK5 w B - 0 1", {}, nullptr},
+        {"4k3/8/8/8/8/8/8/1R1K4 w B - 0 1", {"d1b1"}, "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},
+        // Not out of check.
+        {"4k3/8/8/8/8/8/8/1R1K2r1 w B - 0 1", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Board board = FromFenOrFail(c.fen);
+        EXPECT_EQ(CastlingTexts(board), c.castlings) << c.fen;
+        if (c.after == nullptr) continue;
+        const Board before = board;
+        const Move m = FindMove(board, *c.castlings.begin(), true);
+        ASSERT_TRUE(m.IsCastling()) << c.fen;
+        Undo undo;
+        board.MakeMove(m, undo);
+        EXPECT_EQ(board.ToFen(), c.after) << c.fen;
+        EXPECT_EQ(board.HashKey(), board.KeyFromScratch()) << c.fen;
+        board.UnmakeMove(m, undo);
+        EXPECT_TRUE(board == before) << c.fen;
+    }
+}
+
+TEST(StrongMakeMove, Chess960RightsGoWithTheirKingOrRook) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* rightsAfter;  // Shredder-FEN
+    };
+    const Case cases[] = {
+        // Taking a castling rook on its square takes its right; the rook
+        // that took loses its own side's right as it leaves.
+        {"1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1", "g1g8", "Bb"},
+        {"1r2k1r1/8/8/8/8/8/8/1R2K1R1 b GBgb - 0 1", "b8b1", "Gg"},
+        // A rook that is not the castling rook changes nothing.
+        {"rr2k3/8/8/8/8/8/8/4K3 b b - 0 1", "a8a1", "b"},
+        {"rr2k3/8/8/8/8/8/8/4K3 b b - 0 1", "b8b1", "-"},
+        // The king moving loses both of its side's rights.
+        {"1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1", "e1f1", "gb"},
+        // Castling loses both too.
+        {"1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1", "e1b1", "gb"},
+    };
+    for (const Case& c : cases) {
+        Board board = FromFenOrFail(c.fen);
+        Play(board, c.move);
+        const std::string fen = board.ToFen(Board::CastlingNotation::Shredder);
+        EXPECT_NE(fen.find(std::string(" ") + c.rightsAfter + " "), std::string::npos)
+            << c.fen << " " << c.move << " -> " << fen;
+        EXPECT_EQ(board.HashKey(), board.KeyFromScratch()) << c.move;
+    }
+}
+
+TEST(StrongBoardFen, ReadsXFenAndShredderFenCastlingAndWritesBoth) {
+    struct Case {
+        const char* in;
+        const char* xfen;      // castling field of ToFen()
+        const char* shredder;  // castling field of ToFen(Shredder)
+        bool chess960;
+    };
+    const Case cases[] = {
+        {StartFen, "KQkq", "HAha", false},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", "KQkq", "HAha", false},
+        {Chess960PerftCases[0].fen, "KQkq", "HFhf", true},
+        {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", "KQkq", "HFhf", true},
+        // Double Chess960: each side its own files.
+        {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFca - 0 1", "KQkq", "HFca", true},
+        // A rook inside another of its wing needs its file letter.
+        {"rr2k2r/8/8/8/8/8/8/R2K3R w KQb - 0 1", "KQb", "HAb", true},
+        {"rr2k2r/8/8/8/8/8/8/R2K3R w KQkq - 0 1", "KQkq", "HAha", true},
+        {"1r2k2r/8/8/8/8/8/8/R2K3R w HAhb - 0 1", "KQkq", "HAhb", true},
+        // X-FEN's K takes the outermost rook: here g1 with none on h1.
+        {"4k3/8/8/8/8/8/8/4K1R1 w K - 0 1", "K", "G", true},
+        {"4k3/8/8/8/8/8/8/4K1RR w G - 0 1", "G", "G", true},
+        // A letter whose rook is not there, or whose king is off its back
+        // rank, is dropped.
+        {"4k3/8/8/8/8/8/8/4K1R1 w H - 0 1", "-", "-", false},
+        {"4k3/8/8/8/8/8/4K3/R6R w KQ - 0 1", "-", "-", false},
+    };
+    for (const Case& c : cases) {
+        const Board board = FromFenOrFail(c.in);
+        const std::string xfen = board.ToFen();
+        const std::string shredder = board.ToFen(Board::CastlingNotation::Shredder);
+        EXPECT_NE(xfen.find(std::string(" ") + c.xfen + " "), std::string::npos)
+            << c.in << " -> " << xfen;
+        EXPECT_NE(shredder.find(std::string(" ") + c.shredder + " "), std::string::npos)
+            << c.in << " -> " << shredder;
+        EXPECT_EQ(board.HasChess960Castling(), c.chess960) << c.in;
+        // Either form reads back to the same board.
+        EXPECT_TRUE(FromFenOrFail(xfen) == board) << xfen;
+        EXPECT_TRUE(FromFenOrFail(shredder) == board) << shredder;
+    }
+    // The keys go by the set of rights, whichever rooks they use.
+    EXPECT_EQ(FromFenOrFail("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1").HashKey() ^
+                  FromFenOrFail("4k3/8/8/8/8/8/8/R3K2R w - - 0 1").HashKey(),
+              FromFenOrFail("4k3/8/8/8/8/8/8/1R1K2R1 w GB - 0 1").HashKey() ^
+                  FromFenOrFail("4k3/8/8/8/8/8/8/1R1K2R1 w - - 0 1").HashKey());
+
+    Board board = FromFenOrFail(Kiwipete);
+    for (const char* fen :
+         {"r3k2r/8/8/8/8/8/8/R3K2R w KH - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w AQ - 0 1",
+          "r3k2r/8/8/8/8/8/8/R3K2R w Kx - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w K1 - 0 1"}) {
+        EXPECT_EQ(board.FromFen(fen), "bad castling field") << fen;
+        EXPECT_EQ(board.ToFen(), Kiwipete) << fen;
+    }
+}
+
+TEST(StrongMoveText, CastlingInTheStandardAndTheChess960Forms) {
+    // Standard chess: the king's two-square move, and the king taking its
+    // rook read as well.
+    const Board standard = FromFenOrFail("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    const Move shortCastle = FindMove(standard, "e1g1");
+    ASSERT_TRUE(shortCastle.IsCastling());
+    EXPECT_EQ(shortCastle, Move::Castling(E1, H1));
+    EXPECT_EQ(shortCastle.Destination(), G1);
+    EXPECT_EQ(MoveText(shortCastle), "e1g1");
+    EXPECT_EQ(MoveText(shortCastle, true), "e1h1");
+    EXPECT_EQ(FindMove(standard, "e1h1"), shortCastle);
+    EXPECT_EQ(FindMove(standard, "e1h1", true), shortCastle);
+    EXPECT_FALSE(FindMove(standard, "e1g1", true));
+    EXPECT_EQ(MoveText(FindMove(standard, "e1a1", true)), "e1c1");
+
+    // Chess960: the king's step to c1 and the long castling (king b1 to c1)
+    // share the standard text; the Chess960 one tells them apart.
+    const Board chess960 = FromFenOrFail("4k3/8/8/8/8/8/8/RK6 w A - 0 1");
+    const Move step = FindMove(chess960, "b1c1", true);
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step.IsCastling());
+    const Move longCastle = FindMove(chess960, "b1a1", true);
+    ASSERT_TRUE(longCastle.IsCastling());
+    EXPECT_EQ(longCastle.Destination(), C1);
+    EXPECT_EQ(longCastle.CastlingRookDestination(), D1);
+
+    // A king already on its destination has no standard form: the Chess960
+    // one is written and read in both.
+    const Board inPlace = FromFenOrFail("4k3/8/8/8/8/8/8/6KR w H - 0 1");
+    const Move rookOnly = FindMove(inPlace, "g1h1", true);
+    ASSERT_TRUE(rookOnly.IsCastling());
+    EXPECT_EQ(MoveText(rookOnly), "g1h1");
+    EXPECT_EQ(FindMove(inPlace, "g1h1"), rookOnly);
+}
+
+TEST(StrongMoveText, FindsCastlingWrittenAsOO) {
+    const Board board = FromFenOrFail("1r4kr/8/8/8/8/8/8/1R3K1R w HBhb - 0 1");
+    EXPECT_EQ(MoveText(FindCastlingMove(board, "O-O"), true), "f1h1");
+    EXPECT_EQ(MoveText(FindCastlingMove(board, "O-O-O"), true), "f1b1");
+    EXPECT_EQ(MoveText(FindCastlingMove(board, "0-0+"), true), "f1h1");
+    EXPECT_EQ(MoveText(FindCastlingMove(board, "0-0-0"), true), "f1b1");
+    EXPECT_EQ(CastlingText(FindCastlingMove(board, "O-O")), "O-O");
+    EXPECT_EQ(CastlingText(FindCastlingMove(board, "0-0-0")), "O-O-O");
+    for (const char* text : {"O-O-O-O", "OO", "o-o", "", "f1h1"})
+        EXPECT_FALSE(FindCastlingMove(board, text)) << text;
+    // Black's, and none where the right is gone.
+    const Board black = FromFenOrFail("1r4kr/8/8/8/8/8/8/1R3K1R b Hh - 0 1");
+    EXPECT_EQ(MoveText(FindCastlingMove(black, "O-O"), true), "g8h8");
+    EXPECT_FALSE(FindCastlingMove(black, "O-O-O"));
 }
 
 TEST(StrongBoardAttacks, SquaresAttackedAndCheck) {

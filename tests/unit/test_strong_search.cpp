@@ -276,5 +276,25 @@ TEST(StrongScoreTest, MatesAndCentipawnsReachTheClassicScale) {
     }
 }
 
+TEST(StrongSearcherTest, PlaysChess960Castling) {
+    strong::Searcher searcher;
+    strong::SearchHooks hooks;
+    strong::SearchLimits limits;
+    limits.depth = 4;
+    // The long castling (king b1 to c1, rook a1 to d1) is the only mate:
+    // the rook cannot reach d1 alone past its king.
+    strong::Board board;
+    ASSERT_EQ(board.FromFen("2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1"), "");
+    const strong::SearchOutcome mate = searcher.Run(board, limits, hooks);
+    EXPECT_EQ(strong::MoveText(mate.best, true), "b1a1");
+    EXPECT_EQ(mate.lines.front().score, strong::MateValue - 1);
+
+    // A Double Chess960 start: some legal move, whichever side's files.
+    ASSERT_EQ(board.FromFen("rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR b HFca - 0 1"), "");
+    limits.depth = 6;
+    searcher.ClearHash();
+    EXPECT_TRUE(strong::IsLegal(board, searcher.Run(board, limits, hooks).best));
+}
+
 }  // namespace
 }  // namespace tess

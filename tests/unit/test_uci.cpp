@@ -12,7 +12,9 @@
 #include "board/gamemove.hpp"
 #include "board/gamerules.hpp"
 #include "board/history.hpp"
+#include "engine/wdl.hpp"
 #include "board/bytereader.hpp"
+#include "strong/movegen.hpp"
 #include "uci/clock.hpp"
 #include "uci/game.hpp"
 #include "uci/info.hpp"
@@ -67,8 +69,8 @@ TEST(UciClock, SoftLimitHalfTheShareAndHardLimitTwiceIt) {
         {"no time left", Clock(0, 0, 0, 0), true, 30, 1, 1},
         {"overhead beyond the time", Clock(20, 20, 0, 0), true, 30, 1, 1},
         {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 2000, 500},
-        // movetime: the whole time less the margin and the overhead.
-        {"movetime", MoveTime(1000), true, 30, 960, 0},
+        // movetime: the whole time less the overhead.
+        {"movetime", MoveTime(1000), true, 30, 970, 0},
         {"short movetime", MoveTime(40), true, 30, 20, 0},
         {"no clock for the mover", Clock(-1, 5000, 0, 0), true, 30, 0, 0},
         {"infinite", Infinite(), true, 30, 0, 0},
@@ -109,27 +111,58 @@ TEST(UciClock, SoftLimitStretchesAndShrinksWithTheSearch) {
     }
 }
 
-TEST(UciGame, KeepsTheRepetitionWindow) {
-    // Knights out and back twice: the start position with White to move
-    // comes again; a root move of Black's is compared with the positions
-    // with White to move.
+TEST(UciGame, FollowsTheGameAndItsRepetitions) {
+    // Knights out and back: the start position with White to move comes
+    // again, and the game knows it.
     Game game;
     game.Start();
-    game.Set("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1");
-    EXPECT_EQ(game.current.EngineColor, 2);
-    GameHistory history;
-    FillRepetitions(game.positions, history);
-    // Positions with White to move: before g1f3, f3g1, g1f3, f3g1 (the
-    // newest, left out by the test).
-    EXPECT_EQ(history.Count(), 4);
-    Position after = game.current;
-    ASSERT_TRUE(PlayMoveText(after, "f6g8"));
-    TurnBoard(after);  // back to Black's view: White to move, as the search sees it
-    EXPECT_TRUE(history.Repeats(after));
-    Position other = game.current;
-    ASSERT_TRUE(PlayMoveText(other, "b8c6"));
-    TurnBoard(other);
-    EXPECT_FALSE(history.Repeats(other));
+    game.Set("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", false, false);
+    ASSERT_TRUE(game.valid);
+    EXPECT_EQ(game.chess.Moves().size(), 8u);
+    EXPECT_EQ(game.chess.Current().ToFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5");
+    EXPECT_EQ(game.chess.Repetitions(), 2);
+}
+
+TEST(UciGame, TakesEveryLegalMoveAndRefusesBadPositions) {
+    Game game;
+    game.Start();
+    // 218 legal moves: each of them is accepted, an under-promotion too.
+    const std::string crowded = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1";
+    strong::Board board;
+    ASSERT_EQ(board.FromFen(crowded), "");
+    strong::MoveList legal;
+    strong::GenerateMoves(board, legal);
+    ASSERT_EQ(legal.size(), 218);
+    for (const strong::Move m : legal) {
+        game.Set("position fen " + crowded + " moves " + strong::MoveText(m), false, false);
+        ASSERT_TRUE(game.valid);
+        ASSERT_EQ(game.chess.Moves().size(), 1u) << strong::MoveText(m);
+    }
+    game.Set("position fen 8/5P1k/8/8/8/8/8/K7 w - - 0 1 moves f7f8n", false, false);
+    ASSERT_EQ(game.chess.Moves().size(), 1u);
+    EXPECT_EQ(game.chess.Current().PieceOn(strong::F8), strong::MakePiece(strong::White, strong::Knight));
+
+    // A refused FEN, or a line too long to hold, leaves no position.
+    const struct {
+        const char* line;
+        bool tooLong;
+    } refused[] = {
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", false},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", false},
+        {"position", false},
+        {"position startpos moves e2e4", true},
+    };
+    for (const auto& c : refused) {
+        game.Set("position startpos", false, false);
+        ASSERT_TRUE(game.valid);
+        game.Set(c.line, c.tooLong, false);
+        EXPECT_FALSE(game.valid) << c.line;
+        EXPECT_FALSE(game.why.empty()) << c.line;
+    }
+    // An illegal move leaves the game before it.
+    game.Set("position startpos moves e2e4 e2e4", false, false);
+    EXPECT_TRUE(game.valid);
+    EXPECT_EQ(game.chess.Moves().size(), 1u);
 }
 
 // The UCI line rules over the shared byte reader: long lines whole, "\r\n"
@@ -160,11 +193,27 @@ TEST(UciReader, ReadsLongLinesAndSeesBufferedOnes) {
 }
 
 TEST(UciText, PrintsScoresInCentipawnsAndMoves) {
-    EXPECT_EQ(ScoreText(0), "cp 0");
-    EXPECT_EQ(ScoreText(105), "cp 100");
-    EXPECT_EQ(ScoreText(-53), "cp -50");
-    EXPECT_EQ(ScoreText(10000 - 7 * 3), "mate 1");
-    EXPECT_EQ(ScoreText(-32000), "mate 0");
+    EXPECT_EQ(ScoreText({false, 0}), "cp 0");
+    EXPECT_EQ(ScoreText({false, -50}), "cp -50");
+    EXPECT_EQ(ScoreText({true, 1}), "mate 1");
+    EXPECT_EQ(ScoreText({true, -2}), "mate -2");
+    EXPECT_EQ(ScoreText({true, 0}), "mate 0");
+}
+
+TEST(UciText, ShowsTheWdlAfterTheScoreOnlyWhenAsked) {
+    EngineReport report;
+    report.depth = 3;
+    report.score = {false, 40};
+    report.lowerBound = true;
+    const Wdl wdl = WdlOf(report.score, 30);
+    const std::string shown = "score cp 40 wdl " + std::to_string(wdl.win) + " " +
+                              std::to_string(wdl.draw) + " " + std::to_string(wdl.loss) +
+                              " lowerbound time ";
+    EXPECT_NE(InfoLine(report, false, 30).find(shown), std::string::npos)
+        << InfoLine(report, false, 30);
+    EXPECT_EQ(InfoLine(report, false).find("wdl"), std::string::npos);
+    report.score = {true, -3};
+    EXPECT_NE(InfoLine(report, false, 30).find("score mate -3 wdl 0 0 1000 "), std::string::npos);
 }
 
 }  // namespace

@@ -135,44 +135,56 @@ TEST(XboardClock, LevelAndStReplaceEachOther) {
 }
 
 TEST(XboardOutput, ScoresInCentipawnsAndMates) {
-    EXPECT_EQ(ProtocolScore(0), 0);
-    EXPECT_EQ(ProtocolScore(105), 100);
-    EXPECT_EQ(ProtocolScore(-105), -100);
-    EXPECT_EQ(ProtocolScore(52), 50);
-    // The engine takes the king at ply 3: mate in 1; at ply 5: mate in 2.
-    EXPECT_EQ(ProtocolScore(OppKingLost(3)), 100001);
-    EXPECT_EQ(ProtocolScore(OppKingLost(5)), 100002);
-    // The opponent takes the engine's king at ply 4: mated in 1.
-    EXPECT_EQ(ProtocolScore(OwnKingLost(4)), -100001);
-    EXPECT_EQ(ProtocolScore(OwnKingLost(6)), -100002);
+    EXPECT_EQ(ProtocolScore({false, 0}), 0);
+    EXPECT_EQ(ProtocolScore({false, -100}), -100);
+    EXPECT_EQ(ProtocolScore({true, 1}), 100001);
+    EXPECT_EQ(ProtocolScore({true, 2}), 100002);
+    EXPECT_EQ(ProtocolScore({true, -1}), -100001);
+    EXPECT_EQ(ProtocolScore({true, -2}), -100002);
 }
 
-// A knight's walk back and forth: the search is given the positions with
-// the opponent of the root's mover to move, turned to the engine's view,
-// oldest first; the third time a position comes is claimed.
+// A knight's walk back and forth: the third time a position comes is
+// claimed; a take-back undoes the claim.
 TEST(XboardGame, RepetitionsAndClaims) {
     Game game;
     for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"})
-        ASSERT_TRUE(game.Play(m));
-    GameHistory history;
-    game.FillHistory(history);
-    ASSERT_EQ(history.Count(), 3);
-    for (int i = 1; i <= 3; ++i) {
-        Position turned = game.Line()[2 * i - 1];  // after each White move
-        TurnBoard(turned);
-        char signature[SignatureSize];
-        PositionSignature(turned, signature);
-        EXPECT_STREQ(history.Entry(i), signature) << i;
-    }
+        ASSERT_TRUE(game.Play(m, false));
     EXPECT_EQ(game.Ending(), "");
-    ASSERT_TRUE(game.Play("f3g1"));
+    ASSERT_TRUE(game.Play("f3g1", false));
     EXPECT_EQ(game.Ending(), "");
-    ASSERT_TRUE(game.Play("f6g8"));
+    ASSERT_TRUE(game.Play("f6g8", false));
     EXPECT_EQ(game.Ending(), "1/2-1/2 {Draw by repetition}");
     ASSERT_TRUE(game.TakeBack(1));
     EXPECT_EQ(game.Ending(), "");
     EXPECT_FALSE(game.TakeBack(8));
     EXPECT_EQ(game.MovesPlayed(), 7);
+    EXPECT_EQ(game.MovesOf(1), 4);
+    EXPECT_EQ(game.MovesOf(2), 3);
+}
+
+// The endings the front end claims, on the full-rules board.
+TEST(XboardGame, ClaimsMatesStalematesAndDraws) {
+    const struct {
+        const char* fen;
+        const char* ending;
+    } cases[] = {
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "1-0 {White mates}"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}"},
+        {"7k/8/6K1/8/8/8/8/2B5 b - - 0 1", "1/2-1/2 {Insufficient material}"},
+        {"7k/8/6K1/8/8/8/8/2R5 b - - 100 80", "1/2-1/2 {Draw by fifty move rule}"},
+        {"7k/8/6K1/8/8/8/8/2R5 b - - 99 80", ""},
+    };
+    for (const auto& c : cases) {
+        Game game;
+        ASSERT_EQ(game.SetUp(c.fen), "") << c.fen;
+        EXPECT_EQ(game.Ending(), c.ending) << c.fen;
+    }
+    // An under-promotion is played as written.
+    Game game;
+    ASSERT_EQ(game.SetUp("8/5P1k/8/8/8/8/8/K7 w - - 0 1"), "");
+    EXPECT_FALSE(game.Play("f7f9", false));
+    ASSERT_TRUE(game.Play("f7f8n", false));
+    EXPECT_EQ(game.Current().PieceOn(strong::F8), strong::MakePiece(strong::White, strong::Knight));
 }
 
 }  // namespace

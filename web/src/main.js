@@ -31,7 +31,7 @@ const $ = (id) => document.getElementById(id);
 const DEFAULT_SETTINGS = {
   colour: 'white',
   level: 'elo 1200',
-  search: 'Classic',
+  search: 'Strong',
   clock: 'none',
   ponder: false,
   lines: 3,

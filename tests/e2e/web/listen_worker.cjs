@@ -84,6 +84,7 @@ async function searchThen(setup, go, during) {
 async function main() {
   send('uci');
   await waitFor((l) => l === 'uciok', 0, 'uciok');
+  send('setoption name Search value Classic');
   send('setoption name OwnBook value false');
   const middlegame = 'r1bq1rk1/pp1nbppp/2p1pn2/3p4/2PP4/2NBPN2/PP3PPP/R1BQK2R w KQ - 0 8';
 
