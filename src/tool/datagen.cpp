@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "strong/nnue.hpp"
 #include "strong/search.hpp"
 #include "training/filelock.hpp"
 #include "training/records.hpp"
@@ -59,6 +60,10 @@ struct DatagenOptions {
     std::string book = "book.txt";
     std::string format;  // "text", "binary", or "" (by the name)
     strong::SelfPlaySettings play;
+    // The evaluation the games are played with: the network (the built-in
+    // one, or the file named) or the hand-written evaluation.
+    strong::EvaluationKind evaluation = strong::EvaluationKind::Network;
+    std::string network;
 
     bool Binary() const {
         if (!format.empty()) return format == "binary";
@@ -84,6 +89,10 @@ struct DatagenOptions {
         add("draw-score", play.drawScore, defaults.drawScore);
         add("draw-plies", play.drawPlies, defaults.drawPlies);
         if (Binary()) text += " format=binary";
+        // Files made before the network played were made with the
+        // hand-written evaluation, which is therefore not named.
+        if (evaluation == strong::EvaluationKind::Network)
+            text += " eval=network" + (network.empty() ? std::string() : " network=" + network);
         return text;
     }
 };
@@ -132,6 +141,12 @@ std::string ParseOptions(const std::vector<std::string>& args, DatagenOptions& o
             options.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--book") {
             options.book = v;
+        } else if (a == "--eval") {
+            if (v != "network" && v != "hand") return "--eval must be network or hand";
+            options.evaluation =
+                v == "network" ? strong::EvaluationKind::Network : strong::EvaluationKind::Hand;
+        } else if (a == "--network") {
+            options.network = v;
         } else if (a == "--format") {
             if (v != "text" && v != "binary") return "--format must be text or binary";
             options.format = v;
@@ -192,9 +207,11 @@ struct Results {
 };
 
 void Work(const DatagenOptions& options, const std::vector<std::vector<strong::Move>>& book,
-          std::atomic<std::int64_t>& next, Results& results) {
+          std::shared_ptr<const strong::nnue::Network> network, std::atomic<std::int64_t>& next,
+          Results& results) {
     strong::Searcher searcher;
     searcher.SetHashMegabytes(WorkerHashMegabytes);
+    searcher.SetEvaluation(options.evaluation, std::move(network));
     for (;;) {
         const std::int64_t index = next.fetch_add(1);
         if (index >= options.games) return;
@@ -213,6 +230,13 @@ int Datagen(const std::vector<std::string>& args) {
     DatagenOptions options;
     const std::string problem = ParseOptions(args, options);
     if (!problem.empty()) return Fail(problem);
+    std::shared_ptr<const strong::nnue::Network> network;
+    if (!options.network.empty()) {
+        auto loaded = std::make_shared<strong::nnue::Network>();
+        const std::string bad = strong::nnue::LoadFile(options.network, *loaded);
+        if (!bad.empty()) return Fail(bad);
+        network = std::move(loaded);
+    }
 
     std::vector<std::vector<strong::Move>> book;
     if (options.book != "none") {
@@ -305,7 +329,7 @@ int Datagen(const std::vector<std::string>& args) {
     Results results;
     std::vector<std::thread> workers;
     for (int i = 0; i < options.threads; ++i)
-        workers.emplace_back(Work, std::cref(options), std::cref(book), std::ref(next),
+        workers.emplace_back(Work, std::cref(options), std::cref(book), network, std::ref(next),
                              std::ref(results));
 
     const auto start = std::chrono::steady_clock::now();

@@ -100,7 +100,7 @@ std::string ParseOptions(const std::vector<std::string>& args, TrainOptions& o) 
     if (o.out.empty()) return "train needs --out FILE (the network file written)";
     if (o.fresh && o.resume) return "--fresh and --resume exclude each other";
     if (o.checkpoint.empty()) o.checkpoint = o.out + ".checkpoint";
-    if (o.dropEpoch == 0) o.dropEpoch = std::max(1, o.epochs * 3 / 4);
+    if (o.dropEpoch == 0) o.dropEpoch = o.epochs * 3 / 4 + 1;
     return "";
 }
 

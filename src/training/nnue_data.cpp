@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "training/records.hpp"
 #include "training/tune.hpp"
 
 namespace tess::strong {
@@ -33,10 +34,33 @@ PackedPosition PackedPosition::Of(const Board& board, int score, double result) 
     return p;
 }
 
+namespace {
+
+// A binary data file (training/records.hpp), replayed game by game.
+std::string ReadBinaryData(const std::string& path, std::vector<PackedPosition>& positions,
+                           std::int64_t& skipped) {
+    training::RecordReader reader;
+    const std::string problem = reader.Open(path);
+    if (!problem.empty()) return problem;
+    training::TrainingRecord record;
+    while (reader.Next(record))
+        positions.push_back(PackedPosition::Of(record.board, record.score, record.result));
+    skipped += reader.Dropped();
+    return "";
+}
+
+}  // namespace
+
 std::string ReadTrainingData(const std::string& path, std::vector<PackedPosition>& positions,
                              std::int64_t& skipped, int threads) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot read " + path;
+    std::string header(training::FileHeaderBytes, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<std::size_t>(in.gcount()));
+    if (training::IsBinaryHeader(header)) return ReadBinaryData(path, positions, skipped);
+    in.clear();
+    in.seekg(0);
     std::ostringstream all;
     all << in.rdbuf();
     const std::string text = all.str();

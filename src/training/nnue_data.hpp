@@ -39,11 +39,12 @@ struct PackedPosition {
     }
 };
 
-// Reads one data file into positions (appended): the text lines
-// "FEN | score | result" that datagen writes. Lines that are not such a
-// line, or whose FEN the board refuses, are counted in skipped. Returns ""
-// on success, else why the file could not be read. Uses up to threads
-// threads to read the positions.
+// Reads one data file into positions (appended): either form of
+// training/records.hpp, told by its first bytes. Text lines that are not
+// "FEN | score | result" or whose FEN the board refuses, and binary chunks
+// or games that are damaged, are counted in skipped. Returns "" on success,
+// else why the file could not be read. Text is read on up to threads
+// threads.
 std::string ReadTrainingData(const std::string& path, std::vector<PackedPosition>& positions,
                              std::int64_t& skipped, int threads);
 

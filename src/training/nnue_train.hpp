@@ -20,7 +20,7 @@
 namespace tess::strong {
 
 struct NetworkTrainingSettings {
-    int hidden = 256;
+    int hidden = 128;
     // The weight of the game's result in the target; the search's score
     // has the rest.
     double lambda = 0.3;

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "strong/movegen.hpp"
 #include "strong/nnue.hpp"
 #include "strong/position.hpp"
 #include "training/nnue_data.hpp"
 #include "training/nnue_train.hpp"
+#include "training/records.hpp"
 
 namespace tess::strong {
 namespace {
@@ -66,6 +68,50 @@ TEST(NnueTrain, DataFilesAreReadInOrderAndBadLinesSkipped) {
         ++pieces;
     });
     EXPECT_EQ(pieces, 31);
+}
+
+// A binary file gives the positions of its games as the text of the same
+// positions does.
+TEST(NnueTrain, BinaryDataGivesThePositionsOfItsText) {
+    training::GameRecord game;
+    game.result = 1.0;
+    const char* const moves[] = {"e2e4", "c7c5", "g1f3", ""};
+    const int scores[] = {30, 25, 40, 35};
+    std::string text;
+    Board board;
+    for (int k = 0; k < 4; ++k) {
+        Move move;
+        MoveList list;
+        GenerateMoves(board, list);
+        for (const Move m : list)
+            if (MoveText(m) == moves[k]) move = m;
+        game.plies.push_back({move, scores[k], false});
+        text += board.ToFen() + " | " + std::to_string(scores[k]) + " | 1.0\n";
+        Undo undo;
+        if (move) board.MakeMove(move, undo);
+    }
+    std::string binary = training::BinaryFileHeader();
+    ASSERT_TRUE(training::AppendChunk({game}, binary));
+    const std::string textPath = TempPath("same.txt"), binaryPath = TempPath("same.bin");
+    std::ofstream(textPath, std::ios::binary) << text;
+    std::ofstream(binaryPath, std::ios::binary) << binary;
+
+    std::vector<PackedPosition> fromText, fromBinary;
+    std::int64_t skipped = 0;
+    ASSERT_EQ(ReadTrainingData(textPath, fromText, skipped, 2), "");
+    ASSERT_EQ(ReadTrainingData(binaryPath, fromBinary, skipped, 2), "");
+    EXPECT_EQ(skipped, 0);
+    ASSERT_EQ(fromText.size(), 4u);
+    ASSERT_EQ(fromBinary.size(), fromText.size());
+    for (std::size_t i = 0; i < fromText.size(); ++i) {
+        EXPECT_EQ(fromBinary[i].occupied, fromText[i].occupied) << i;
+        EXPECT_EQ(fromBinary[i].pieces, fromText[i].pieces) << i;
+        EXPECT_EQ(fromBinary[i].score, fromText[i].score) << i;
+        EXPECT_EQ(fromBinary[i].result, fromText[i].result) << i;
+        EXPECT_EQ(fromBinary[i].sideToMove, fromText[i].sideToMove) << i;
+    }
+    std::remove(textPath.c_str());
+    std::remove(binaryPath.c_str());
 }
 
 NetworkTrainer Trained(const std::vector<PackedPosition>& positions, int steps) {

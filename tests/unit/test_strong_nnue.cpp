@@ -51,6 +51,10 @@ TEST(StrongNnue, IncrementalAccumulatorsEqualARefreshAlongRandomGames) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1",
         "4k3/1P6/8/2pP4/8/8/6p1/4K3 w - c6 0 1",
+        // Chess960 castling: the king onto its rook's square, and a king
+        // that stays where it stands while its rook passes.
+        "r3k1r1/pppppppp/8/8/8/8/PPPPPPPP/R3K1R1 w GAga - 0 1",
+        "1r4kr/p6p/8/8/8/8/P6P/1R4KR w HBhb - 0 1",
     };
     SplitMix random(17);
     int captures = 0, promotions = 0, enPassants = 0, castlings = 0, moves = 0;
