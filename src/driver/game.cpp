@@ -16,6 +16,7 @@
 #include "driver/input.hpp"
 #include "driver/linereader.hpp"
 #include "eval/tables.hpp"
+#include "strong/movegen.hpp"
 #include "search/control.hpp"
 #include "search/state.hpp"
 
@@ -97,7 +98,11 @@ bool ConsoleGame::ThinkOnUsersTime(Move expected, SearchResult& result) {
     PredictReply(expected);
     ++EngineMoveCount;
     PonderCountRaise = 1;
-    result = GameEngine().Search(GameRequest(SearchMode::Ponder));
+    {
+        const SearchRequest request = GameRequest(SearchMode::Ponder);
+        const std::unique_ptr<ChessGame> line = ReplayedGame(request.position, true);
+        result = GameEngine().Search(request, line.get());
+    }
     PonderCountRaise = 0;
     --EngineMoveCount;
     if (result.ponderHit) return true;
@@ -142,7 +147,9 @@ void ConsoleGame::PlayGame() {
     for (;;) {
         ++EngineMoveCount;
         std::printf("g is %d\n", EngineMoveCount);
-        SearchResult result = GameEngine().Search(GameRequest(SearchMode::Move));
+        const SearchRequest request = GameRequest(SearchMode::Move);
+        const std::unique_ptr<ChessGame> line = ReplayedGame(request.position, false);
+        SearchResult result = GameEngine().Search(request, line.get());
         for (;;) {
             PlayEngineMove(result.best);
             if (!ThinkOnUsersTime(result.heldReply, result)) break;
@@ -159,7 +166,47 @@ ConsoleGame::ConsoleGame(ByteReader* input)
     : ownInput_(input == nullptr ? std::make_unique<ByteReader>(0) : nullptr),
       input_(input == nullptr ? ownInput_.get() : input),
       engine_(std::make_unique<Engine>()),
-      moveStack_(std::make_unique<MoveStack>()) {}
+      options_(std::make_unique<OptionTable>()),
+      moveStack_(std::make_unique<MoveStack>()) {
+    AddEngineOptions(*options_, *engine_);
+    // The console game plays the classic search unless told otherwise.
+    options_->Find("Search")->value = "Classic";
+}
+
+std::unique_ptr<ChessGame> ConsoleGame::ReplayedGame(const Position& root,
+                                                     bool withPrediction) const {
+    auto game = std::make_unique<ChessGame>();
+    // The engine's moves made so far, and the user's moves they allow: the
+    // records past them may be stale after a take-back.
+    const int engineMoves = EngineMoveCount - 1;
+    const bool engineWhite = GamePosition.EngineColor == 1;
+    const int userMoves = (engineWhite ? engineMoves : engineMoves + 1) - (withPrediction ? 1 : 0);
+    const auto play = [&game](const char* text) {
+        // The records keep no promotion piece: the console's promotions are
+        // to a queen.
+        strong::Move m = strong::FindMove(game->Current(), text);
+        if (!m) m = strong::FindMove(game->Current(), std::string(text) + "q");
+        if (m) game->Play(m);
+        return static_cast<bool>(m);
+    };
+    for (int pair = 1; pair <= std::max(engineMoves, userMoves); ++pair) {
+        for (const bool engineTurn : {engineWhite, !engineWhite}) {
+            const bool recorded = engineTurn ? pair <= engineMoves : pair <= userMoves;
+            if (!recorded) continue;
+            const char* text = engineTurn ? EngineMoveHistory[pair].data() : UserMoveHistory[pair].data();
+            if (text[0] == '\0' || !play(text)) return nullptr;
+        }
+    }
+    if (withPrediction && PredictedReply.from != 0 &&
+        !play(MoveToText(GamePosition, PredictedReply.from, PredictedReply.to).c_str()))
+        return nullptr;
+    // The records must lead to the position searched: its pieces and side
+    // to move.
+    const auto placement = [](const std::string& fen) { return fen.substr(0, fen.find(' ', fen.find(' ') + 1)); };
+    if (placement(game->Current().ToFen()) != placement(strong::FromPosition(root).ToFen()))
+        return nullptr;
+    return game;
+}
 
 SearchRequest ConsoleGame::GameRequest(SearchMode mode) {
     SearchRequest request;
@@ -193,7 +240,8 @@ void ConsoleGame::ResetConsoleState() {
     GameSignatures.Clear();
     Clock = ConsoleClock{};
     GameBook = BookState{};
-    GameEngine().SetLevel(StrengthLevel{});
+    GameOptions().Set(*GameOptions().Find("UCI_LimitStrength"), "false");
+    ApplyStrength(GameOptions(), GameEngine());
     DepthLimit = MaxSearchDepth;
     TakeBackPending = 0;
     GameEngine().NewGame();

@@ -24,6 +24,7 @@
 #include "driver/console_control.hpp"
 #include "driver/linereader.hpp"
 #include "engine/engine.hpp"
+#include "engine/options.hpp"
 #include "search/limits.hpp"
 
 namespace tess {
@@ -63,11 +64,18 @@ class ConsoleGame {
 
     // The game's engine and the move stack the user's moves are listed with.
     Engine& GameEngine() { return *engine_; }
+    // The engine's options, which the start-up words ("elo", "search") set.
+    OptionTable& GameOptions() { return *options_; }
     MoveStack& GameMoveStack() { return *moveStack_; }
     // What the game asks of a search of the engine's (SearchMode::Ponder: on
     // the user's time): the game's position, repetitions, clock, book and
     // depth limit.
     SearchRequest GameRequest(SearchMode mode);
+    // The game so far on the strong board (for the strong search's
+    // repetitions), replayed from the records of its moves and, thinking
+    // ahead, the predicted reply; none when the records do not lead to
+    // root.
+    std::unique_ptr<ChessGame> ReplayedGame(const Position& root, bool withPrediction) const;
     // Stores text as the user's move of the current pair (slot rule by
     // colour); pondering passes the count before its temporary increase.
     void StoreUserMoveText(int engineMoveCount, const char* text);
@@ -198,6 +206,7 @@ class ConsoleGame {
     std::unique_ptr<ByteReader> ownInput_;
     ByteReader* input_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<OptionTable> options_;
     std::unique_ptr<MoveStack> moveStack_;
     ConsoleSearchControl ownControl_{*this};
     ConsoleSearchControl* control_ = &ownControl_;

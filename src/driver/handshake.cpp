@@ -151,7 +151,10 @@ void ConsoleGame::ApplyDepthLimit(int depth) {
 void ConsoleGame::ApplyStrengthLine(const char* line) {
     int elo = 0;
     if (!ReadField(line, static_cast<int>(std::strlen(line)), EloFieldStart, elo)) return;
-    GameEngine().SetLevel(LevelForElo(elo));
+    OptionTable& options = GameOptions();
+    options.Set(*options.Find("UCI_LimitStrength"), "true");
+    options.Set(*options.Find("UCI_Elo"), std::to_string(elo));
+    ApplyStrength(options, GameEngine());
     // A level thinks less: not on the user's time either.
     if (!GameEngine().Level().Full()) HardMode = 0;
 }
@@ -175,9 +178,9 @@ void ConsoleGame::RunHandshake() {
         if (StartsWith(line, "quit")) EndProgram();
         if (StartsWith(line, "elo ")) ApplyStrengthLine(line);
         if (std::strcmp(line, "search strong") == 0)
-            GameEngine().SetAlgorithm(SearchAlgorithmKind::Strong);
+            GameOptions().Set(*GameOptions().Find("Search"), "Strong");
         if (std::strcmp(line, "search classic") == 0)
-            GameEngine().SetAlgorithm(SearchAlgorithmKind::Classic);
+            GameOptions().Set(*GameOptions().Find("Search"), "Classic");
         if (StartsWith(line, "easy")) HardMode = 0;
         if (StartsWith(line, "hard")) HardMode = 1;
         if (StartsWith(line, "time")) return;

@@ -13,6 +13,7 @@
 #include "engine/frontend.hpp"
 #include "engine/strong.hpp"
 #include "strong/movegen.hpp"
+#include "strong/nnue.hpp"
 
 namespace tess {
 
@@ -175,19 +176,40 @@ std::vector<strong::Move> AllowedRootMoves(const EngineRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// Marks the engine busy while a search runs.
+class BusyFlag {
+  public:
+    explicit BusyFlag(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = was_; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
 Engine::Engine()
     : classic_(MakeClassicSearch(table_)), algorithm_(classic_.get()), running_(classic_.get()) {}
 
 Engine::~Engine() = default;
 
-SearchResult Engine::Search(const SearchRequest& request) {
+SearchResult Engine::Search(const SearchRequest& request, const ChessGame* game) {
+    TakePendingAlgorithm();
+    const BusyFlag busy(busy_);
     SearchRequest asked = request;
     ShownLines shown(request.control, lines_);
     asked.control = &shown;
     asked.multiPV = lines_;
     const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
     if (atLevel) LimitRequest(level_, asked);
-    SearchResult result = SearchFor(atLevel).Think(asked);
+    SearchAlgorithm& algorithm = SearchFor(atLevel);
+    SearchResult result =
+        game != nullptr ? algorithm.ThinkInGame(asked, game->EarlierKeys()) : algorithm.Think(asked);
     if (atLevel && result.best.from != 0) {
         const RootLine chosen = ChooseLevelLine(level_, result, levelRandom_);
         if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {
@@ -198,7 +220,21 @@ SearchResult Engine::Search(const SearchRequest& request) {
     return result;
 }
 
+
+void Engine::TakePendingAlgorithm() {
+    if (busy_) return;
+    if (evaluationPending_) {
+        evaluationPending_ = false;
+        SetEvaluation(evaluation_);
+    }
+    if (!kindPending_) return;
+    kindPending_ = false;
+    SetAlgorithm(pendingKind_);
+}
+
 EngineResult Engine::Go(const EngineRequest& request) {
+    TakePendingAlgorithm();
+    const BusyFlag busy(busy_);
     const std::vector<strong::Move> allowed = AllowedRootMoves(request);
     MateLimit mateLimit(request.time, request.mate);
     EngineRequest asked = request;
@@ -206,7 +242,7 @@ EngineResult Engine::Go(const EngineRequest& request) {
 
     EngineResult result = Choose(asked);
     if (allowed.size() == 1 && request.mode == SearchMode::Move && result.depth == 0 &&
-               result.best == allowed.front()) {
+        result.best == allowed.front()) {
         // The only move was played at once; a short search gives its score.
         SearchAlgorithm* const played = running_;
         running_ = &Strong();
@@ -237,6 +273,7 @@ EngineResult Engine::Choose(const EngineRequest& request) {
 SearchAlgorithm& Engine::Strong() {
     if (!strong_) {
         strong_ = MakeStrongSearch();
+        strong_->SetEvaluation(evaluation_, network_);
         strong_->ResizeTable(kind_ == SearchAlgorithmKind::Strong ? hashMegabytes_
                                                                   : MinHashMegabytes);
         strong_->SetThreads(Threads());
@@ -395,12 +432,21 @@ int Engine::HashFull() const {
 }
 
 void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
+    if (busy_) {
+        pendingKind_ = kind;
+        kindPending_ = true;
+        return;
+    }
+    kindPending_ = false;
     if (kind == kind_) return;
     const int threads = Threads();
     if (kind == SearchAlgorithmKind::Strong) {
         // The classic table keeps only what a level's small searches need.
         table_.Resize(ClassicBuckets(MinHashMegabytes));
-        if (!strong_) strong_ = MakeStrongSearch();
+        if (!strong_) {
+            strong_ = MakeStrongSearch();
+            strong_->SetEvaluation(evaluation_, network_);
+        }
         strong_->ResizeTable(hashMegabytes_);
         strong_->SetThreads(threads);
         algorithm_ = strong_.get();
@@ -413,6 +459,30 @@ void Engine::SetAlgorithm(SearchAlgorithmKind kind) {
     }
     running_ = algorithm_;
     kind_ = kind;
+}
+
+void Engine::SetEvaluation(EvaluationKind kind) {
+    evaluation_ = kind;
+    // Asked during a search (from its input), the change waits for its end.
+    if (busy_) {
+        evaluationPending_ = true;
+        return;
+    }
+    if (strong_) strong_->SetEvaluation(evaluation_, network_);
+}
+
+std::string Engine::LoadNetwork(const std::string& path) {
+    if (busy_) return "cannot be loaded during a search; the network stays " + networkName_;
+    std::shared_ptr<strong::nnue::Network> loaded;
+    if (!path.empty() && path != BuiltInNetworkName) {
+        loaded = std::make_shared<strong::nnue::Network>();
+        const std::string problem = strong::nnue::LoadFile(path, *loaded);
+        if (!problem.empty()) return problem + "; the network stays " + networkName_;
+    }
+    network_ = std::move(loaded);
+    networkName_ = network_ ? path : BuiltInNetworkName;
+    if (strong_) strong_->SetEvaluation(evaluation_, network_);
+    return "";
 }
 
 int Engine::SetThreads(int count) {

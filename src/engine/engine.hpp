@@ -26,6 +26,10 @@
 #include "search/strength.hpp"
 #include "search/ttable.hpp"
 
+namespace tess::strong::nnue {
+struct Network;
+}
+
 namespace tess {
 
 // Transposition table sizes a front end may ask for, in MiB.
@@ -45,12 +49,25 @@ constexpr int MaxSearchLines = 64;
 // of its own board and evaluation.
 enum class SearchAlgorithmKind { Classic, Strong };
 
+// The strong search's static evaluation: its network, or the hand-written
+// evaluation it was trained from (the tuner's, kept for comparison).
+enum class EvaluationKind { Network, Hand };
+// The evaluation the strong search starts with.
+constexpr EvaluationKind DefaultEvaluation = EvaluationKind::Network;
+
 // One search algorithm behind the engine: its threads and workers, on the
 // engine's table.
 class SearchAlgorithm {
   public:
     virtual ~SearchAlgorithm() = default;
     virtual SearchResult Think(const SearchRequest& request) = 0;
+    // Think, the game's earlier positions before request.position being
+    // those whose strong board keys are earlier (oldest first), for a
+    // search that finds repetitions by keys.
+    virtual SearchResult ThinkInGame(const SearchRequest& request,
+                                     const std::vector<strong::Key>& /*earlier*/) {
+        return Think(request);
+    }
     virtual void Stop() = 0;
     // True when the search is to stop (the move's time was spent thinking
     // ahead).
@@ -72,6 +89,9 @@ class SearchAlgorithm {
     virtual std::int64_t TableMegabytes() const { return 0; }
     virtual int TableFull() const { return 0; }
     virtual void ClearTable() {}
+    // The static evaluation, and the network when it is the network.
+    virtual void SetEvaluation(EvaluationKind /*kind*/,
+                               std::shared_ptr<const strong::nnue::Network> /*network*/) {}
 };
 
 class Engine {
@@ -97,7 +117,9 @@ class Engine {
     // thread. The engine fills in the lines to search and, below full
     // strength, limits the search to the level and may play another of
     // its lines (never in analysis).
-    SearchResult Search(const SearchRequest& request);
+    // game, when given, is the console's game replayed on the strong board:
+    // the strong search then sees its repetitions.
+    SearchResult Search(const SearchRequest& request, const ChessGame* game = nullptr);
     // Ends the running search as soon as it next looks (any thread).
     void Stop();
     // The search on the opponent's time becomes the engine's own; true when
@@ -137,11 +159,24 @@ class Engine {
     void SetLevel(const StrengthLevel& level) { level_ = level; }
     const StrengthLevel& Level() const { return level_; }
     SearchAlgorithmKind Algorithm() const { return kind_; }
-    // Chooses the search (only between searches). The table of the search
+    // Chooses the search (asked during a search, from its input, the change
+    // waits for the search to end). The table of the search
     // left is given back, emptied, and the one chosen has the size asked
     // for; threads and lines stay. A strength level below full strength
     // always plays the classic search, whose levels are calibrated.
     void SetAlgorithm(SearchAlgorithmKind kind);
+    // The strong search's evaluation (only between searches).
+    void SetEvaluation(EvaluationKind kind);
+    EvaluationKind Evaluation() const { return evaluation_; }
+    // The strong search's network from the file at path, or the built-in
+    // one for an empty path or BuiltInNetworkName: "" on success, else what
+    // is wrong with the file (the network in use then stays). Only between
+    // searches.
+    std::string LoadNetwork(const std::string& path);
+    // The built-in network's name as EvalFile shows it, and the file loaded
+    // last (BuiltInNetworkName when none).
+    static constexpr const char* BuiltInNetworkName = "<built-in>";
+    const std::string& NetworkName() const { return networkName_; }
 
     // The console game's steps around its searches:
     //   MovePlayed after each move of the game (the move-ordering history
@@ -173,6 +208,13 @@ class Engine {
 
     TranspositionTable table_;
     SearchAlgorithmKind kind_ = SearchAlgorithmKind::Classic;
+    // A search is running; a change of search asked meanwhile waits.
+    bool busy_ = false;
+    bool kindPending_ = false;
+    bool evaluationPending_ = false;
+    SearchAlgorithmKind pendingKind_ = SearchAlgorithmKind::Classic;
+    // Takes up a change of search or of evaluation that waited.
+    void TakePendingAlgorithm();
     // The classic search always exists (levels play it); the strong one
     // once chosen. algorithm_ is the chosen one.
     std::unique_ptr<SearchAlgorithm> classic_;
@@ -183,6 +225,10 @@ class Engine {
     // The table size asked for last, in MiB.
     std::int64_t hashMegabytes_ = DefaultHashMegabytes;
     int lines_ = 1;
+    EvaluationKind evaluation_ = DefaultEvaluation;
+    // The network loaded (null: the built-in one) and its file's name.
+    std::shared_ptr<const strong::nnue::Network> network_;
+    std::string networkName_ = BuiltInNetworkName;
     StrengthLevel level_;
     // The level's choices among its lines.
     std::mt19937 levelRandom_{std::random_device{}()};

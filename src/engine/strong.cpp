@@ -145,6 +145,8 @@ strong::Move BookMoveFor(const strong::Board& board, const Position* classicRoot
 class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
   public:
     SearchResult Think(const SearchRequest& request) override;
+    SearchResult ThinkInGame(const SearchRequest& request,
+                             const std::vector<strong::Key>& earlier) override;
     EngineResult Go(const EngineRequest& request, int multiPV);
     EngineScore OnlyMoveScore(const EngineRequest& request, strong::Move only);
     void Stop() override { searcher_.Stop(); }
@@ -170,6 +172,12 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     }
     int TableFull() const override { return searcher_.HashFull(); }
     void ClearTable() override { searcher_.ClearHash(); }
+    void SetEvaluation(EvaluationKind kind,
+                       std::shared_ptr<const strong::nnue::Network> network) override {
+        searcher_.SetEvaluation(kind == EvaluationKind::Network ? strong::EvaluationKind::Network
+                                                                : strong::EvaluationKind::Hand,
+                                std::move(network));
+    }
 
   private:
     // One search as the core runs it, whichever door it came through.
@@ -207,7 +215,9 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     bool NodeLimitReached() const {
         return !OnOpponentsTime() && task_->nodes > 0 && Nodes() >= task_->nodes;
     }
-    EngineReport ReportNow(EngineReport::Kind kind, int depth) const;
+    // A report of kind with the search's counts now (and the table's fill,
+    // unless withTableFill is off).
+    EngineReport ReportNow(EngineReport::Kind kind, int depth, bool withTableFill = true) const;
     void Report(const EngineReport& report) const {
         if (task_->control != nullptr) task_->control->Report(report);
     }
@@ -223,14 +233,15 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     strong::Move lastReported_;
 };
 
-EngineReport StrongSearch::ReportNow(EngineReport::Kind kind, int depth) const {
+EngineReport StrongSearch::ReportNow(EngineReport::Kind kind, int depth,
+                                     bool withTableFill) const {
     EngineReport report;
     report.kind = kind;
     report.depth = depth;
     report.seldepth = seldepth_;
     report.nodes = Nodes();
     report.ms = std::max<std::int32_t>(SteadyMilliseconds() - startMs_, 0);
-    report.hashfull = searcher_.HashFull();
+    if (withTableFill) report.hashfull = searcher_.HashFull();
     return report;
 }
 
@@ -286,7 +297,10 @@ IterationVerdict StrongSearch::Iteration(const strong::IterationInfo& info) {
 }
 
 void StrongSearch::CurrentMove(int depth, strong::Move move, int number) {
-    EngineReport report = ReportNow(EngineReport::Kind::CurrentMove, depth);
+    if (task_->control == nullptr) return;
+    // Sent for every root move: without the table's fill, which takes a
+    // scan of the table and is not shown with the move.
+    EngineReport report = ReportNow(EngineReport::Kind::CurrentMove, depth, false);
     report.moves.push_back(move);
     report.moveNumber = number;
     Report(report);
@@ -472,12 +486,17 @@ class ClassicReports : public EngineControl {
 };
 
 SearchResult StrongSearch::Think(const SearchRequest& request) {
+    return ThinkInGame(request, EarlierKeys(request.game));
+}
+
+SearchResult StrongSearch::ThinkInGame(const SearchRequest& request,
+                                       const std::vector<strong::Key>& earlier) {
     const Position& root = request.position;
     const int engineColor = root.EngineColor;
     ClassicReports reports(request.control, engineColor);
     Task task;
     task.board = strong::FromPosition(root);
-    task.earlier = EarlierKeys(request.game);
+    task.earlier = earlier;
     for (const Move m : request.rootMoves) {
         const strong::Move sm = StrongMove(root, task.board, m);
         if (sm && std::find(task.rootMoves.begin(), task.rootMoves.end(), sm) ==

@@ -165,6 +165,10 @@ class SearchThread {
     void CountNode();
     void MakeMove(Move m, Undo& undo, int ply);
     void UnmakeMove(Move m, const Undo& undo);
+    void MakeNullMove(Undo& undo, int ply);
+    void UnmakeNullMove(const Undo& undo);
+    // The static evaluation of the position at ply (the current one).
+    int StaticEval(int ply);
     int QuietScore(Move m, Piece piece, int ply) const;
     void UpdateQuietStats(Move best, int ply, int depth, const Move* tried, int triedCount);
     void UpdateCaptureStats(Move best, int depth, const Move* tried, int triedCount);
@@ -185,6 +189,19 @@ class SearchThread {
     StackEntry& At(int ply) { return stack_[ply + StackOffset]; }
     const StackEntry& At(int ply) const { return stack_[ply + StackOffset]; }
     std::array<std::array<Move, MaxPly + 1>, MaxPly + 1> pv_{};
+    // The network of the running search (null: the hand-written
+    // evaluation), and its accumulators by ply. An entry is brought up to
+    // date from its parent only when its position is evaluated: many nodes
+    // never are (table cut-offs, pruned moves).
+    struct NetworkEntry {
+        nnue::Accumulator accumulator;
+        // What the move into this ply changed.
+        nnue::Change change;
+        bool ready = false;
+    };
+    const nnue::Network* network_ = nullptr;
+    std::unique_ptr<std::array<NetworkEntry, MaxPly + 2>> networkStack_ =
+        std::make_unique<std::array<NetworkEntry, MaxPly + 2>>();
     std::array<int, MaxPly + 1> pvLength_{};
     std::vector<RootMove> rootMoves_;
     int pvIndex_ = 0;
@@ -286,13 +303,49 @@ void SearchThread::MakeMove(Move m, Undo& undo, int ply) {
     here.move = m;
     here.pieceSquare = PieceSquareOf(board_.PieceOn(m.From()), m.Destination());
     keys_.push_back(board_.HashKey());
-    board_.MakeMove(m, undo);
+    if (network_ != nullptr) {
+        const nnue::PieceSets before = nnue::PieceSets::Of(board_);
+        board_.MakeMove(m, undo);
+        NetworkEntry& child = (*networkStack_)[ply + 1];
+        child.change = nnue::ChangeBetween(before, nnue::PieceSets::Of(board_));
+        child.ready = false;
+    } else {
+        board_.MakeMove(m, undo);
+    }
     At(ply + 1).pliesFromNull = here.pliesFromNull + 1;
 }
 
 void SearchThread::UnmakeMove(Move m, const Undo& undo) {
     board_.UnmakeMove(m, undo);
     keys_.pop_back();
+}
+
+void SearchThread::MakeNullMove(Undo& undo, int ply) {
+    keys_.push_back(board_.HashKey());
+    board_.MakeNullMove(undo);
+    NetworkEntry& child = (*networkStack_)[ply + 1];
+    child.change = nnue::Change{};
+    child.ready = false;
+    At(ply + 1).pliesFromNull = 0;
+}
+
+void SearchThread::UnmakeNullMove(const Undo& undo) {
+    board_.UnmakeNullMove(undo);
+    keys_.pop_back();
+}
+
+int SearchThread::StaticEval(int ply) {
+    if (network_ == nullptr) return Evaluate(board_);
+    auto& stack = *networkStack_;
+    // The root's entry is always ready.
+    int from = ply;
+    while (!stack[from].ready) --from;
+    for (int k = from + 1; k <= ply; ++k) {
+        nnue::Apply(*network_, stack[k - 1].accumulator, stack[k].change, stack[k].accumulator);
+        stack[k].ready = true;
+    }
+    const int eval = nnue::Output(*network_, stack[ply].accumulator, board_.SideToMove());
+    return std::clamp(eval, -EvalLimit + 1, EvalLimit - 1);
 }
 
 bool SearchThread::IsDraw(int ply) const {
@@ -313,7 +366,7 @@ bool SearchThread::IsDraw(int ply) const {
     return false;
 }
 
-int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
+inline int SearchThread::QuietScore(Move m, Piece piece, int ply) const {
     const int ps = PieceSquareOf(piece, m.Destination());
     int s = tables_->quiet[ColorOf(piece)][m.From() * SquareCount + m.Destination()];
     const int one = At(ply - 1).pieceSquare, two = At(ply - 2).pieceSquare;
@@ -372,7 +425,7 @@ int SearchThread::Quiesce(int alpha, int beta, int ply) {
     seldepth_ = std::max(seldepth_, ply);
     if (IsDraw(ply)) return 0;
     const bool inCheck = board_.InCheck();
-    if (ply >= MaxPly - 1) return inCheck ? 0 : Evaluate(board_);
+    if (ply >= MaxPly - 1) return inCheck ? 0 : StaticEval(ply);
 
     const Key key = board_.HashKey();
     TableEntry entry;
@@ -386,7 +439,7 @@ int SearchThread::Quiesce(int alpha, int beta, int ply) {
     int bestScore = -InfiniteValue;
     int standPat = NoEval;
     if (!inCheck) {
-        standPat = hit ? entry.eval : Evaluate(board_);
+        standPat = hit ? entry.eval : StaticEval(ply);
         bestScore = standPat;
         if (hit && (entry.bound == ExactBound ||
                     (entry.bound == LowerBound && tableScore > standPat) ||
@@ -450,7 +503,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
 
     if (IsDraw(ply)) return 0;
     const bool inCheck = board_.InCheck();
-    if (ply >= MaxPly - 1) return inCheck ? 0 : Evaluate(board_);
+    if (ply >= MaxPly - 1) return inCheck ? 0 : StaticEval(ply);
     // No mate from here can beat one already found nearer the root.
     alpha = std::max(alpha, -MateValue + ply);
     beta = std::min(beta, MateValue - ply - 1);
@@ -479,7 +532,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     bool improving = false;
     if (!inCheck) {
         // The singular test's node keeps the evaluation it already has.
-        if (!excluded) here.staticEval = hit ? entry.eval : Evaluate(board_);
+        if (!excluded) here.staticEval = hit ? entry.eval : StaticEval(ply);
         eval = here.staticEval;
         if (hit && (entry.bound == ExactBound ||
                     (entry.bound == LowerBound && tableScore > eval) ||
@@ -512,12 +565,9 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
             here.move = Move();
             here.pieceSquare = NoPieceSquare;
             Undo undo;
-            keys_.push_back(key);
-            board_.MakeNullMove(undo);
-            At(ply + 1).pliesFromNull = 0;
+            MakeNullMove(undo, ply);
             const int score = -Search(-beta, -beta + 1, depth - r, ply + 1, !cutNode);
-            board_.UnmakeNullMove(undo);
-            keys_.pop_back();
+            UnmakeNullMove(undo);
             if (owner_.Stopping()) return 0;
             if (score >= beta) return score >= MateBound ? beta : score;
         }
@@ -667,7 +717,7 @@ int SearchThread::RootSearch(int alpha, int beta, int depth) {
     Move bestMove;
     const bool inCheck = board_.InCheck();
     At(1).killers = {};
-    const int staticEval = inCheck ? NoEval : Evaluate(board_);
+    const int staticEval = inCheck ? NoEval : StaticEval(0);
     At(0).staticEval = staticEval;
     const int count = static_cast<int>(rootMoves_.size());
     for (int i = pvIndex_; i < count; ++i) {
@@ -771,6 +821,11 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
                            SearchOutcome* outcome) {
     hooks_ = hooks;
     board_ = root;
+    network_ = owner_.evaluation_ == EvaluationKind::Network ? owner_.network_.get() : nullptr;
+    if (network_ != nullptr) {
+        nnue::Refresh(*network_, board_, (*networkStack_)[0].accumulator);
+        (*networkStack_)[0].ready = true;
+    }
     keys_ = limits.earlier;
     keys_.reserve(keys_.size() + MaxPly + 2);
     stack_.fill(StackEntry{});
@@ -947,6 +1002,14 @@ int Searcher::SetThreads(int count) {
 }
 
 int Searcher::Threads() const { return 1 + static_cast<int>(helpers_.size()); }
+
+void Searcher::SetEvaluation(EvaluationKind kind, std::shared_ptr<const nnue::Network> network) {
+    if (!network) network = nnue::BuiltInNetwork();
+    // The table's entries keep the evaluation they were stored with.
+    if (kind != evaluation_ || network != network_) table_.Clear();
+    evaluation_ = kind;
+    network_ = std::move(network);
+}
 
 void Searcher::Clear() {
     table_.Clear();

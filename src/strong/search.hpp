@@ -19,6 +19,7 @@
 #include "strong/hashtable.hpp"
 #include "strong/keys.hpp"
 #include "strong/move.hpp"
+#include "strong/nnue.hpp"
 #include "strong/position.hpp"
 
 namespace tess::strong {
@@ -97,6 +98,10 @@ struct SearchOutcome {
     bool stopped = false;
 };
 
+// The static evaluation the search uses: the network, or the hand-written
+// evaluation (eval.hpp).
+enum class EvaluationKind { Network, Hand };
+
 class SearchThread;
 
 class Searcher {
@@ -126,6 +131,10 @@ class Searcher {
     void ClearHash() { table_.Clear(); }
     // An empty table and fresh move-ordering statistics.
     void Clear();
+    // The evaluation searches use, and the network when it is the network
+    // (null: the built-in one). Only between searches.
+    void SetEvaluation(EvaluationKind kind, std::shared_ptr<const nnue::Network> network);
+    EvaluationKind Evaluation() const { return evaluation_; }
 
   private:
     class Helper;
@@ -133,6 +142,8 @@ class Searcher {
 
     HashTable table_;
     std::atomic<bool> stop_{false};
+    EvaluationKind evaluation_ = EvaluationKind::Hand;
+    std::shared_ptr<const nnue::Network> network_ = nnue::BuiltInNetwork();
     // Lines each iteration searches.
     int multiPV_ = 1;
     std::unique_ptr<SearchThread> main_;

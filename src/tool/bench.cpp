@@ -34,8 +34,9 @@ class BenchLines : public BenchObserver {
 
 }  // namespace
 
-int RunBench(int depth, SearchAlgorithmKind kind) {
+int RunBench(int depth, SearchAlgorithmKind kind, EvaluationKind evaluation) {
     Engine engine;
+    engine.SetEvaluation(evaluation);
     engine.SetAlgorithm(kind);
     BenchLines lines;
     const BenchTotals totals = tess::RunBench(engine, depth, &lines);

@@ -73,13 +73,16 @@ std::string Join(const std::vector<std::string>& words, std::size_t first, std::
 }
 
 constexpr const char* Subcommands =
-    "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, bench [--strong] [DEPTH], "
+    "keys FEN, eval FEN, moves FEN, search [--strong] FEN DEPTH, "
+    "bench [--strong [--hand|--network]] [DEPTH], "
     "perft FEN DEPTH, datagen OUTPUT [--games N] [--nodes N] [--threads N] [--seed N] "
     "[--book FILE|none] [--random-plies N] [--format text|binary] [--max-plies N] "
     "[--win-score CP] [--win-plies N] [--draw-from PLY] [--draw-score CP] [--draw-plies N], "
     "convert IN OUT or tune DATA... --out FILE [--epochs N] [--rate R] "
     "[--lambda L] [--prior R] [--only GROUP,...] [--holdout P] [--threads N] [--report N] "
-    "[--weights FILE]";
+    "[--weights FILE] or train DATA... --out FILE [--hidden N] [--epochs N] [--batch N] "
+    "[--rate R] [--drop-epoch N] [--lambda L] [--scale S] [--decay D] [--holdout P] "
+    "[--threads N] [--seed N] [--checkpoint FILE] [--fresh|--resume]";
 
 // The flag that runs "search" and "bench" with the strong search.
 constexpr const char* StrongFlag = "--strong";
@@ -227,17 +230,25 @@ int main(int argc, char** argv) {
     if (strong) args.erase(args.begin());
 
     if (command == "bench") {
+        tess::EvaluationKind evaluation = tess::DefaultEvaluation;
+        if (strong && !args.empty() && (args[0] == "--hand" || args[0] == "--network")) {
+            evaluation =
+                args[0] == "--hand" ? tess::EvaluationKind::Hand : tess::EvaluationKind::Network;
+            args.erase(args.begin());
+        }
         int depth = strong ? StrongBenchDefaultDepth : BenchDefaultDepth;
         if (args.size() > 1) return Fail("bench takes at most one argument, the DEPTH");
         if (args.size() == 1 && !ParseDepth(args[0], depth))
             return Fail("DEPTH must be a whole number from 1 to 49");
         return RunBench(
-            depth, strong ? tess::SearchAlgorithmKind::Strong : tess::SearchAlgorithmKind::Classic);
+            depth, strong ? tess::SearchAlgorithmKind::Strong : tess::SearchAlgorithmKind::Classic,
+            evaluation);
     }
 
     if (command == "datagen") return Datagen(args);
     if (command == "convert") return Convert(args);
     if (command == "tune") return Tune(args);
+    if (command == "train") return Train(args);
 
     if (command == "perft") {
         int depth = 0;

@@ -51,9 +51,10 @@ class Analysis {
     std::unique_ptr<Engine> engine_;
     Position position_;
 };
-// "bench [--strong] [DEPTH]": the built-in positions searched by the
-// classic or the strong search; returns the exit status.
-int RunBench(int depth, SearchAlgorithmKind kind);
+// "bench [--strong [--hand|--network]] [DEPTH]": the built-in positions
+// searched by the classic or the strong search (with the evaluation
+// chosen); returns the exit status.
+int RunBench(int depth, SearchAlgorithmKind kind, EvaluationKind evaluation = DefaultEvaluation);
 // "datagen OUTPUT [options]": training positions from the strong search's
 // games against itself (datagen.cpp); returns the exit status.
 int Datagen(const std::vector<std::string>& args);
@@ -62,6 +63,9 @@ int Convert(const std::vector<std::string>& args);
 // "tune DATA... --out FILE [options]": the strong evaluation's weights fitted
 // to training data and written as weights.hpp (tune.cpp).
 int Tune(const std::vector<std::string>& args);
+// "train DATA... --out FILE [options]": the network fitted to training data
+// and written as a network file (train.cpp).
+int Train(const std::vector<std::string>& args);
 // Default depth of "bench", and of "bench --strong".
 constexpr int BenchDefaultDepth = ClassicBenchDepth;
 constexpr int StrongBenchDefaultDepth = StrongBenchDepth;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/wdl.hpp"
 #include "uci/info.hpp"
 #include "uci/reader.hpp"
 #include "uci/words.hpp"
@@ -29,11 +30,14 @@ void UciControl::Poll() {
 }
 
 void UciControl::Report(const EngineReport& report) {
-    const bool chess960 = session_.options.chess960;
+    const bool chess960 = session_.options.Checked("UCI_Chess960");
     switch (report.kind) {
     case EngineReport::Kind::Iteration:
     case EngineReport::Kind::CutIteration:
-        Send(InfoLine(report, chess960));
+        Send(InfoLine(report, chess960,
+                      session_.options.Checked("UCI_ShowWDL")
+                          ? std::optional(WdlMaterial(session_.game.chess.Current()))
+                          : std::nullopt));
         break;
     case EngineReport::Kind::CurrentMove:
         if (report.ms < CurrentMoveAfter || report.moves.empty()) break;

@@ -7,7 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/frontend.hpp"
 #include "engine/request.hpp"
-#include "search/strength.hpp"
+#include "engine/options.hpp"
 #include "strong/movegen.hpp"
 #include "uci/clock.hpp"
 #include "uci/commands.hpp"
@@ -89,7 +89,7 @@ void WaitForStop(Session& s, UciControl& control, bool& pondering) {
 // The "bestmove" line (with "ponder" when asked for and known).
 std::string BestMoveLine(const Session& s, const strong::Board& root,
                          const std::vector<strong::Move>& allowed, const EngineResult& result) {
-    const bool chess960 = s.options.chess960;
+    const bool chess960 = s.options.Checked("UCI_Chess960");
     strong::Move best = result.best;
     if (!best || !strong::IsLegal(root, best)) {
         // The search always leaves a move when there is one; should it not,
@@ -100,7 +100,7 @@ std::string BestMoveLine(const Session& s, const strong::Board& root,
     }
     if (!best) return "bestmove 0000";
     std::string line = "bestmove " + MoveWord(best, chess960);
-    if (s.options.ponder && result.depth > 0 && result.reply && best == result.best) {
+    if (s.options.Checked("Ponder") && result.depth > 0 && result.reply && best == result.best) {
         strong::Board after = root;
         strong::Undo undo;
         after.MakeMove(best, undo);
@@ -127,15 +127,15 @@ void Go(Session& s, const std::string& line) {
             return;
         }
         SendPerft(root, static_cast<int>(std::min<std::int64_t>(depth, MaxPerftDepth)),
-                  s.options.chess960);
+                  s.options.Checked("UCI_Chess960"));
         return;
     }
     GoLimits g;
     std::vector<strong::Move> searchMoves;
-    ReadGo(words, root, s.options.chess960, g, searchMoves);
+    ReadGo(words, root, s.options.Checked("UCI_Chess960"), g, searchMoves);
 
     UciTimePolicy time(
-        BudgetFor(g, root.SideToMove() == strong::White, s.options.moveOverhead));
+        BudgetFor(g, root.SideToMove() == strong::White, s.options.Number("Move Overhead")));
     UciControl control(s, time);
 
     EngineRequest request;
@@ -146,11 +146,9 @@ void Go(Session& s, const std::string& line) {
     request.mode = g.ponder ? SearchMode::Ponder : SearchMode::Move;
     request.time = &time;
     request.control = &control;
-    request.book = !s.options.ownBook || g.infinite ? nullptr : &s.book;
+    request.book = !s.options.Checked("OwnBook") || g.infinite ? nullptr : &s.book;
     request.rootMoves = searchMoves;
-    s.engine.SetLines(static_cast<int>(s.options.multiPV));
-    s.engine.SetLevel(s.options.limitStrength ? LevelForElo(static_cast<int>(s.options.elo))
-                                              : StrengthLevel{});
+    ApplyStrength(s.options, s.engine);
     const EngineResult result = s.engine.Go(request);
 
     // "infinite" and "ponder" searches end only when told.

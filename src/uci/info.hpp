@@ -2,6 +2,7 @@
 // UCI's units (scores in hundredths of a pawn or moves to mate).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/request.hpp"
@@ -16,7 +17,9 @@ std::string ScoreText(const EngineScore& score);
 
 // The "info" line of an iteration's report (at most MaxShownMoves moves of
 // its line): numbered with "multipv" when the report is one of two or more
-// lines shown.
-std::string InfoLine(const EngineReport& report, bool chess960);
+// lines shown; with wdlMaterial (the root's material, see WdlMaterial) the
+// score is followed by its "wdl".
+std::string InfoLine(const EngineReport& report, bool chess960,
+                     std::optional<int> wdlMaterial = std::nullopt);
 
 }  // namespace tess::uci

@@ -10,7 +10,7 @@
 #include "book/compiler.hpp"
 #include "book/location.hpp"
 #include "engine/engine.hpp"
-#include "engine/tuning.hpp"
+#include "uci/state.hpp"
 #include "uci/info.hpp"
 #include "uci/words.hpp"
 
@@ -31,13 +31,16 @@ std::string CompiledStemFor(const std::string& source) {
     return stem;
 }
 
-// The book the console game would use, as the BookFile option's default.
-std::string DefaultBookText() { return LocateBookFiles().source; }
-
 }  // namespace
 
-BookFiles BookFilesFor(const Options& options) {
-    const std::string& source = options.bookFile;
+// The book file the options name ("" for the console game's own).
+std::string NamedBook(const OptionTable& options) {
+    const std::string& value = options.Text("BookFile");
+    return value == "<empty>" ? "" : value;
+}
+
+BookFiles BookFilesFor(const OptionTable& options) {
+    const std::string source = NamedBook(options);
     if (source.empty() || source.size() >= static_cast<std::size_t>(BookPathRoom))
         return LocateBookFiles();
     const std::string stem = CompiledStemFor(source);
@@ -48,48 +51,30 @@ BookFiles BookFilesFor(const Options& options) {
     return files;
 }
 
-BookFiles CompileBooks(const Options& options, bool afresh) {
+BookFiles CompileBooks(const OptionTable& options, bool afresh) {
     BookFiles files = BookFilesFor(options);
     for (int color : {1, 2}) {
-        if (afresh && !options.bookFile.empty()) std::remove(files.Compiled(color).c_str());
+        if (afresh && !NamedBook(options).empty()) std::remove(files.Compiled(color).c_str());
         CompileBook(files, color);
     }
     return files;
 }
 
-void SendIdentity() {
+void SendIdentity(const OptionTable& options) {
     Send(std::string("id name ") + EngineName + " " + EngineVersion);
     Send(std::string("id author ") + EngineAuthor);
-    Send("option name Ponder type check default false");
-    Send("option name OwnBook type check default true");
-    Send(std::string("option name BookFile type string default ") + DefaultBookText());
-    Send("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
-         " min 0 max " + std::to_string(MaxMoveOverhead));
-    Send("option name Hash type spin default " + std::to_string(DefaultHashMegabytes) + " min " +
-         std::to_string(MinHashMegabytes) + " max " + std::to_string(MaxHashMegabytes));
-    Send("option name Clear Hash type button");
-    Send("option name Threads type spin default 1 min " + std::to_string(MinSearchThreads) + " max " +
-         std::to_string(MaxSearchThreads));
-    Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxSearchLines));
-    Send("option name UCI_Chess960 type check default false");
-    Send("option name UCI_LimitStrength type check default false");
-    Send("option name UCI_Elo type spin default " + std::to_string(MaxLevelElo) + " min " +
-         std::to_string(MinLevelElo) + " max " + std::to_string(MaxLevelElo));
-    Send("option name Search type combo default Strong var Classic var Strong");
-    // The tuning build's parameters of the strong search, for SPSA.
-    if constexpr (TuningBuild)
-        for (const TuningParameter& p : TuningParameters())
-            Send(std::string("option name ") + p.name + " type spin default " +
-                 std::to_string(p.defaultValue) + " min " + std::to_string(p.min) + " max " +
-                 std::to_string(p.max));
+    for (const Option& o : options.All()) Send(UciOptionLine(o));
     Send("uciok");
 }
 
-OptionChange SetOption(Options& options, const std::string& line) {
+void SetOption(Session& s, const std::string& line) {
     // setoption name NAME (words) [value VALUE (the rest of the line)]
     const std::vector<std::string> words = Words(line);
     std::size_t i = 1;
-    if (i >= words.size() || words[i] != "name") return OptionChange::None;
+    if (i >= words.size() || words[i] != "name") {
+        Send("info string setoption needs \"name\"");
+        return;
+    }
     std::string name;
     for (++i; i < words.size() && words[i] != "value"; ++i)
         name += (name.empty() ? "" : " ") + words[i];
@@ -105,56 +90,13 @@ OptionChange SetOption(Options& options, const std::string& line) {
             value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
         }
     }
-    const std::string shown = name;
-    name = Lower(name);
-    // A spin's value, clamped to its range; false (and a line saying so)
-    // when it is not a number.
-    const auto spin = [&](std::int64_t low, std::int64_t high, std::int64_t& into) {
-        std::int64_t v = 0;
-        if (!ReadNumber(value, v)) {
-            Send("info string " + shown + ": \"" + value + "\" is not a number");
-            return false;
-        }
-        into = std::clamp<std::int64_t>(v, low, high);
-        return true;
-    };
-    if (name == "ponder") {
-        options.ponder = Lower(value) == "true";
-    } else if (name == "ownbook") {
-        options.ownBook = Lower(value) == "true";
-    } else if (name == "bookfile") {
-        options.bookFile = value == "<empty>" ? "" : value;
-        return OptionChange::BookFile;
-    } else if (name == "move overhead") {
-        spin(0, MaxMoveOverhead, options.moveOverhead);
-    } else if (name == "hash") {
-        if (spin(MinHashMegabytes, MaxHashMegabytes, options.hashMegabytes))
-            return OptionChange::Hash;
-    } else if (name == "multipv") {
-        spin(MinSearchLines, MaxSearchLines, options.multiPV);
-    } else if (name == "uci_chess960") {
-        options.chess960 = Lower(value) == "true";
-    } else if (name == "uci_limitstrength") {
-        options.limitStrength = Lower(value) == "true";
-    } else if (name == "uci_elo") {
-        spin(MinLevelElo, MaxLevelElo, options.elo);
-    } else if (name == "clear hash") {
-        return OptionChange::ClearHash;
-    } else if (name == "search") {
-        const std::string kind = Lower(value);
-        if (kind != "classic" && kind != "strong") {
-            Send("info string Search: \"" + value + "\" is not Classic or Strong");
-            return OptionChange::None;
-        }
-        options.search = kind == "strong" ? SearchAlgorithmKind::Strong : SearchAlgorithmKind::Classic;
-        return OptionChange::Search;
-    } else if (name == "threads") {
-        if (spin(MinSearchThreads, MaxSearchThreads, options.threads)) return OptionChange::Threads;
-    } else if (TuningBuild) {
-        std::int64_t v = 0;
-        if (spin(INT_MIN, INT_MAX, v)) SetTuningParameter(name, static_cast<int>(v));
+    Option* option = s.options.Find(name);
+    if (option == nullptr) {
+        Send("info string unknown option \"" + name + "\"");
+        return;
     }
-    return OptionChange::None;
+    const OptionOutcome outcome = s.options.Set(*option, value);
+    if (!outcome.message.empty()) Send("info string " + outcome.message);
 }
 
 }  // namespace tess::uci

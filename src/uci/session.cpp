@@ -25,35 +25,9 @@ namespace {
 // Empty tables, fresh workers and the book's fresh life, as at the start
 // of a game.
 void NewGame(Session& s) {
-    s.engine.SetAlgorithm(s.options.search);
     s.engine.NewGame();
     s.book.NewGame();
     s.game.Start();
-}
-
-// Brings the engine's objects in line with an option just set.
-void ApplyOption(Session& s, OptionChange change) {
-    if (change == OptionChange::BookFile) {
-        s.book.Files = CompileBooks(s.options, true);
-    } else if (change == OptionChange::Hash) {
-        if (!s.engine.SetHashMegabytes(s.options.hashMegabytes)) {
-            Send("info string Hash " + std::to_string(s.options.hashMegabytes) +
-                 " MiB cannot be had; the table keeps its " +
-                 std::to_string(s.engine.HashMegabytes()) + " MiB");
-            s.options.hashMegabytes = s.engine.HashMegabytes();
-        }
-    } else if (change == OptionChange::ClearHash) {
-        s.engine.ClearHash();
-    } else if (change == OptionChange::Search) {
-        s.engine.SetAlgorithm(s.options.search);
-    } else if (change == OptionChange::Threads) {
-        const int made = s.engine.SetThreads(static_cast<int>(s.options.threads));
-        if (made != s.options.threads) {
-            Send("info string Threads " + std::to_string(s.options.threads) +
-                 " cannot be had; the search runs on " + std::to_string(made));
-            s.options.threads = made;
-        }
-    }
 }
 
 void Handle(Session& s, const std::string& line) {
@@ -61,15 +35,15 @@ void Handle(Session& s, const std::string& line) {
     if (words.empty()) return;
     const std::string& command = words[0];
     if (command == "uci") {
-        SendIdentity();
+        SendIdentity(s.options);
     } else if (command == "isready") {
         Send("readyok");
     } else if (command == "setoption") {
-        ApplyOption(s, SetOption(s.options, line));
+        SetOption(s, line);
     } else if (command == "ucinewgame") {
         NewGame(s);
     } else if (command == "position") {
-        s.game.Set(line, LineTooLong(line), s.options.chess960);
+        s.game.Set(line, LineTooLong(line), s.options.Checked("UCI_Chess960"));
     } else if (command == "go") {
         Go(s, line);
     } else if (command == "quit") {
@@ -79,7 +53,7 @@ void Handle(Session& s, const std::string& line) {
             Send("info string no position to " + std::string(command == "d" ? "show" : "evaluate") +
                  ": " + s.game.why);
         else if (command == "d")
-            SendBoard(s.game.chess.Current(), s.options.chess960);
+            SendBoard(s.game.chess.Current(), s.options.Checked("UCI_Chess960"));
         else
             SendEval(s.game.chess.Current());
     } else if (command == "bench") {
@@ -91,12 +65,21 @@ void Handle(Session& s, const std::string& line) {
 
 }  // namespace
 
-void RunSession(ByteReader& in, int depthCap) {
+void RunSession(ByteReader& in, int depthCap, bool greet) {
     auto session = std::make_unique<Session>(in);
     Session& s = *session;
     s.depthCap = std::clamp(depthCap, 1, MaxSearchDepth);
+    // The search chosen by default, and the book compiled afresh when its
+    // file is named.
+    s.options.Set(*s.options.Find("Search"), s.options.Find("Search")->defaultValue);
+    s.options.Find("BookFile")->apply = [&s](Option&) {
+        s.book.Files = CompileBooks(s.options, true);
+        return OptionOutcome{};
+    };
     NewGame(s);
     s.book.Files = CompileBooks(s.options, false);
+    // The greeting answers the "uci" line that brought us here.
+    if (greet) SendIdentity(s.options);
     std::string line;
     while (!s.quit) {
         if (s.hasPending) {
@@ -110,9 +93,7 @@ void RunSession(ByteReader& in, int depthCap) {
 }
 
 int RunUci(ByteReader& in) {
-    // The greeting answers the "uci" line that brought us here.
-    SendIdentity();
-    RunSession(in);
+    RunSession(in, MaxSearchDepth, true);
     return 0;
 }
 

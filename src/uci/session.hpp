@@ -11,9 +11,9 @@ namespace tess::uci {
 // or the end of input. Returns the program's exit status.
 int RunUci(ByteReader& in);
 
-// The same loop without the greeting, reading from in until "quit" or the
-// end of input, every search capped at depthCap plies (tests and fuzzing;
-// the engine's own limit still holds).
-void RunSession(ByteReader& in, int depthCap = MaxSearchDepth);
+// The same loop (with the greeting when greet is set), reading from in
+// until "quit" or the end of input, every search capped at depthCap plies
+// (tests and fuzzing; the engine's own limit still holds).
+void RunSession(ByteReader& in, int depthCap = MaxSearchDepth, bool greet = false);
 
 }  // namespace tess::uci

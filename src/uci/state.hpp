@@ -9,16 +9,17 @@
 #include "engine/engine.hpp"
 #include "search/limits.hpp"
 #include "uci/game.hpp"
+#include "engine/options.hpp"
 #include "uci/options.hpp"
 
 namespace tess::uci {
 
 struct Session {
-    explicit Session(ByteReader& in) : input(in) {}
+    explicit Session(ByteReader& in) : input(in) { AddEngineOptions(options, engine); }
 
     ByteReader& input;
-    Options options;
     Engine engine;
+    OptionTable options;
     BookState book;
     Game game;
     // A line read during a search that the loop must handle afterwards.

@@ -15,14 +15,6 @@ constexpr std::int64_t MsPerMinute = 60 * MsPerSecond;
 constexpr std::int64_t LagReserveMs = 50;
 // Also kept back: this share of what is left, so a slow GUI never flags us.
 constexpr std::int64_t ReserveDivisor = 20;
-// Moves assumed to come in a control without a move count.
-constexpr int AssumedMovesLeft = 30;
-// A move never takes more than this part of the time that may be used.
-constexpr std::int64_t MaxShareDivisor = 3;
-// No iteration begins after this part of the move's time (numerator and
-// denominator), as the next one would rarely finish.
-constexpr std::int64_t SoftShareNum = 1;
-constexpr std::int64_t SoftShareDen = 2;
 // "st" moves stop this much early (at most half the time).
 constexpr std::int64_t FixedMoveMarginMs = 30;
 // "st 0" is a time per move under a second; with no "time" yet to say how
@@ -76,33 +68,25 @@ bool XboardClock::SetMoveTime(const char* seconds) {
 }
 
 MoveBudget XboardClock::Budget(int movesMade) const {
-    MoveBudget budget;
+    Clock clock;
     if (fixedMs > 0) {
-        budget.hardMs =
-            std::max(fixedMs - std::min(FixedMoveMarginMs, fixedMs / 2), ShortestMoveMs);
-        return budget;
+        clock.moveTimeMs = fixedMs;
+        clock.overheadMs = FixedMoveMarginMs;
+        return BudgetFor(clock);
     }
     if (timePerMove) {
         // "st 0": the time the GUI gives this move, less the reserves.
-        if (ownMs < 0) {
-            budget.hardMs = UnreportedMoveMs;
-            return budget;
-        }
         const std::int64_t given = std::min(ownMs, MsPerSecond);
-        budget.hardMs = std::max(given - LagReserveMs - given / ReserveDivisor, ShortestMoveMs);
-        return budget;
+        clock.moveTimeMs = ownMs < 0 ? UnreportedMoveMs
+                                     : std::max(given - LagReserveMs - given / ReserveDivisor,
+                                                ShortestMoveMs);
+        return BudgetFor(clock);
     }
-    const std::int64_t left = ownMs >= 0 ? ownMs : baseMs;
-    const std::int64_t usable =
-        std::max<std::int64_t>(left - LagReserveMs - left / ReserveDivisor, 0);
-    const int movesLeft =
-        movesPerControl > 0 ? movesPerControl - movesMade % movesPerControl : AssumedMovesLeft;
-    const std::int64_t share = usable / movesLeft + incrementMs;
-    // With one move left in the control the whole usable time may go.
-    const std::int64_t cap = movesLeft == 1 ? usable : usable / MaxShareDivisor;
-    budget.hardMs = std::max(std::min(share, cap), ShortestMoveMs);
-    budget.softMs = std::max(budget.hardMs * SoftShareNum / SoftShareDen, ShortestMoveMs);
-    return budget;
+    clock.timeLeftMs = ownMs >= 0 ? ownMs : baseMs;
+    clock.overheadMs = LagReserveMs + clock.timeLeftMs / ReserveDivisor;
+    clock.incrementMs = incrementMs;
+    clock.movesToGo = movesPerControl > 0 ? movesPerControl - movesMade % movesPerControl : 0;
+    return BudgetFor(clock);
 }
 
 }  // namespace tess::xboard

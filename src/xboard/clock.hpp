@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/frontend.hpp"
-#include "search/control.hpp"
+#include "engine/timeman.hpp"
 
 namespace tess::xboard {
 
@@ -40,13 +40,14 @@ struct XboardClock {
     // A new game: the control stays, the clocks reported go.
     void NewGame() { ownMs = opponentMs = -1; }
     // The budget of the engine's next move, the engine having made
-    // movesMade moves of its own in this game.
+    // movesMade moves of its own in this game: the engine's time manager on
+    // the clock this makes, with the reserves kept back.
     MoveBudget Budget(int movesMade) const;
 };
 
-// The clock as the search's time policy: the move's budget, counted from
-// when the search starts and again from a ponder hit, whose budget is given
-// then.
-using XboardTimePolicy = BudgetTimePolicy;
+// The clock as the search's time policy is the engine's time manager: the
+// move's budget, counted from when the search starts and again from a ponder
+// hit, whose budget is given then.
+using XboardTimePolicy = TimeManager;
 
 }  // namespace tess::xboard

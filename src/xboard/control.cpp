@@ -38,7 +38,7 @@ bool IsLoopCommand(const std::string& word) {
 // then an empty line.
 void SendBookMoves(Session& s) {
     std::set<std::string> seen;
-    if (s.useBook) {
+    if (s.options.Checked("OwnBook")) {
         for (const strong::Move m : BookMoves(s.book.Files, s.game.Current(), BookDraws))
             seen.insert(MoveWord(m, s.chess960));
     }
@@ -98,17 +98,19 @@ bool HandleQuietCommand(Session& s, const std::string& line, bool searching) {
         // "option NAME=VALUE" for the options the engine announces.
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
-        if (name == "Book") {
-            s.useBook = value != "0";
-        } else if (name == "Limit strength") {
-            s.limitStrength = value != "0";
-        } else if (name == "Search") {
-            if (value == "Classic") s.search = SearchAlgorithmKind::Classic;
-            if (value == "Strong") s.search = SearchAlgorithmKind::Strong;
-        } else if (name == "Elo") {
-            s.elo = static_cast<int>(
-                std::clamp<std::int64_t>(NumberOf(value), MinLevelElo, MaxLevelElo));
+        std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+        Option* option = s.options.FindXboard(name);
+        if (option == nullptr) {
+            Send("Error (unknown option): " + line);
+        } else {
+            // xboard writes a check's value as 1 or 0.
+            if (option->kind == OptionKind::Check && (value == "1" || value == "0"))
+                value = value == "1" ? "true" : "false";
+            const OptionOutcome outcome = s.options.Set(*option, value);
+            if (outcome.refused)
+                Send("Error (" + outcome.message + "): " + line);
+            else if (!outcome.message.empty())
+                Send("# " + outcome.message);
         }
     } else if (word == "cores") {
         // Taken up when the next search starts.

@@ -25,15 +25,12 @@ namespace tess::xboard {
 
 namespace {
 
-void SendFeatures() {
+void SendFeatures(const OptionTable& options) {
     Send(std::string("feature myname=\"") + EngineName + " " + EngineVersion +
          "\" ping=1 setboard=1 usermove=1 playother=1 analyze=1 time=1 colors=0 sigint=0 "
          "sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants=\"normal,fischerandom\"");
-    Send("feature option=\"Book -check 1\"");
-    Send("feature option=\"Limit strength -check 0\"");
-    Send("feature option=\"Elo -spin " + std::to_string(MaxLevelElo) + " " +
-         std::to_string(MinLevelElo) + " " + std::to_string(MaxLevelElo) + "\"");
-    Send("feature option=\"Search -combo Classic /// *Strong\"");
+    for (const Option& o : options.All())
+        if (!o.xboardName.empty()) Send("feature option=\"" + XboardOptionText(o) + "\"");
     Send("feature done=1");
 }
 
@@ -50,9 +47,8 @@ bool ClaimEnding(Session& s) {
 // the game and the move pondered on).
 EngineRequest RequestFor(Session& s, const ChessGame& game, XboardTimePolicy& time,
                          XboardControl& control) {
-    s.engine.SetAlgorithm(s.search);
     if (s.cores != s.engine.Threads()) s.cores = s.engine.SetThreads(s.cores);
-    s.engine.SetLevel(s.Level());
+    ApplyStrength(s.options, s.engine);
     EngineRequest request;
     request.game = &game;
     request.depth = s.maxDepth;
@@ -113,7 +109,7 @@ void ThinkAndMove(Session& s) {
     XboardTimePolicy time(s.clock.Budget(s.game.MovesOf(color)));
     XboardControl control(s, SearchKind::Move, color, time);
     EngineRequest request = RequestFor(s, s.game.Chess(), time, control);
-    request.book = s.useBook ? &s.book : nullptr;
+    request.book = s.options.Checked("OwnBook") ? &s.book : nullptr;
     s.searchStart = SteadyMilliseconds();
     s.lastScore = EngineScore{};
     s.lastDepth = 0;
@@ -247,7 +243,7 @@ void Handle(Session& s, const std::string& line) {
     } else if (word == "memory") {
         SetMemory(s, arg);
     } else if (word == "protover") {
-        SendFeatures();
+        SendFeatures(s.options);
     } else if (word == "variant") {
         if (arg == "normal" || arg == "fischerandom") {
             s.chess960 = arg == "fischerandom";
@@ -264,16 +260,16 @@ bool EngineToMove(const Session& s) { return !s.gameOver && s.engineColor == s.g
 
 bool ShouldPonder(const Session& s) {
     // A strength level thinks less: not on the opponent's time either.
-    return s.ponder && s.Level().Full() && !s.gameOver && s.engineColor != NoColor &&
+    return s.ponder && s.FullStrength() && !s.gameOver && s.engineColor != NoColor &&
            s.engineColor != s.game.SideToMove() && !s.expectedReply.empty();
 }
 
 }  // namespace
 
 int RunXboard(ByteReader& in, const std::vector<std::string>& earlier) {
-    SendFeatures();
     auto session = std::make_unique<Session>(in);
     Session& s = *session;
+    SendFeatures(s.options);
     s.book.Files = LocateBookFiles();
     CompileBook(s.book.Files, 1);
     CompileBook(s.book.Files, 2);

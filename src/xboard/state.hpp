@@ -11,6 +11,7 @@
 #include "board/bytereader.hpp"
 #include "book/probe.hpp"
 #include "engine/engine.hpp"
+#include "engine/options.hpp"
 #include "search/limits.hpp"
 #include "search/strength.hpp"
 #include "xboard/clock.hpp"
@@ -22,24 +23,29 @@ namespace tess::xboard {
 constexpr int NoColor = 0;
 
 struct Session {
-    explicit Session(ByteReader& in) : input(in) {}
+    explicit Session(ByteReader& in) : input(in) {
+        AddEngineOptions(options, engine);
+        options.Set(*options.Find("Search"), options.Find("Search")->defaultValue);
+    }
 
     ByteReader& input;
     Engine engine;
     BookState book;
-    bool useBook = true;
-    // The strength the engine plays at (the "Elo" option while "Limit
-    // strength" is on).
-    int elo = MaxLevelElo;
-    bool limitStrength = false;
+    // The engine's options: those named for xboard are offered as its
+    // "option" features ("Book", "Limit strength", "Elo", "Search"). A change
+    // of search asked during a search is taken up when it ends.
+    OptionTable options;
     // Search threads asked for ("cores"), made when a search starts.
     int cores = 1;
-    // The search chosen ("option Search=..."), taken up when a search starts.
-    SearchAlgorithmKind search = SearchAlgorithmKind::Strong;
     // Chess960 ("variant fischerandom"): castling is the king taking its
     // rook.
     bool chess960 = false;
-    StrengthLevel Level() const { return limitStrength ? LevelForElo(elo) : StrengthLevel{}; }
+    // Whether the engine plays at full strength ("Limit strength" off, or
+    // an Elo whose level is full strength).
+    bool FullStrength() const {
+        return !options.Checked("UCI_LimitStrength") ||
+               LevelForElo(static_cast<int>(options.Number("UCI_Elo"))).Full();
+    }
 
     Game game;
     // The colour the engine plays, NoColor in force mode.

@@ -110,6 +110,8 @@ FEATURE_REPLY = (
     'feature option="Limit strength -check 0"\n'
     'feature option="Elo -spin 1900 800 1900"\n'
     'feature option="Search -combo Classic /// *Strong"\n'
+    'feature option="EvalFile -file <built-in>"\n'
+    'feature option="Evaluation -combo *Network /// Hand"\n'
     "feature done=1\n")
 
 

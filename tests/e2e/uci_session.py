@@ -18,6 +18,7 @@ INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+)(?:
                   r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
 MULTIPV = re.compile(r"info depth (\d+) seldepth \d+ multipv (\d+) score (cp -?\d+|mate -?\d+)(?: lowerbound)? "
                      r"time \d+ nodes \d+ nps \d+ hashfull \d+ pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+)$")
+WDL = re.compile(r" score (cp -?\d+|mate -?\d+) wdl (\d+) (\d+) (\d+)(?: lowerbound)? time ")
 BESTMOVE = re.compile(r"bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?$")
 IDENTITY = [
     "id name Tessaline 0.90",
@@ -33,7 +34,10 @@ IDENTITY = [
     "option name UCI_Chess960 type check default false",
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 1900 min 800 max 1900",
+    "option name UCI_ShowWDL type check default false",
     "option name Search type combo default Strong var Classic var Strong",
+    "option name EvalFile type string default <built-in>",
+    "option name Evaluation type combo default Network var Network var Hand",
     "uciok",
 ]
 
@@ -246,6 +250,14 @@ def test_standard_chess(engine_path):
         check(eng.next() == "readyok", "move %s of 218 refused" % move)
     infos, best = eng.search("position fen " + crowded, "go depth 3 searchmoves c1a2 c1e2")
     check(best and best.group(1) in ("c1a2", "c1e2"), "searchmoves of 218: %r" % (best and best.group(0)))
+    # A network file that cannot be used is refused, saying why; the
+    # built-in network stays and searches.
+    eng.send("setoption name EvalFile value /no/such/network.tsln")
+    line = eng.next()
+    check(line.startswith("info string EvalFile /no/such/network.tsln: ") and
+          line.endswith("the network stays <built-in>"), "missing EvalFile: %r" % line)
+    infos, best = eng.search("position startpos moves e2e4", "go depth 4")
+    check(best is not None and len(infos) == 4, "a search after a refused EvalFile")
     # The classic search asked for an under-promotion hands it over, saying so.
     eng.send("setoption name Search value Classic", "position fen " + mate,
              "go depth 3 searchmoves f7f8n")
@@ -633,6 +645,25 @@ def test_prompt_commands(engine_path):
     argument = subprocess.run([engine_path, "bench"], capture_output=True, text=True,
                               timeout=TIMEOUT).stdout.split()
     check(len(out) == 2 and out[0].split()[:2] == argument[:2], "bench: %r %r" % (out, argument))
+def test_wdl(engine_path):
+    """UCI_ShowWDL: every score followed by three shares of 1000 while it is
+    on, a mate's certain, and none while it is off."""
+    eng = Engine(engine_path)
+
+    def scored(*commands):
+        eng.send(*commands)
+        return [l for l in eng.until(lambda l: l.startswith("bestmove")) if " score " in l]
+
+    fen = "fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
+    off = scored(*fresh(fen))
+    check(off and not any(" wdl " in l for l in off), "a wdl while UCI_ShowWDL is off: %r" % off)
+    on = scored("setoption name UCI_ShowWDL value true", *fresh(fen))
+    found = [WDL.search(l) for l in on]
+    check(on and all(found) and all(sum(int(m.group(k)) for k in (2, 3, 4)) == 1000 for m in found),
+          "a wdl summing to 1000 after every score: %r" % on)
+    mate = WDL.search(scored(*fresh("fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"))[-1])
+    check(mate and mate.group(1) == "mate 1" and mate.group(2, 3, 4) == ("1000", "0", "0"),
+          "a mate in one is a certain win: %r" % mate)
     check(eng.close() == 0, "exit status")
 
 
@@ -655,6 +686,7 @@ def main():
         ("limits", lambda: test_limits(engine)),
         ("hash and threads", lambda: test_hash_and_threads(engine)),
         ("multipv", lambda: test_multipv(engine, os.path.abspath(args.tool))),
+        ("wdl", lambda: test_wdl(engine)),
         ("strength", lambda: test_strength(engine, os.path.abspath(args.tool))),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),

@@ -20,6 +20,8 @@ FEATURES = [
     'feature option="Limit strength -check 0"',
     'feature option="Elo -spin 1900 800 1900"',
     'feature option="Search -combo Classic /// *Strong"',
+    'feature option="EvalFile -file <built-in>"',
+    'feature option="Evaluation -combo *Network /// Hand"',
     "feature done=1",
 ]
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"

@@ -5,8 +5,13 @@ xboard_*.py tests.
 Installs the client, a virtual display and the opponent from the machine's
 package registry when they are missing (and the test runs as root). When they
 cannot be had, a test says so and is reported as skipped (exit code 77).
+
+The tests run side by side: one installs while the others wait on a lock in
+the build folder, and each picks its X display number and starts its server
+under a lock of the machine's, so that no two take the same display.
 """
 import argparse
+import fcntl
 import os
 import re
 import shutil
@@ -16,9 +21,13 @@ import sys
 import tempfile
 import time
 
+import packages_support
+
 SKIP = 77
 PACKAGES = ["xboard", "xvfb", "fairymax"]
 PROGRAMS = ["xboard", "Xvfb", "fairymax"]
+# Shared by every test that may start a virtual display, whatever its build.
+DISPLAY_LOCK = os.path.join(tempfile.gettempdir(), "tess-xdisplay.lock")
 BAD_ENDINGS = re.compile(r"illegal|false|forfeit|exited|crash|disconnect|unexpected|"
                          r"died|error|lost connection", re.IGNORECASE)
 
@@ -27,34 +36,52 @@ BAD_ENDINGS = re.compile(r"illegal|false|forfeit|exited|crash|disconnect|unexpec
 os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
 
 
-def have_programs():
-    return all(shutil.which(p) for p in PROGRAMS)
+def try_install(lock_dir):
+    """True when the programs are there, installed if need be under the
+    install lock in lock_dir."""
+    return packages_support.install(PROGRAMS, PACKAGES, os.path.join(lock_dir, "xboard-apt.lock"))
 
 
-def try_install():
-    if have_programs():
-        return True
-    if os.geteuid() != 0 or not shutil.which("apt-get"):
-        return False
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    for cmd in (["apt-get", "install", "-y", "-q"] + PACKAGES,
-                ["apt-get", "update", "-q"],
-                ["apt-get", "install", "-y", "-q"] + PACKAGES):
-        try:
-            subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=900)
-        except (OSError, subprocess.TimeoutExpired):
-            return False
-        if have_programs():
-            return True
-    return have_programs()
+def display_taken(n):
+    return os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n)
 
 
-def free_display():
-    for n in range(90, 160):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    return None
+def start_display():
+    """(number, server) of a virtual display of our own, started and ready;
+    (None, None) when none could be. The lock is held until the server's
+    socket is there, so that a test started beside this one sees the number
+    taken."""
+    with open(DISPLAY_LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        for n in range(90, 160):
+            if display_taken(n):
+                continue
+            server = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x16",
+                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+            for _ in range(100):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n) or server.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if server.poll() is None and os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return n, server
+            stop(server)
+    return None, None
+
+
+def stop(proc):
+    """Ends proc's process group (TERM, then KILL after 10 s)."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
 
 
 def run_match(args, engine_options, opponent_options, clock=("0:30", "1")):
@@ -62,13 +89,9 @@ def run_match(args, engine_options, opponent_options, clock=("0:30", "1")):
     folder, at clock (minutes, increment in seconds); returns (status,
     folder, pgn text, debug log text). A status of None means the match ran;
     otherwise it is the test's exit code."""
-    if not try_install():
+    if not try_install(os.path.dirname(os.path.abspath(args.engine))):
         print("SKIPPED: xboard, Xvfb and fairymax are not on this machine and could not be "
               "installed from the package registry")
-        return SKIP, None, "", ""
-    display = free_display()
-    if display is None:
-        print("SKIPPED: no free X display number")
         return SKIP, None, "", ""
 
     work = tempfile.mkdtemp(prefix="tess-xboard-")
@@ -79,15 +102,13 @@ def run_match(args, engine_options, opponent_options, clock=("0:30", "1")):
     pgn = os.path.join(work, "match.pgn")
     debug = os.path.join(work, "xboard.debug")
 
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x16",
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
+    display, xvfb = start_display()
+    if display is None:
+        shutil.rmtree(work, ignore_errors=True)
+        print("SKIPPED: no virtual X display could be started")
+        return SKIP, None, "", ""
     xboard = None
     try:
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % display):
-                break
-            time.sleep(0.1)
         env = dict(os.environ, DISPLAY=":%d" % display)
         cmd = (["xboard", "-fcp", engine, "-fd", engine_dir] + engine_options +
                ["-scp", "fairymax", "-sd", work] + opponent_options +
@@ -101,16 +122,8 @@ def run_match(args, engine_options, opponent_options, clock=("0:30", "1")):
             print("FAIL: the match did not finish in 15 minutes")
             return 1, work, "", ""
     finally:
-        for proc in (xboard, xvfb):
-            if proc and proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    os.killpg(proc.pid, signal.SIGKILL)
+        stop(xboard)
+        stop(xvfb)
 
     log = open(debug, errors="replace").read() if os.path.exists(debug) else ""
     if not os.path.exists(pgn):

@@ -94,6 +94,29 @@ const char* const BlackEngineTags =
     "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"\"]\n"
     "[Black \"Tessaline v0.90\"]\n[Result \"\"]\n";
 
+// The strong search sees the console game's repetitions: the game replayed
+// from the records of its moves, when they lead to the position searched.
+TEST_F(GameTest, ReplaysTheGameForTheStrongSearch) {
+    GamePosition.EngineColor = 1;
+    SetText(EngineMoveHistory[1], "g1f3");
+    SetText(UserMoveHistory[1], "g8f6");
+    SetText(EngineMoveHistory[2], "f3g1");
+    SetText(UserMoveHistory[2], "f6g8");
+    EngineMoveCount = 3;  // the engine's third move is searched
+    std::unique_ptr<ChessGame> game = ReplayedGame(GamePosition, false);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->Moves().size(), 4u);
+    EXPECT_EQ(game->Repetitions(), 1) << "the start position stood before";
+    // Stale records past the moves made are not read.
+    SetText(EngineMoveHistory[3], "e2e4");
+    EXPECT_NE(ReplayedGame(GamePosition, false), nullptr);
+    // Records that do not lead to the position give no game.
+    SetText(UserMoveHistory[2], "b8c6");
+    EXPECT_EQ(ReplayedGame(GamePosition, false), nullptr);
+    SetText(UserMoveHistory[2], "x");
+    EXPECT_EQ(ReplayedGame(GamePosition, false), nullptr);
+}
+
 TEST_F(GameTest, ExitBeforeAnyMoveWritesOnlyTheTags) {
     TempDirectory dir;
     GamePosition.EngineColor = 2;

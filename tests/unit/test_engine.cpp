@@ -3,6 +3,9 @@
 // the table it keeps or replaces.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include "search/strength.hpp"
 #include "strong/move.hpp"
 #include "strong/movegen.hpp"
+#include "strong/nnue.hpp"
 
 namespace tess {
 namespace {
@@ -199,18 +203,23 @@ TEST_P(EngineGoTest, ANodeLimitStopsAtItOrWithinOnePercentAbove) {
 }
 
 TEST_P(EngineGoTest, AMateLimitEndsTheSearchOnceSuchAMateIsFound) {
-    // Mate in 7 (Qb1-b6 and the king walks up); no mate within 2.
+    // Mate in 7 (Qb1-b6 and the king walks up); no mate within 1.
     const char* fen = "k7/8/8/8/8/8/8/1Q2K3 w - - 0 1";
     EngineResult result = Go(fen, 40, 0, 7);
     ASSERT_TRUE(result.score.mate);
     EXPECT_GT(result.score.value, 0);
     EXPECT_LE(result.score.value, 7);
-    const int depth = result.depth;
-    EXPECT_LT(depth, 40) << "ended by the mate, not the depth";
+    EXPECT_LT(result.depth, 40) << "ended by the mate, not the depth";
     // The classic search ends at its first mate anyway.
     if (!Strong()) return;
-    result = Go(fen, depth + 1, 0, 2);
-    EXPECT_EQ(result.depth, depth + 1) << "a mate in more than 2 does not end it";
+    int firstMate = 0;
+    for (const EngineReport& r : recorder.Iterations())
+        if (firstMate == 0 && r.score.mate) firstMate = r.depth;
+    ASSERT_GT(firstMate, 0);
+    // Searched again from fresh tables, the same first mate does not end it.
+    engine->NewGame();
+    result = Go(fen, firstMate + 1, 0, 1);
+    EXPECT_EQ(result.depth, firstMate + 1) << "a mate in more than 1 does not end it";
 }
 
 TEST_P(EngineGoTest, AnOnlyMoveIsPlayedAtOnceWithAScore) {
@@ -246,6 +255,49 @@ INSTANTIATE_TEST_SUITE_P(BothSearches, EngineGoTest,
                              return info.param == SearchAlgorithmKind::Strong ? "Strong"
                                                                               : "Classic";
                          });
+// The evaluation chosen is the one the strong search plays with, and
+// choosing again brings the same search back.
+TEST_F(EngineTest, TheStrongSearchPlaysWithTheEvaluationChosen) {
+    engine->SetAlgorithm(SearchAlgorithmKind::Strong);
+    auto nodesWith = [&](EvaluationKind kind) {
+        engine->SetEvaluation(kind);
+        engine->NewGame();
+        return Search(Italian, 8).nodes;
+    };
+    const std::int64_t hand = nodesWith(EvaluationKind::Hand);
+    const std::int64_t network = nodesWith(EvaluationKind::Network);
+    EXPECT_NE(hand, network);
+    EXPECT_EQ(nodesWith(EvaluationKind::Hand), hand);
+    EXPECT_EQ(nodesWith(EvaluationKind::Network), network);
+}
+
+// A network file that cannot be used is refused with the reason, and the
+// network in use stays.
+TEST_F(EngineTest, ABrokenNetworkFileLeavesTheNetworkInUse) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string good = dir + "/tessaline_engine_good.tsln";
+    const std::string bad = dir + "/tessaline_engine_bad.tsln";
+    std::vector<std::uint8_t> bytes = strong::nnue::Serialize(*strong::nnue::BuiltInNetwork());
+    ASSERT_EQ(strong::nnue::SaveFile(good, *strong::nnue::BuiltInNetwork()), "");
+    bytes.resize(bytes.size() / 2);
+    {
+        std::ofstream out(bad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(engine->NetworkName(), Engine::BuiltInNetworkName);
+    const std::string missing = engine->LoadNetwork(dir + "/tessaline_no_such.tsln");
+    EXPECT_NE(missing.find("cannot open"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("stays <built-in>"), std::string::npos) << missing;
+    EXPECT_EQ(engine->LoadNetwork(good), "");
+    EXPECT_EQ(engine->NetworkName(), good);
+    const std::string cut = engine->LoadNetwork(bad);
+    EXPECT_NE(cut.find("wrong size"), std::string::npos) << cut;
+    EXPECT_EQ(engine->NetworkName(), good);
+    EXPECT_EQ(engine->LoadNetwork(""), "");
+    EXPECT_EQ(engine->NetworkName(), Engine::BuiltInNetworkName);
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
+}
 
 }  // namespace
 }  // namespace tess

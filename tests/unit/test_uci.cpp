@@ -12,6 +12,7 @@
 #include "board/gamemove.hpp"
 #include "board/gamerules.hpp"
 #include "board/history.hpp"
+#include "engine/wdl.hpp"
 #include "board/bytereader.hpp"
 #include "strong/movegen.hpp"
 #include "uci/clock.hpp"
@@ -68,8 +69,8 @@ TEST(UciClock, SoftLimitHalfTheShareAndHardLimitTwiceIt) {
         {"no time left", Clock(0, 0, 0, 0), true, 30, 1, 1},
         {"overhead beyond the time", Clock(20, 20, 0, 0), true, 30, 1, 1},
         {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 2000, 500},
-        // movetime: the whole time less the margin and the overhead.
-        {"movetime", MoveTime(1000), true, 30, 960, 0},
+        // movetime: the whole time less the overhead.
+        {"movetime", MoveTime(1000), true, 30, 970, 0},
         {"short movetime", MoveTime(40), true, 30, 20, 0},
         {"no clock for the mover", Clock(-1, 5000, 0, 0), true, 30, 0, 0},
         {"infinite", Infinite(), true, 30, 0, 0},
@@ -197,6 +198,22 @@ TEST(UciText, PrintsScoresInCentipawnsAndMoves) {
     EXPECT_EQ(ScoreText({true, 1}), "mate 1");
     EXPECT_EQ(ScoreText({true, -2}), "mate -2");
     EXPECT_EQ(ScoreText({true, 0}), "mate 0");
+}
+
+TEST(UciText, ShowsTheWdlAfterTheScoreOnlyWhenAsked) {
+    EngineReport report;
+    report.depth = 3;
+    report.score = {false, 40};
+    report.lowerBound = true;
+    const Wdl wdl = WdlOf(report.score, 30);
+    const std::string shown = "score cp 40 wdl " + std::to_string(wdl.win) + " " +
+                              std::to_string(wdl.draw) + " " + std::to_string(wdl.loss) +
+                              " lowerbound time ";
+    EXPECT_NE(InfoLine(report, false, 30).find(shown), std::string::npos)
+        << InfoLine(report, false, 30);
+    EXPECT_EQ(InfoLine(report, false).find("wdl"), std::string::npos);
+    report.score = {true, -3};
+    EXPECT_NE(InfoLine(report, false, 30).find("score mate -3 wdl 0 0 1000 "), std::string::npos);
 }
 
 }  // namespace
