@@ -242,7 +242,7 @@ EngineResult Engine::Go(const EngineRequest& request) {
 
     EngineResult result = Choose(asked);
     if (allowed.size() == 1 && request.mode == SearchMode::Move && result.depth == 0 &&
-               result.best == allowed.front()) {
+        result.best == allowed.front()) {
         // The only move was played at once; a short search gives its score.
         SearchAlgorithm* const played = running_;
         running_ = &Strong();
