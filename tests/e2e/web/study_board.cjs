@@ -176,11 +176,16 @@ async function desktop(browser) {
   // What the page kept, damaged: the page starts anyway, with what still
   // makes sense (the legal moves before the first bad one).
   await page.evaluate(() => localStorage.setItem('tessaline-page', JSON.stringify({
-    version: 1,
+    version: 2,
     mode: 'play',
-    settings: { level: 'elo 9999', lines: 'many', clock: '1+0', colour: 7 },
-    play: { moves: ['e4', 'e5', 'Zz9', 'Nf3'], userColor: 'w', setup: { level: 'nonsense', clock: '99+0' } },
-    study: { start: 'not a position', moves: ['e4'], ply: 4, review: { scores: 'x' } },
+    settings: { level: 'elo-9999', lines: 'many', clock: '1+0', colour: 7, variant: 'chess9', start960: 'x' },
+    play: {
+      game: { start: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', moves: ['e2e4', 'e7e5', 'z9z9', 'g1f3'], chess960: 'maybe' },
+      userColor: 'w',
+      setup: { level: 'nonsense', clock: '99+0' },
+      clock: { left: 'none' },
+    },
+    study: { game: { start: 'not a position', moves: ['e2e4'] }, ply: 4, review: { scores: 'x' } },
   })));
   await page.reload();
   const started = await page
@@ -189,8 +194,8 @@ async function desktop(browser) {
   check(started, 'a damaged saved page did not start: ' + (await page.evaluate(() => document.body.dataset.state)));
   const restored = await page.$$eval('#moves .san', (s) => s.map((e) => e.textContent));
   check(restored.join(' ') === 'e4 e5', 'a damaged saved game came back as ' + JSON.stringify(restored));
-  check((await page.inputValue('#level')) === 'elo 1200', 'a level no longer offered was not reset');
-  await page.evaluate(() => localStorage.setItem('tessaline-page', '{"version":1,'));
+  check((await page.inputValue('#level')) === 'elo-1200', 'a level no longer offered was not reset');
+  await page.evaluate(() => localStorage.setItem('tessaline-page', '{"version":2,'));
   await page.reload();
   check(await page
     .waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: ENGINE_WAIT_MS })
