@@ -101,7 +101,9 @@ export function createPlay({ state, engine, levels }) {
     const move = readEngineMove(replayed.pos, expected);
     if (!move) return;
     const text = engineMoveText(replayed.pos, move, play().game.chess960);
-    const answer = engine.play(request(replayed, { ponder: text }), () => {});
+    const after = replayed.pos.clone();
+    after.play(move);
+    const answer = engine.play(request(replayed, { ponder: text }), infoFor(fenOf(after)));
     ponder = { move: text, answer };
     update({ pondering: { move: text, san: san(replayed.pos, move) }, info: null });
   }

@@ -43,7 +43,7 @@ export class Engine {
   // "uci" (its id and options read) and "isready".
   async start() {
     if (this.worker) this.worker.terminate();
-    this.cancelled(null);
+    this.finish(null);
     this.worker = null;
     this.sent = new Map();
     this.readyWaiters = [];
@@ -96,7 +96,7 @@ export class Engine {
 
   fail(message) {
     this.failed = true;
-    this.cancelled(null);
+    this.finish(null);
     this.onError(message);
   }
 
@@ -233,7 +233,7 @@ export class Engine {
     return request === this.requests ? result : null;
   }
 
-  cancelled(result) {
+  finish(result) {
     const search = this.current;
     this.current = null;
     if (search) search.resolve(result);
@@ -249,7 +249,7 @@ export class Engine {
     if (!search) return;
     const best = parseBestMove(line);
     if (best) {
-      this.cancelled(best);
+      this.finish(best);
       return;
     }
     const info = parseInfo(line);

@@ -53,6 +53,7 @@ export function createStudyView({ state, study }) {
     if (!info) {
       $('eval-text').textContent = '';
       delete bar.dataset.score;
+      delete bar.dataset.depth;
       return;
     }
     const cp = whiteScore(info, info.fen);
