@@ -206,9 +206,26 @@ export function moveSquares(move) {
   return [makeSquare(move.from), makeSquare(move.to)];
 }
 
+// The last games replayed, by their start and moves: every view replays
+// the game it draws on each change of the state, most often to the same.
+const REPLAYS_KEPT = 8;
+const replays = new Map();
+
 // A game's positions and the moves' text, replayed from its record up to
-// ply (all of it by default). Throws on a move that is not legal.
+// ply (all of it by default). Throws on a move that is not legal. The
+// position returned is the caller's own.
 export function replay(record, ply = record.moves.length) {
+  const key = `${record.start}|${record.chess960}|${record.moves.slice(0, ply).join(' ')}`;
+  let replayed = replays.get(key);
+  if (!replayed) {
+    replayed = replayAll(record, ply);
+    if (replays.size >= REPLAYS_KEPT) replays.delete(replays.keys().next().value);
+    replays.set(key, replayed);
+  }
+  return { pos: replayed.pos.clone(), history: replayed.history, keys: replayed.keys };
+}
+
+function replayAll(record, ply) {
   const pos = positionFromFen(record.start);
   const keys = [repetitionKey(pos)];
   const history = [];

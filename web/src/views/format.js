@@ -75,10 +75,15 @@ export function drawMoveList(list, sans, firstMove, blackFirst, current) {
   }
 }
 
+// What each menu was last filled with, so that an unchanged one is left
+// alone (a menu rebuilt under the pointer closes).
+const filled = new WeakMap();
+
+// Fills a menu with [value, label, group] options.
 export function fillSelect(select, options) {
-  const wanted = options.map(([value, label]) => `${value}\u0000${label}`).join('\u0001');
-  if (select.dataset.filled === wanted) return;
-  select.dataset.filled = wanted;
+  const wanted = JSON.stringify(options);
+  if (filled.get(select) === wanted) return;
+  filled.set(select, wanted);
   select.textContent = '';
   for (const [value, label, group] of options) {
     let parent = select;
