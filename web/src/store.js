@@ -5,7 +5,7 @@
 const KEY = 'tessaline-page';
 // Raised when the shape of what is kept changes: an older entry is then
 // ignored rather than misread.
-const VERSION = 1;
+const VERSION = 2;
 
 export function load() {
   try {

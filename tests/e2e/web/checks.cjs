@@ -43,4 +43,14 @@ function runDriver(main, passed) {
     });
 }
 
-module.exports = { check, launchChromium, runDriver };
+// chessops's modules (the page's rules library), for the drivers' own
+// checks. Its CommonJS files are not loadable under its package's
+// "type": "module", so its ES modules are imported beside them.
+async function loadChessops() {
+  const { pathToFileURL } = require('url');
+  const load = (name) => import(pathToFileURL(require.resolve(`chessops/${name}`).replace(/([\\/])cjs([\\/])/, '$1esm$2')).href);
+  const [chess, fen, san, pgn, util] = await Promise.all(['chess', 'fen', 'san', 'pgn', 'util'].map(load));
+  return { ...chess, ...fen, ...san, ...pgn, ...util };
+}
+
+module.exports = { check, launchChromium, runDriver, loadChessops };

@@ -136,7 +136,7 @@ async function play(page) {
   await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 120000 });
   check(await page.locator('#loading').isHidden(), 'the loading indicator stays after the engine is ready');
   // Quick searches keep the game short in time.
-  await page.selectOption('#level', 'elo 800');
+  await page.selectOption('#level', 'elo-800');
   const workers = () => page.evaluate(() => document.body.dataset.workers);
   check((await workers()) === '1', 'the page started ' + (await workers()) + ' workers');
 
@@ -175,7 +175,7 @@ async function play(page) {
       if ((await state()) === 'over') break;
       const beforeLong = await fen();
       const listed = (await shownMoves()).length;
-      await page.selectOption('#level', 'time 10000');
+      await page.selectOption('#level', 'time-10000');
       const longMove = new Chess(beforeLong).moves({ verbose: true })[0];
       await playMove(longMove);
       const thinking = await page
@@ -190,7 +190,7 @@ async function play(page) {
         tookBackThinking = true;
       }
       // else the engine answered from its book at once: tried again later.
-      await page.selectOption('#level', 'elo 800');
+      await page.selectOption('#level', 'elo-800');
       continue;
     }
     if (tookBackThinking && !movedNow) {
@@ -199,7 +199,7 @@ async function play(page) {
       await waitForUser();
       if ((await state()) === 'over') break;
       const listed = (await shownMoves()).length;
-      await page.selectOption('#level', 'time 10000');
+      await page.selectOption('#level', 'time-10000');
       const move = new Chess(await fen()).moves({ verbose: true })[0];
       await playMove(move);
       const thinking = await page
@@ -213,7 +213,7 @@ async function play(page) {
         check((await workers()) === '1', '"Move now" replaced the worker');
         movedNow = true;
       }
-      await page.selectOption('#level', 'elo 800');
+      await page.selectOption('#level', 'elo-800');
       continue;
     }
     if (movedNow && !reloaded) {
@@ -229,7 +229,7 @@ async function play(page) {
       check(JSON.stringify(after.moves) === JSON.stringify(before.moves),
         'a reload lost the game: ' + before.moves.length + ' moves before, ' + after.moves.length + ' after');
       check(after.fen === before.fen, 'a reload changed the position');
-      check((await page.inputValue('#level')) === 'elo 800', 'a reload lost the level');
+      check((await page.inputValue('#level')) === 'elo-800', 'a reload lost the level');
       check((await page.getAttribute('#board', 'data-orientation')) === 'b', 'a reload lost the flipped orientation');
       reloaded = true;
       continue;
@@ -306,7 +306,7 @@ async function clockAndPonder(browser) {
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: 120000 });
-  await page.selectOption('#level', 'time 1000');
+  await page.selectOption('#level', 'time-1000');
   await page.selectOption('#clock', '3+2');
   await page.check('#ponder');
   await page.click('#new-game');
@@ -354,7 +354,7 @@ async function clockAndPonder(browser) {
   if ((await page.evaluate(() => document.body.dataset.state)) === 'your-move') {
     await page.evaluate(() => {
       const saved = JSON.parse(localStorage.getItem('tessaline-page'));
-      saved.play.clock.left.w = 1000;
+      saved.play.clock.left.white = 1000;
       localStorage.setItem('tessaline-page', JSON.stringify(saved));
     });
     await page.reload();

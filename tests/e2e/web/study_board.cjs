@@ -8,6 +8,12 @@
 //     evaluation with the losing move marked as a blunder; a click on the
 //     mark goes to that move; a reload keeps the analysis board, and a
 //     damaged saved page starts with what still makes sense;
+//   - the engine gets the game from its start: in a pasted game where White,
+//     a queen down, can repeat a position for the third time, the
+//     evaluation is a draw, and the same position set up alone is lost;
+//     a pasted game that ends in a threefold repetition is called a draw;
+//   - the analysis board has its own level and search, which leave the
+//     Play panel's alone and are kept over a reload;
 //   - opened from its folder, the page analyses too;
 //   - on a phone's screen (390x844, touch) a move is played by tapping, the
 //     page does not scroll sideways, and screenshots of play and analysis
@@ -29,6 +35,18 @@ const QUEEN_ROOK = '8/8/4k3/8/2K5/8/3Q4/4r3 w - - 0 1';
 // Black's sixth ply lets White mate at once.
 const GAME = '[Event "Study"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n';
 const BLUNDER_PLY = 6;
+// White's knight and Black's king go to and fro: at the end Nh1 would
+// repeat a position for the third time, White's only escape from a lost
+// ending; the same position alone, without the game, is lost.
+const REPETITION_GAME =
+  '[FEN "4k3/8/8/8/8/8/q7/4K2N b - - 0 1"]\n[SetUp "1"]\n\n1... Kd7 2. Ng3 Ke8 3. Nh1 Kd8 4. Ng3 Ke8 *\n';
+const REPETITION_END = '4k3/8/8/8/8/6N1/q7/4K3 w - - 0 1';
+// A drawn score, and a lost one (centipawns from White's side).
+const DRAWN_CP = 30;
+const LOST_CP = -200;
+// The depth an evaluation must reach before it is read.
+const READ_DEPTH = 12;
+const THREEFOLD_GAME = '1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *';
 
 function legalSan(fen, san) {
   try {
@@ -42,6 +60,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     await desktop(browser);
+    await repetition(browser);
     await fromFolder(browser);
     await phone(browser);
   } finally {
@@ -176,11 +195,16 @@ async function desktop(browser) {
   // What the page kept, damaged: the page starts anyway, with what still
   // makes sense (the legal moves before the first bad one).
   await page.evaluate(() => localStorage.setItem('tessaline-page', JSON.stringify({
-    version: 1,
+    version: 2,
     mode: 'play',
-    settings: { level: 'elo 9999', lines: 'many', clock: '1+0', colour: 7 },
-    play: { moves: ['e4', 'e5', 'Zz9', 'Nf3'], userColor: 'w', setup: { level: 'nonsense', clock: '99+0' } },
-    study: { start: 'not a position', moves: ['e4'], ply: 4, review: { scores: 'x' } },
+    settings: { level: 'elo-9999', lines: 'many', clock: '1+0', colour: 7, variant: 'chess9', start960: 'x' },
+    play: {
+      game: { start: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', moves: ['e2e4', 'e7e5', 'z9z9', 'g1f3'], chess960: 'maybe' },
+      userColor: 'w',
+      setup: { level: 'nonsense', clock: '99+0' },
+      clock: { left: 'none' },
+    },
+    study: { game: { start: 'not a position', moves: ['e2e4'] }, ply: 4, review: { scores: 'x' } },
   })));
   await page.reload();
   const started = await page
@@ -189,12 +213,67 @@ async function desktop(browser) {
   check(started, 'a damaged saved page did not start: ' + (await page.evaluate(() => document.body.dataset.state)));
   const restored = await page.$$eval('#moves .san', (s) => s.map((e) => e.textContent));
   check(restored.join(' ') === 'e4 e5', 'a damaged saved game came back as ' + JSON.stringify(restored));
-  check((await page.inputValue('#level')) === 'elo 1200', 'a level no longer offered was not reset');
-  await page.evaluate(() => localStorage.setItem('tessaline-page', '{"version":1,'));
+  check((await page.inputValue('#level')) === 'elo-1200', 'a level no longer offered was not reset');
+  await page.evaluate(() => localStorage.setItem('tessaline-page', '{"version":2,'));
   await page.reload();
   check(await page
     .waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: ENGINE_WAIT_MS })
     .then(() => true, () => false), 'a saved page that is not JSON stopped the page');
+  check(errors.length === 0, 'the page reported errors: ' + errors.join(' | '));
+  await page.close();
+}
+
+// The evaluation bar's score once its search has reached READ_DEPTH.
+async function settledScore(page) {
+  const read = await page
+    .waitForFunction((depth) => Number(document.getElementById('eval-bar').dataset.depth) >= depth, READ_DEPTH, { timeout: ENGINE_WAIT_MS })
+    .then(() => true, () => false);
+  check(read, 'the evaluation never reached depth ' + READ_DEPTH);
+  return Number(await page.getAttribute('#eval-bar', 'data-score'));
+}
+
+async function repetition(browser) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const errors = watchErrors(page);
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === 'your-move', null, { timeout: ENGINE_WAIT_MS });
+  const playLevel = await page.inputValue('#level');
+  const playSearch = await page.inputValue('#search');
+  await openStudy(page);
+
+  await page.fill('#pgn-input', THREEFOLD_GAME);
+  await page.click('#load-pgn');
+  await page.click('#step-last');
+  check((await page.textContent('#status')).includes('threefold repetition'),
+    'a game ending in a threefold repetition is not called a draw: ' + (await page.textContent('#status')));
+
+  await page.fill('#pgn-input', REPETITION_GAME);
+  await page.click('#load-pgn');
+  check(!(await page.locator('#study-error').isVisible()), 'the game from a set-up position was refused: ' + (await page.textContent('#study-error')));
+  await page.click('#step-last');
+  await page.waitForFunction((f) => document.getElementById('board').dataset.fen.split(' ')[0] === f.split(' ')[0], REPETITION_END, { timeout: 10000 });
+  const withGame = await settledScore(page);
+  check(Math.abs(withGame) <= DRAWN_CP, `with the game before it, the engine scores the repetition ${withGame}, not a draw`);
+  await page.fill('#fen-input', REPETITION_END);
+  await page.click('#load-fen');
+  const alone = await settledScore(page);
+  check(alone <= LOST_CP, `the position alone scores ${alone}, not lost for White`);
+  console.log(`the repetition: ${withGame} after the game, ${alone} alone`);
+
+  // The analysis board's own level and search.
+  await page.selectOption('#study-level', 'elo-1500').catch(() => page.selectOption('#study-level', { index: 1 }));
+  await page.selectOption('#study-search', 'Classic');
+  const studyLevel = await page.inputValue('#study-level');
+  await page.fill('#fen-input', MIDDLEGAME);
+  await page.click('#load-fen');
+  await waitForLines(page, MIDDLEGAME, 1);
+  check((await page.inputValue('#level')) === playLevel && (await page.inputValue('#search')) === playSearch,
+    'the analysis board\'s level or search changed the Play panel\'s');
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.state === 'study', null, { timeout: ENGINE_WAIT_MS });
+  check((await page.inputValue('#study-level')) === studyLevel && (await page.inputValue('#study-search')) === 'Classic',
+    'a reload lost the analysis board\'s level or search');
+  await waitForLines(page, MIDDLEGAME, 1);
   check(errors.length === 0, 'the page reported errors: ' + errors.join(' | '));
   await page.close();
 }
