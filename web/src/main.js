@@ -177,7 +177,10 @@ function wire({ state, play, study }) {
     if (mode === 'study') play.pause();
     state.update({ mode });
     if (mode === 'study') study.analyse();
-    else play.resume();
+    else {
+      study.pause();
+      play.resume();
+    }
   };
   on('study-game', 'click', () => {
     const s = state.get();

@@ -14,8 +14,6 @@ import { parsePgn, startingPosition } from 'chessops/pgn';
 import { parseUci, makeUci, parseSquare, makeSquare, kingCastlesTo, squareFile, squareRank } from 'chessops/util';
 
 export const START_FEN = INITIAL_FEN;
-// The number of the ordinary start position among the 960.
-export const STANDARD_960 = 518;
 export const CHESS960_COUNT = 960;
 
 // Where the knights stand among the five squares left after the bishops and

@@ -6,6 +6,7 @@
 //     page lists (the engine's too) is legal from the start, the castling
 //     is listed as O-O or O-O-O and leaves king and rook on their squares;
 //   - a reload keeps the variant, the start position, the moves and the PGN;
+//   - the game taken to the analysis board gets engine lines of legal moves;
 //   - on the analysis board: the king two squares castles in standard
 //     chess; in a Chess960 position the king onto a rook castles, the king
 //     two or more squares onto its castling square castles, and a king's
@@ -63,6 +64,9 @@ function boardHelpers(page) {
       }
     },
     async drag(from, to) {
+      // The board stands at the top of the page; a long move list may have
+      // scrolled it away.
+      await page.evaluate(() => window.scrollTo(0, 0));
       const a = await centre(from);
       const b = await centre(to);
       await page.mouse.move(a.x, a.y);
@@ -222,9 +226,20 @@ async function desktop(browser) {
   check((await page.inputValue('#start-960')) === String(GAME_START), 'a reload lost the chosen start position');
   check((await page.inputValue('#pgn')) === before.pgn, 'a reload changed the PGN');
 
-  // The analysis board's castling gestures.
-  await page.click('#tab-study');
+  // The game on the analysis board: the same moves, and engine lines of
+  // legal moves in its Chess960 position.
+  await page.click('#study-game');
   await page.waitForFunction(() => document.body.dataset.state === 'study', null, { timeout: 10000 });
+  const studied = await page.$$eval('#study-moves .san[data-ply]', (s) => s.map((e) => e.textContent));
+  check(JSON.stringify(studied) === JSON.stringify(before.moves), 'the analysis board did not take the Chess960 game');
+  const end = position(await board.fen());
+  const lines = await page
+    .waitForFunction(() => document.querySelectorAll('#pv-lines li.pv .pv-move').length > 0, null, { timeout: ENGINE_WAIT_MS })
+    .then(() => page.$$eval('#pv-lines li.pv', (items) => items.map((li) => (li.querySelector('.pv-move') || {}).textContent)), () => []);
+  check(lines.length > 0 && lines.every((san) => san && parseSan(end, san) !== undefined),
+    'the Chess960 game\'s analysis gave no legal lines: ' + JSON.stringify(lines));
+
+  // The analysis board's castling gestures.
   const gestures = [
     // [position, from, to, the first rank after it, what it is]
     ['r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4', 'e1', 'g1', 'RNBQ1RK1', 'the king two squares in standard chess'],

@@ -137,17 +137,22 @@ async function desktop(browser) {
   // first was stopped; the worker is the same.
   await page.fill('#fen-input', QUEEN_ROOK);
   await page.click('#load-fen');
-  const second = await waitForLines(page, QUEEN_ROOK, 3);
+  await waitForLines(page, QUEEN_ROOK, 3);
   check((await page.evaluate(() => document.body.dataset.workers)) === '1', 'the analysis replaced the worker');
 
-  // A click on a line's first move plays it.
-  await page.click('#pv-lines li.pv:first-child .pv-move');
+  // A click on a line's first move plays it. The search goes on while the
+  // test reads the lines, so the move clicked is the one listed then.
+  const button = page.locator('#pv-lines li.pv:first-child .pv-move').first();
+  const clicked = await button.evaluate((b) => {
+    b.click();
+    return b.textContent;
+  });
   const played = new Chess(QUEEN_ROOK);
-  played.move(second[0]);
+  played.move(clicked);
   await page.waitForFunction((f) => document.getElementById('board').dataset.fen === f, played.fen(), {
     timeout: 10000,
   }).catch(() => {});
-  check((await fen()) === played.fen(), `a click on ${second[0]} did not play it`);
+  check((await fen()) === played.fen(), `a click on ${clicked} did not play it`);
 
   // A pasted game: stepping, and the evaluation over it.
   await page.fill('#pgn-input', GAME);

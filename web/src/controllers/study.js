@@ -95,6 +95,12 @@ export function createStudy({ state, engine, levels }) {
   return {
     analyse,
 
+    // The page turns to the game: the analysis, or the review, stops.
+    pause() {
+      engine.cancel();
+      if (study().reviewing) update({ reviewing: null, reviewStatus: '' });
+    },
+
     setFen(text) {
       const fen = String(text || '').trim();
       if (!fen) return update({ error: 'Type or paste a position in FEN first.' });

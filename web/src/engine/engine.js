@@ -33,7 +33,6 @@ export class Engine {
     this.requests = 0;
     // The search running: { request, onInfo, resolve, done, stopping, ponder }.
     this.current = null;
-    this.readyWaiters = [];
     // The option values last sent, so that only changes are sent.
     this.sent = new Map();
     this.failed = false;
@@ -46,7 +45,6 @@ export class Engine {
     this.finish(null);
     this.worker = null;
     this.sent = new Map();
-    this.readyWaiters = [];
     this.failed = false;
     this.onStage('Loading the engine');
     let worker;
@@ -56,7 +54,6 @@ export class Engine {
       this.fail('The engine could not be started: ' + error.message);
       throw error;
     }
-    this.worker = worker;
     ++this.started;
     const id = {};
     const options = new Map();
@@ -78,12 +75,16 @@ export class Engine {
           }
         } else if (stage === 'isready' && line === 'readyok') {
           stage = 'running';
+          // Only now may searches be sent: an answer during the handshake
+          // would be taken for part of it.
+          this.worker = worker;
           resolve();
         } else if (stage === 'running') {
           this.receive(line);
         }
       };
       worker.onerror = (event) => {
+        this.worker = worker;
         const message = 'The engine stopped: ' + (event.message || 'unknown error');
         this.fail(message);
         reject(new Error(message));
@@ -113,10 +114,6 @@ export class Engine {
   newGame() {
     this.cancel();
     this.send('ucinewgame');
-  }
-
-  get searching() {
-    return this.current !== null;
   }
 
   // The engine's move in a game. request: { game: { start, moves (engine
@@ -192,14 +189,6 @@ export class Engine {
     if (this.current) this.current.onInfo = onInfo;
   }
 
-  // Resolves when the engine answers "isready", even in a search.
-  isReady() {
-    return new Promise((resolve) => {
-      this.readyWaiters.push(resolve);
-      this.send('isready');
-    });
-  }
-
   halt() {
     const search = this.current;
     if (!search) return Promise.resolve();
@@ -240,11 +229,6 @@ export class Engine {
   }
 
   receive(line) {
-    if (line === 'readyok') {
-      const waiter = this.readyWaiters.shift();
-      if (waiter) waiter();
-      return;
-    }
     const search = this.current;
     if (!search) return;
     const best = parseBestMove(line);

@@ -108,8 +108,15 @@ export function createStudyView({ state, study }) {
       drawn.moves = movesKey;
       const sans = replay(st.game).history.map((move) => move.san);
       drawMoveList($('study-moves'), sans, first.fullmoves, first.turn === 'black', st.ply);
-      const current = $('study-moves').querySelector('.current');
-      if (current && s.mode === 'study') current.scrollIntoView({ block: 'nearest' });
+      // The list scrolls to the move shown; the page itself stays, so that
+      // the board stays in view.
+      const list = $('study-moves');
+      const current = list.querySelector('.current');
+      if (current && s.mode === 'study') {
+        const at = current.getBoundingClientRect();
+        const box = list.getBoundingClientRect();
+        if (at.top < box.top || at.bottom > box.bottom) list.scrollTop += at.top - box.top - box.height / 2;
+      }
     }
     $('step-first').disabled = $('step-back').disabled = st.ply === 0;
     $('step-forward').disabled = $('step-last').disabled = st.ply >= st.game.moves.length;
