@@ -254,9 +254,9 @@ bool StrongSearch::Poll() {
 
 int StrongSearch::NodesBeforePoll(int usual) {
     if (OnOpponentsTime() || task_->nodes <= 0) return usual;
-    // The helpers search beside the main thread: its share of what is left,
-    // so that the polls come closer as the limit nears.
-    const std::int64_t left = (task_->nodes - Nodes()) / searcher_.Threads();
+    // The helpers search beside the main thread, some faster than it: half
+    // its share of what is left, so that the polls close in on the limit.
+    const std::int64_t left = (task_->nodes - Nodes()) / (2 * searcher_.Threads());
     return static_cast<int>(std::clamp<std::int64_t>(left, 1, usual));
 }
 
@@ -378,6 +378,9 @@ EngineResult StrongSearch::Run(const Task& task) {
     limits.depth = std::clamp(task.depth, 1, MaxSearchDepth);
     limits.multiPV = std::max(task.multiPV, 1);
     limits.earlier = task.earlier;
+    // The helpers keep to the limit of the engine's own search (after a
+    // ponder hit only the main thread does).
+    if (own) limits.nodes = task.nodes;
     const strong::SearchOutcome outcome = searcher_.Run(task.board, limits, *this);
 
     if (outcome.stopped && !OnOpponentsTime() && outcome.depth >= 2 && time != nullptr)

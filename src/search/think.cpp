@@ -271,18 +271,30 @@ bool Worker::NodeLimitReached() const {
 }
 
 std::int64_t Worker::NextNodeCheck() const {
-    if (request_ == nullptr || request_->nodes <= 0 || !request_->exactNodes || Pondering != 0 ||
-        sharedStop_ != nullptr)
+    if (request_ == nullptr || request_->nodes <= 0 || !request_->exactNodes || Pondering != 0)
         return NoNodeCheck;
+    // A helper publishes its count and looks for the end this often.
+    if (sharedStop_ != nullptr) return NodeCount + HelperNodeCheckInterval;
     // The helpers search beside this worker (their counts as last
-    // published): its share of what is left, so the looks come closer as
-    // the limit nears.
+    // published, some faster than it): half its share of what is left, so
+    // that the looks close in on the limit. Alone it may look at the limit.
     const int threads = team_ != nullptr ? team_->Count() : 1;
-    const std::int64_t left = (request_->nodes - AllNodes()) / threads;
+    const std::int64_t left = (request_->nodes - AllNodes()) / (threads > 1 ? 2 * threads : 1);
     return NodeCount + std::max<std::int64_t>(left, 1);
 }
 
 void Worker::CheckNodeLimit() {
+    if (sharedStop_ != nullptr) {
+        PublishedNodes.store(NodeCount, std::memory_order_relaxed);
+        if (sharedStop_->load(std::memory_order_relaxed) || NodeCount >= request_->nodes) {
+            Stop();
+            stoppedByNodes_ = true;
+            nodeCheckAt_ = NoNodeCheck;
+            return;
+        }
+        nodeCheckAt_ = NextNodeCheck();
+        return;
+    }
     if (NodeLimitReached()) {
         Stop();
         stoppedByNodes_ = true;
@@ -296,7 +308,11 @@ void Worker::Poll() {
     if (request_ == nullptr) return;
     if (sharedStop_ != nullptr) {
         PublishedNodes.store(NodeCount, std::memory_order_relaxed);
-        if (sharedStop_->load(std::memory_order_relaxed)) Stop();
+        if (sharedStop_->load(std::memory_order_relaxed)) {
+            Stop();
+            // A search with a node limit ends in every thread at once.
+            stoppedByNodes_ = request_->nodes > 0 && request_->exactNodes;
+        }
         return;
     }
     if (NodeLimitReached()) Stop();

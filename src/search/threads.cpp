@@ -88,12 +88,18 @@ int SearchThreads::SetCount(int count) {
 SearchResult SearchThreads::Think(const SearchRequest& request) {
     if (helpers_.empty()) return main_->Think(request);
     // The helpers search the same root and moves with no clock, book or
-    // front end, and no limit but the depth; the flag ends them.
+    // front end, and no limit but the depth; the flag ends them. Under an
+    // exact node limit each also ends after its share of the nodes (the
+    // deciding worker, which counts every worker's, searches on to the
+    // limit should the others fall short), and looks for the flag on its
+    // own count.
     SearchRequest helping;
     helping.position = request.position;
     helping.history = request.history;
     helping.depth = request.depth;
     helping.rootMoves = request.rootMoves;
+    if (request.exactNodes && request.mode == SearchMode::Move && request.nodes > 0)
+        helping.nodes = std::max<std::int64_t>(request.nodes / Count(), 1);
     stop_.store(false, std::memory_order_relaxed);
     for (auto& h : helpers_) h->Start(helping);
     SearchResult result = main_->Think(request);

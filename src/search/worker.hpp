@@ -217,11 +217,11 @@ class Worker {
     void CountNode() {
         if (++NodeCount >= nodeCheckAt_) CheckNodeLimit();
     }
-    // Stops the search at its node limit, else sets the next count to look
-    // at it again.
+    // Stops the search at its node limit (a helper: once the search it
+    // helps has ended), else sets the next count to look again.
     void CheckNodeLimit();
     // The node count at which the node limit is next looked at (never, when
-    // there is none or the search is on the opponent's time or a helper's).
+    // there is none or the search is on the opponent's time).
     std::int64_t NextNodeCheck() const;
     // A report of the given kind with the counters of this moment filled in.
     SearchReport ReportNow(SearchReport::Kind kind, int depth) const;
@@ -270,6 +270,9 @@ class Worker {
     // has.)
     bool stoppedByNodes_ = false;
     static constexpr std::int64_t NoNodeCheck = std::numeric_limits<std::int64_t>::max();
+    // Under a node limit a helper publishes its count and looks for the
+    // end every this many nodes (its polls may lie thousands apart).
+    static constexpr std::int64_t HelperNodeCheckInterval = 64;
     // MakeHelper's index and stop flag (0 and nullptr: the deciding worker).
     int helperIndex_ = 0;
     const std::atomic<bool>* sharedStop_ = nullptr;

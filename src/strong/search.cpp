@@ -137,6 +137,9 @@ class SearchThread {
                  SearchOutcome* outcome);
 
     std::int64_t Nodes() const { return nodes_.load(std::memory_order_relaxed); }
+    // The count starts again (before a helper is woken, so that the count
+    // of every thread never holds a search before).
+    void ResetNodes() { nodes_.store(0, std::memory_order_relaxed); }
     int SelDepth() const { return seldepth_; }
 
   private:
@@ -292,9 +295,12 @@ class SearchThread::MovePicker {
 
 void SearchThread::CountNode() {
     nodes_.store(nodes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (hooks_ != nullptr && --pollCountdown_ <= 0) {
+    if (--pollCountdown_ > 0) return;
+    if (hooks_ != nullptr) {
         if (hooks_->Poll()) owner_.Stop();
         pollCountdown_ = hooks_->NodesBeforePoll(PollInterval);
+    } else {
+        pollCountdown_ = owner_.HelperNodesBeforeCheck();
     }
 }
 
@@ -833,7 +839,8 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
     At(0).pliesFromNull = board_.HalfmoveClock();
     nodes_.store(0, std::memory_order_relaxed);
     seldepth_ = 0;
-    pollCountdown_ = hooks_ != nullptr ? hooks_->NodesBeforePoll(PollInterval) : PollInterval;
+    pollCountdown_ = hooks_ != nullptr ? hooks_->NodesBeforePoll(PollInterval)
+                                       : owner_.HelperNodesBeforeCheck();
     cutDepth_ = 0;
     previousBest_ = Move();
 
@@ -972,10 +979,24 @@ Searcher::Searcher() : main_(std::make_unique<SearchThread>(*this, 0)) {}
 
 Searcher::~Searcher() = default;
 
+int Searcher::HelperNodesBeforeCheck() {
+    if (nodeLimit_ <= 0) return PollInterval;
+    const std::int64_t left = nodeLimit_ - Nodes();
+    if (left <= 0) {
+        Stop();
+        return PollInterval;
+    }
+    // Half a thread's share of what is left, as the main thread polls.
+    return static_cast<int>(std::clamp<std::int64_t>(left / (2 * Threads()), 1, PollInterval));
+}
+
 SearchOutcome Searcher::Run(const Board& board, const SearchLimits& limits, SearchHooks& hooks) {
     stop_.store(false, std::memory_order_relaxed);
+    nodeLimit_ = limits.nodes;
     multiPV_ = std::max(limits.multiPV, 1);
     table_.NewSearch();
+    main_->ResetNodes();
+    for (auto& h : helpers_) h->Thread().ResetNodes();
     for (auto& h : helpers_) h->Start(board, limits);
     SearchOutcome outcome;
     main_->Iterate(board, limits, &hooks, &outcome);

@@ -79,6 +79,9 @@ struct SearchLimits {
     // The keys of the game's positions before the root, oldest first: a
     // position of the search that repeats one of them is a draw.
     std::vector<Key> earlier;
+    // Nodes of every thread at which the helpers end the search (0: no
+    // limit); the main thread's hooks keep their own limit.
+    std::int64_t nodes = 0;
 };
 
 // What a search ends with.
@@ -140,8 +143,13 @@ class Searcher {
     class Helper;
     friend class SearchThread;
 
+    // Nodes a helper searches before it next looks at the node limit.
+    int HelperNodesBeforeCheck();
+
     HashTable table_;
     std::atomic<bool> stop_{false};
+    // The running search's limits.nodes.
+    std::int64_t nodeLimit_ = 0;
     EvaluationKind evaluation_ = EvaluationKind::Hand;
     std::shared_ptr<const nnue::Network> network_ = nnue::BuiltInNetwork();
     // Lines each iteration searches.

@@ -235,13 +235,20 @@ class EngineGoTest : public ::testing::TestWithParam<SearchAlgorithmKind> {
 
 TEST_P(EngineGoTest, ANodeLimitStopsAtItOrWithinOnePercentAbove) {
     const char* fens[] = {Italian, "8/2k5/3p4/p2P1p2/P2P1P2/8/4K3/8 w - - 0 1"};
-    for (const char* fen : fens) {
-        for (const std::int64_t limit : {300, 1000, 4000, 30000}) {
-            engine->NewGame();
-            const EngineResult result = Go(fen, MaxSearchDepth, limit);
-            EXPECT_GE(result.nodes, limit) << fen;
-            EXPECT_LE(result.nodes, limit + limit / 100) << fen;
-            EXPECT_TRUE(result.best) << fen;
+    // The strong search's helpers count every thread's nodes as the main
+    // thread does; the classic one's look at their share, so that their
+    // total depends on how the threads were scheduled.
+    const int threadCounts = Strong() ? 2 : 1;
+    for (int threads = 1; threads <= threadCounts; ++threads) {
+        engine->SetThreads(threads);
+        for (const char* fen : fens) {
+            for (const std::int64_t limit : {300, 1000, 4000, 30000}) {
+                engine->NewGame();
+                const EngineResult result = Go(fen, MaxSearchDepth, limit);
+                EXPECT_GE(result.nodes, limit) << fen << ", threads " << threads;
+                EXPECT_LE(result.nodes, limit + limit / 100) << fen << ", threads " << threads;
+                EXPECT_TRUE(result.best) << fen;
+            }
         }
     }
 }
