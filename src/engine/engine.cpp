@@ -12,6 +12,7 @@
 #include "engine/classic.hpp"
 #include "engine/frontend.hpp"
 #include "engine/strong.hpp"
+#include "strong/eval.hpp"
 #include "strong/movegen.hpp"
 #include "strong/nnue.hpp"
 
@@ -469,6 +470,11 @@ void Engine::SetEvaluation(EvaluationKind kind) {
         return;
     }
     if (strong_) strong_->SetEvaluation(evaluation_, network_);
+}
+
+int Engine::StaticEvaluation(const strong::Board& board) const {
+    if (evaluation_ != EvaluationKind::Network) return strong::Evaluate(board);
+    return strong::nnue::Evaluate(network_ ? *network_ : *strong::nnue::BuiltInNetwork(), board);
 }
 
 std::string Engine::LoadNetwork(const std::string& path) {

@@ -180,6 +180,10 @@ class Engine {
     // last (BuiltInNetworkName when none).
     static constexpr const char* BuiltInNetworkName = "<built-in>";
     const std::string& NetworkName() const { return networkName_; }
+    // The strong search's static evaluation of board as it would search it
+    // (with the network in use, or the hand-written evaluation), in
+    // centipawns for the side to move.
+    int StaticEvaluation(const strong::Board& board) const;
 
     // The console game's steps around its searches:
     //   MovePlayed after each move of the game (the move-ordering history

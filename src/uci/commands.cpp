@@ -80,7 +80,7 @@ void SendBoard(const strong::Board& board, bool chess960) {
     Send("Checkers: " + checkers);
 }
 
-void SendEval(const strong::Board& board) {
+void SendEval(const strong::Board& board, const Engine& engine) {
     if (board.InCheck()) {
         Send("Evaluation: none (the side to move is in check)");
         return;
@@ -115,13 +115,13 @@ void SendEval(const strong::Board& board) {
     Send(line);
     Send("Phase " + std::to_string(phase) + "/" + std::to_string(strong::FullPhase) +
          ", material scale " + std::to_string(scale) + "/" + std::to_string(strong::ScaleNormal));
-    const int own = strong::Evaluate(board);
-    const int white = board.SideToMove() == strong::White ? own : -own;
-    if (own != traced)
-        Send("Hand-written evaluation: " + Pawns(board.SideToMove() == strong::White ? traced : -traced) +
-             " (White's view)");
-    Send("Evaluation: " + Pawns(white) + " (White's view), " + Pawns(own) + " for " +
-         (board.SideToMove() == strong::White ? "White" : "Black") + " to move");
+    const bool whiteToMove = board.SideToMove() == strong::White;
+    const bool network = engine.Evaluation() == EvaluationKind::Network;
+    if (network) Send("Hand-written evaluation: " + Pawns(whiteToMove ? traced : -traced) + " (White's view)");
+    const int own = engine.StaticEvaluation(board);
+    Send(std::string("Evaluation") + (network ? " (network " + engine.NetworkName() + ")" : "") +
+         ": " + Pawns(whiteToMove ? own : -own) + " (White's view), " + Pawns(own) + " for " +
+         (whiteToMove ? "White" : "Black") + " to move");
 }
 
 void SendBench() {

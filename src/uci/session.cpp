@@ -55,7 +55,7 @@ void Handle(Session& s, const std::string& line) {
         else if (command == "d")
             SendBoard(s.game.chess.Current(), s.options.Checked("UCI_Chess960"));
         else
-            SendEval(s.game.chess.Current());
+            SendEval(s.game.chess.Current(), s.engine);
     } else if (command == "bench") {
         SendBench();
     }

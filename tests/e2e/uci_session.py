@@ -659,8 +659,13 @@ def test_prompt_commands(engine_path):
     eng.send("position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "eval", "isready")
     out = eng.until(lambda l: l == "readyok")
     check(out[0].startswith("Term") and any(l.startswith("PieceValue") for l in out) and
-          re.fullmatch(r"Evaluation: \+\d+\.\d\d \(White's view\), \+\d+\.\d\d for White to move",
-                       out[-2]) is not None, "eval: %r" % out)
+          re.fullmatch(r"Evaluation \(network <built-in>\): \+\d+\.\d\d \(White's view\), "
+                       r"\+\d+\.\d\d for White to move", out[-2]) is not None and
+          out[-3].startswith("Hand-written evaluation: +"), "eval: %r" % out)
+    eng.send("setoption name Evaluation value Hand", "eval", "isready")
+    out = eng.until(lambda l: l == "readyok")
+    check(re.fullmatch(r"Evaluation: \+\d+\.\d\d \(White's view\), \+\d+\.\d\d for White to move",
+                       out[-2]) is not None, "eval by hand: %r" % out)
     # bench: as the program's argument prints it.
     eng.send("bench", "isready")
     out = eng.until(lambda l: l == "readyok")
