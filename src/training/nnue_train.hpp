@@ -23,7 +23,7 @@ struct NetworkTrainingSettings {
     int hidden = 128;
     // The weight of the game's result in the target; the search's score
     // has the rest.
-    double lambda = 0.3;
+    double lambda = 0.1;
     // Centipawns per unit of the sigmoid's argument, for the evaluation and
     // for the score.
     double scale = 400;
