@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,9 +167,11 @@ TEST_F(EngineTest, TheStrongSearchPlaysWithTheEvaluationChosen) {
 // A network file that cannot be used is refused with the reason, and the
 // network in use stays.
 TEST_F(EngineTest, ABrokenNetworkFileLeavesTheNetworkInUse) {
-    const std::string dir = std::filesystem::temp_directory_path().string();
-    const std::string good = dir + "/tessaline_engine_good.tsln";
-    const std::string bad = dir + "/tessaline_engine_bad.tsln";
+    // Names of this run's own: test runs side by side never share a file.
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/tessaline_engine_" +
+                            std::to_string(std::random_device{}());
+    const std::string good = dir + "_good.tsln";
+    const std::string bad = dir + "_bad.tsln";
     std::vector<std::uint8_t> bytes = strong::nnue::Serialize(*strong::nnue::BuiltInNetwork());
     ASSERT_EQ(strong::nnue::SaveFile(good, *strong::nnue::BuiltInNetwork()), "");
     bytes.resize(bytes.size() / 2);

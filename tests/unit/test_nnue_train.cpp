@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,12 @@
 namespace tess::strong {
 namespace {
 
+// A file name of this run's own, so that test runs side by side (two
+// builds' suites at once) never share one.
 std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("tessaline_train_" + name)).string();
+    static const std::string run = std::to_string(std::random_device{}());
+    return (std::filesystem::temp_directory_path() / ("tessaline_train_" + run + "_" + name))
+        .string();
 }
 
 // Positions with White a queen up or a queen down, either side to move,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,12 @@ TEST(StrongNnue, LargestWeightsDoNotOverflow) {
 
 // ------------------------------------------------------------ the file
 
+// A file name of this run's own, so that test runs side by side never share
+// one.
 std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("tessaline_nnue_" + name)).string();
+    static const std::string run = std::to_string(std::random_device{}());
+    return (std::filesystem::temp_directory_path() / ("tessaline_nnue_" + run + "_" + name))
+        .string();
 }
 
 TEST(StrongNnue, FileRoundTripKeepsEveryWeight) {
