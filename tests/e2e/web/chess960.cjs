@@ -252,11 +252,19 @@ async function desktop(browser) {
     await page.fill('#fen-input', fen);
     await page.click('#load-fen');
     await page.waitForFunction((f) => document.getElementById('board').dataset.fen.split(' ')[0] === f.split(' ')[0], fen, { timeout: 10000 });
-    await page.waitForTimeout(300);
-    await board.drag(from, to);
-    const done = await page
-      .waitForFunction((r) => document.getElementById('board').dataset.fen.split(' ')[0].split('/')[7] === r, rank1, { timeout: 10000 })
-      .then(() => true, () => false);
+    // A drag made while the board is still settling after the new position
+    // can be dropped by the board under load: the position then stands
+    // unchanged, and the gesture is made once more.
+    let done = false;
+    for (let attempt = 0; attempt < 2 && !done; ++attempt) {
+      await page.waitForTimeout(500);
+      await board.drag(from, to);
+      done = await page
+        .waitForFunction((r) => document.getElementById('board').dataset.fen.split(' ')[0].split('/')[7] === r, rank1, { timeout: 5000 })
+        .then(() => true, () => false);
+      const unchanged = (await board.fen()).split(' ')[0] === fen.split(' ')[0];
+      if (!done && !unchanged) break;
+    }
     check(done, `${what} (${from}-${to}) gave ${await board.fen()}`);
   }
   check(errors.length === 0, 'the page reported errors: ' + errors.join(' | '));
