@@ -22,8 +22,8 @@ struct StrongPoint {
     int temperature;  // centipawns
 };
 constexpr StrongPoint StrongPoints[] = {
-    {ClassicTopElo, 6000, 4, 70, 35}, {2000, 12000, 4, 60, 30}, {2200, 40000, 4, 40, 20},
-    {2400, 120000, 3, 25, 12},        {2600, 400000, 2, 12, 6}, {TopLevelElo, 2000000, 1, 0, 1},
+    {ClassicTopElo, 25000, 3, 30, 15}, {2000, 40000, 3, 25, 12}, {2200, 100000, 3, 18, 9},
+    {2400, 250000, 2, 8, 4},           {TopLevelElo, 1000000, 1, 0, 1},
 };
 
 }  // namespace
