@@ -22,8 +22,8 @@ struct StrongPoint {
     int temperature;  // centipawns
 };
 constexpr StrongPoint StrongPoints[] = {
-    {ClassicTopElo, 25000, 3, 30, 15}, {2000, 40000, 3, 25, 12}, {2200, 100000, 3, 18, 9},
-    {2400, 250000, 2, 8, 4},           {TopLevelElo, 1000000, 1, 0, 1},
+    {ClassicTopElo, 20000, 3, 30, 15}, {2000, 40000, 3, 25, 12}, {2200, 150000, 2, 14, 7},
+    {2400, 800000, 2, 10, 5},          {TopLevelElo, 2000000, 1, 0, 1},
 };
 
 }  // namespace

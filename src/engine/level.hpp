@@ -26,7 +26,7 @@ namespace tess {
 // strength, on Stockfish 15.1's UCI_Elo scale at 10 seconds and 0.1 a move
 // (see the README's calibration table).
 constexpr int ClassicTopElo = MaxLevelElo;
-constexpr int TopLevelElo = 2500;
+constexpr int TopLevelElo = 2450;
 
 // The search a level plays: the one chosen (full strength), or the one of
 // its rating.

@@ -15,8 +15,8 @@ from session_support import TIMEOUT, LineEngine
 
 # The top of UCI_Elo, the strong search's full strength, and the node budget
 # of the 2400 level (as tests/unit/test_engine_level.cpp pins them).
-TOP_ELO = 2850
-BUDGET_2400 = 150000
+TOP_ELO = 2450
+BUDGET_2400 = 800000
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+)(?: lowerbound)? time (\d+) nodes (\d+) "
                   r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")

@@ -14,8 +14,8 @@ from session_support import TIMEOUT, LineEngine
 
 # The top of the Elo option, and the node budget of the 2400 level (as
 # tests/unit/test_engine_level.cpp pins them).
-TOP_ELO = 2850
-BUDGET_2400 = 150000
+TOP_ELO = 2450
+BUDGET_2400 = 800000
 FEATURES = [
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
     'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 '

@@ -26,10 +26,9 @@ TEST(PlayingLevel, RatingsMapOntoTheSearchAndWhatItIsGiven) {
         {MinLevelElo, LevelSearch::Classic, {}},
         {1500, LevelSearch::Classic, {}},
         {ClassicTopElo, LevelSearch::Classic, {}},
-        {2000, LevelSearch::Strong, {12000, 4, 60, 30}},
-        {2200, LevelSearch::Strong, {40000, 4, 40, 20}},
-        {2400, LevelSearch::Strong, {120000, 3, 25, 12}},
-        {2600, LevelSearch::Strong, {400000, 2, 12, 6}},
+        {2000, LevelSearch::Strong, {40000, 3, 25, 12}},
+        {2200, LevelSearch::Strong, {150000, 2, 14, 7}},
+        {2400, LevelSearch::Strong, {800000, 2, 10, 5}},
         {TopLevelElo, LevelSearch::Chosen, {}},
         {5000, LevelSearch::Chosen, {}},
     };
