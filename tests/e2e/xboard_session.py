@@ -282,8 +282,9 @@ def test_strength_and_cores(e):
     check(second != "", "no second reply at the lowest level")
     # Above the classic levels the strong search plays within the level's
     # node budget, and not on the opponent's time either.
-    e.sync("option Elo=2400")
-    lines, third = e.move("time 2800", "otim 2800", "usermove g1f3")
+    e.sync("option Elo=2400", "force",
+           "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3")
+    lines, third = e.move("time 2800", "otim 2800", "go")
     found = thinking(lines)[0]
     check(third != "" and found and int(found[-1].group(4)) <= BUDGET_2400 * 101 // 100,
           "the 2400 level's move and budget: %r" % lines)
