@@ -22,7 +22,7 @@ struct StrongPoint {
     int temperature;  // centipawns
 };
 constexpr StrongPoint StrongPoints[] = {
-    {ClassicTopElo, 20000, 3, 30, 15}, {2000, 40000, 3, 25, 12}, {2200, 150000, 2, 14, 7},
+    {ClassicTopElo, 20000, 3, 30, 15}, {2000, 40000, 3, 25, 12}, {2200, 200000, 2, 12, 6},
     {2400, 800000, 2, 10, 5},          {TopLevelElo, 2000000, 1, 0, 1},
 };
 

@@ -308,7 +308,7 @@ TEST_P(EngineGoTest, AnOnlyMoveIsPlayedAtOnceWithAScore) {
 // line shown starting with the move played, and the same moves again from
 // the same seed.
 TEST_P(EngineGoTest, AStrongLevelKeepsToItsBudgetAndItsSeed) {
-    const PlayingLevel level = LevelOfRating(2200);
+    const PlayingLevel level = LevelOfRating(2000);
     ASSERT_EQ(level.search, LevelSearch::Strong);
     engine->SetLevel(level);
     const char* fens[] = {Italian, "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 10",

@@ -27,7 +27,7 @@ TEST(PlayingLevel, RatingsMapOntoTheSearchAndWhatItIsGiven) {
         {1500, LevelSearch::Classic, {}},
         {ClassicTopElo, LevelSearch::Classic, {}},
         {2000, LevelSearch::Strong, {40000, 3, 25, 12}},
-        {2200, LevelSearch::Strong, {150000, 2, 14, 7}},
+        {2200, LevelSearch::Strong, {200000, 2, 12, 6}},
         {2400, LevelSearch::Strong, {800000, 2, 10, 5}},
         {TopLevelElo, LevelSearch::Chosen, {}},
         {5000, LevelSearch::Chosen, {}},
