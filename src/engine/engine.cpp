@@ -243,7 +243,7 @@ SearchResult Engine::Search(const SearchRequest& request, const ChessGame* game)
             asked.exactNodes = false;
         }
         asked.multiPV = std::max(asked.multiPV, held.lines);
-        running_ = &Strong();
+        running_ = &StrongAtLevel();
         const std::vector<strong::Key> earlier =
             game != nullptr ? game->EarlierKeys() : std::vector<strong::Key>{};
         return StrongThink(*running_, asked, game != nullptr ? &earlier : nullptr,
@@ -310,9 +310,10 @@ EngineResult Engine::Choose(const EngineRequest& request) {
             request.control->Report(notice);
         }
     }
-    SearchAlgorithm& strong = Strong();
+    const bool strongLevel = atLevel && level_.search == LevelSearch::Strong;
+    SearchAlgorithm& strong = strongLevel ? StrongAtLevel() : Strong();
     running_ = &strong;
-    if (!atLevel || level_.search != LevelSearch::Strong) return StrongGo(strong, request, lines_);
+    if (!strongLevel) return StrongGo(strong, request, lines_);
     // The strong level's budget and lines; the front end sees the lines it
     // asked for.
     const StrongLevel& held = level_.strong;
@@ -332,6 +333,15 @@ SearchAlgorithm& Engine::Strong() {
         strong_->SetThreads(Threads());
     }
     return *strong_;
+}
+
+SearchAlgorithm& Engine::StrongAtLevel() {
+    SearchAlgorithm& strong = Strong();
+    // With the classic search chosen the strong one keeps a small table;
+    // a level that plays it has the size asked for, as its matches did.
+    if (kind_ == SearchAlgorithmKind::Classic && strong.TableMegabytes() != hashMegabytes_)
+        strong.ResizeTable(hashMegabytes_);
+    return strong;
 }
 
 bool Engine::ClassicGo(const EngineRequest& request, EngineResult& out, std::string& why) {
@@ -426,9 +436,7 @@ bool Engine::ClassicGo(const EngineRequest& request, EngineResult& out, std::str
 
 SearchAlgorithm& Engine::SearchFor(bool atLevel) {
     // The running search is the one a level or the choice made.
-    running_ = !atLevel                                  ? algorithm_
-               : level_.search == LevelSearch::Classic ? classic_.get()
-                                                       : &Strong();
+    running_ = atLevel ? classic_.get() : algorithm_;
     return *running_;
 }
 

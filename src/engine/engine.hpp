@@ -209,12 +209,14 @@ class Engine {
     bool ClassicGo(const EngineRequest& request, EngineResult& result, std::string& why);
     // The strong search, made on first use.
     SearchAlgorithm& Strong();
+    // The strong search for a strong level, its table of the size asked for.
+    SearchAlgorithm& StrongAtLevel();
 
     // Tests reach the search's inside through this one door.
     friend struct EngineTestAccess;
 
-    // The search of a request: the chosen one, or the level's for a move
-    // at a strength level.
+    // The search of a request: the chosen one, or the classic one for a
+    // move at one of its levels.
     SearchAlgorithm& SearchFor(bool atLevel);
     // The level's search plays the request (a move below full strength).
     bool AtLevel(SearchMode mode) const {
