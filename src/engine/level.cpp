@@ -14,6 +14,11 @@ namespace {
 // geometrically, the lines, margin and temperature move in a straight line.
 // The first point (the classic search's top, played by the classic search)
 // and the last (full strength) only shape the way to their neighbours.
+// Each line past the first costs the search several plies at a budget, and
+// a budget that ends most moves costs it more than its nodes say (it cuts
+// short the hard moves the clock would give more time), so 2400's budget
+// ends only the long thinks at 10+0.1. Below the top a level keeps at
+// least two lines, so that it always has a choice.
 struct StrongPoint {
     int elo;
     double nodes;
