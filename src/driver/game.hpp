@@ -91,7 +91,8 @@ class ConsoleGame {
     // "sd N": no iteration deeper than N full-width plies.
     void ApplyDepthLimit(int depth);
     // "elo N": the engine plays at the strength of rating N (MinLevelElo to
-    // MaxLevelElo; below the top it does not think on the user's time).
+    // TopLevelElo; a level with limits of its own, below the classic
+    // search's top or above it, does not think on the user's time).
     void ApplyStrengthLine(const char* line);
 
     // The user's lines (linereader.cpp). Reads the next line into line

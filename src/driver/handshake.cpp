@@ -156,7 +156,7 @@ void ConsoleGame::ApplyStrengthLine(const char* line) {
     options.Set(*options.Find("UCI_Elo"), std::to_string(elo));
     ApplyStrength(options, GameEngine());
     // A level thinks less: not on the user's time either.
-    if (!GameEngine().Level().Full()) HardMode = 0;
+    if (!GameEngine().Level().Unlimited()) HardMode = 0;
 }
 
 void ConsoleGame::RunHandshake() {

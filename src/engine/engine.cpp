@@ -53,6 +53,35 @@ class ShownLines : public SearchControl {
     int shown_;
 };
 
+// The same for the standard reports of the engine's own searches.
+class ShownEngineLines : public EngineControl {
+  public:
+    ShownEngineLines(EngineControl* inner, int shown) : inner_(inner), shown_(shown) {}
+
+    void Poll() override {
+        if (inner_ != nullptr) inner_->Poll();
+    }
+    void Report(const EngineReport& report) override {
+        if (inner_ == nullptr) return;
+        if (report.kind == EngineReport::Kind::Iteration) {
+            if (report.line > shown_) return;
+            EngineReport shown = report;
+            shown.lines = std::min(report.lines, shown_);
+            return inner_->Report(shown);
+        }
+        if (report.kind == EngineReport::Kind::CutIteration && shown_ > 1) {
+            EngineReport shown = report;
+            shown.lines = shown_;
+            return inner_->Report(shown);
+        }
+        inner_->Report(report);
+    }
+
+  private:
+    EngineControl* inner_;
+    int shown_;
+};
+
 // Positions of the game the classic search is given: the current one, the
 // one before it, and two for each of the RepetitionWindow earlier positions
 // with the same side to move.
@@ -206,13 +235,27 @@ SearchResult Engine::Search(const SearchRequest& request, const ChessGame* game)
     ShownLines shown(request.control, lines_);
     asked.control = &shown;
     asked.multiPV = lines_;
-    const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
-    if (atLevel) LimitRequest(level_, asked);
+    const bool atLevel = AtLevel(request.mode);
+    if (atLevel && level_.search == LevelSearch::Strong) {
+        const StrongLevel& held = level_.strong;
+        if (asked.nodes == 0 || held.nodes < asked.nodes) {
+            asked.nodes = held.nodes;
+            asked.exactNodes = false;
+        }
+        asked.multiPV = std::max(asked.multiPV, held.lines);
+        running_ = &StrongAtLevel();
+        const std::vector<strong::Key> earlier =
+            game != nullptr ? game->EarlierKeys() : std::vector<strong::Key>{};
+        return StrongThink(*running_, asked, game != nullptr ? &earlier : nullptr,
+                           LevelHold{&held, &levelRandom_});
+    }
+    const StrengthLevel& classicLevel = atLevel ? level_.classic : StrengthLevel{};
+    LimitRequest(classicLevel, asked);
     SearchAlgorithm& algorithm = SearchFor(atLevel);
     SearchResult result =
         game != nullptr ? algorithm.ThinkInGame(asked, game->EarlierKeys()) : algorithm.Think(asked);
-    if (atLevel && result.best.from != 0) {
-        const RootLine chosen = ChooseLevelLine(level_, result, levelRandom_);
+    if (!classicLevel.Full() && result.best.from != 0) {
+        const RootLine chosen = ChooseLevelLine(classicLevel, result, levelRandom_);
         if (!chosen.moves.empty() && !(chosen.moves.front() == result.best)) {
             result.best = chosen.moves.front();
             result.reply = chosen.moves.size() > 1 ? chosen.moves[1] : Move{};
@@ -220,7 +263,6 @@ SearchResult Engine::Search(const SearchRequest& request, const ChessGame* game)
     }
     return result;
 }
-
 
 void Engine::TakePendingAlgorithm() {
     if (busy_) return;
@@ -254,8 +296,10 @@ EngineResult Engine::Go(const EngineRequest& request) {
 }
 
 EngineResult Engine::Choose(const EngineRequest& request) {
-    const bool atLevel = !level_.Full() && request.mode != SearchMode::Analysis;
-    if (atLevel || kind_ == SearchAlgorithmKind::Classic) {
+    const bool atLevel = AtLevel(request.mode);
+    const bool classic = atLevel ? level_.search == LevelSearch::Classic
+                                 : kind_ == SearchAlgorithmKind::Classic;
+    if (classic) {
         EngineResult result;
         std::string why;
         if (ClassicGo(request, result, why)) return result;
@@ -266,9 +310,18 @@ EngineResult Engine::Choose(const EngineRequest& request) {
             request.control->Report(notice);
         }
     }
-    SearchAlgorithm& strong = Strong();
+    const bool strongLevel = atLevel && level_.search == LevelSearch::Strong;
+    SearchAlgorithm& strong = strongLevel ? StrongAtLevel() : Strong();
     running_ = &strong;
-    return StrongGo(strong, request, lines_);
+    if (!strongLevel) return StrongGo(strong, request, lines_);
+    // The strong level's budget and lines; the front end sees the lines it
+    // asked for.
+    const StrongLevel& held = level_.strong;
+    EngineRequest asked = request;
+    if (asked.nodes == 0 || held.nodes < asked.nodes) asked.nodes = held.nodes;
+    ShownEngineLines shown(request.control, lines_);
+    asked.control = &shown;
+    return StrongGo(strong, asked, std::max(lines_, held.lines), LevelHold{&held, &levelRandom_});
 }
 
 SearchAlgorithm& Engine::Strong() {
@@ -280,6 +333,15 @@ SearchAlgorithm& Engine::Strong() {
         strong_->SetThreads(Threads());
     }
     return *strong_;
+}
+
+SearchAlgorithm& Engine::StrongAtLevel() {
+    SearchAlgorithm& strong = Strong();
+    // With the classic search chosen the strong one keeps a small table;
+    // a level that plays it has the size asked for, as its matches did.
+    if (kind_ == SearchAlgorithmKind::Classic && strong.TableMegabytes() != hashMegabytes_)
+        strong.ResizeTable(hashMegabytes_);
+    return strong;
 }
 
 bool Engine::ClassicGo(const EngineRequest& request, EngineResult& out, std::string& why) {

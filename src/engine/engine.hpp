@@ -23,6 +23,7 @@
 
 #include "board/board.hpp"
 #include "board/position.hpp"
+#include "engine/level.hpp"
 #include "engine/request.hpp"
 #include "search/control.hpp"
 #include "search/limits.hpp"
@@ -106,8 +107,8 @@ class Engine {
 
     // The engine's decision for the current position of request.game, in
     // standard chess, searched on the calling thread: by the chosen search,
-    // or below full strength by the classic one, whose levels are
-    // calibrated. A request the classic search cannot take (an
+    // or below full strength by the search of the level's rating, held back
+    // as the level says (analysis is never held back). A request the classic search cannot take (an
     // under-promotion in the game or among the root moves, a Chess960
     // position, more legal moves than its lists hold, a position its board
     // cannot set up) goes to the strong search, and a Notice report says so.
@@ -117,9 +118,9 @@ class Engine {
 
     // The console game's door, in the designed board's forms: the engine's
     // decision for request.position, searched on the calling thread. The
-    // engine fills in the lines to search and, below full strength, limits
-    // the search to the level and may play another of its lines (never in
-    // analysis). game, when given, is the console's game replayed on the
+    // engine fills in the lines to search and, below full strength, plays
+    // the level's search, limited to the level, and may play another of its
+    // lines (never in analysis). game, when given, is the console's game replayed on the
     // strong board: the strong search then sees its repetitions.
     SearchResult Search(const SearchRequest& request, const ChessGame* game = nullptr);
     // Ends the running search as soon as it next looks (any thread).
@@ -158,14 +159,17 @@ class Engine {
     void SetLines(int lines);
     int Lines() const { return lines_; }
     // The strength the engine plays at (full strength by default).
-    void SetLevel(const StrengthLevel& level) { level_ = level; }
-    const StrengthLevel& Level() const { return level_; }
+    void SetLevel(const PlayingLevel& level) { level_ = level; }
+    const PlayingLevel& Level() const { return level_; }
+    // Seeds the levels' choices among their lines: the same seed, position
+    // and search give the same moves (the seed is random until set).
+    void SeedLevel(std::uint32_t seed) { levelRandom_.seed(seed); }
     SearchAlgorithmKind Algorithm() const { return kind_; }
     // Chooses the search (asked during a search, from its input, the change
     // waits for the search to end). The table of the search
     // left is given back, emptied, and the one chosen has the size asked
     // for; threads and lines stay. A strength level below full strength
-    // always plays the classic search, whose levels are calibrated.
+    // plays the search of its rating, whichever is chosen.
     void SetAlgorithm(SearchAlgorithmKind kind);
     // The strong search's evaluation (asked during a search, the change
     // waits for its end).
@@ -205,13 +209,19 @@ class Engine {
     bool ClassicGo(const EngineRequest& request, EngineResult& result, std::string& why);
     // The strong search, made on first use.
     SearchAlgorithm& Strong();
+    // The strong search for a strong level, its table of the size asked for.
+    SearchAlgorithm& StrongAtLevel();
 
     // Tests reach the search's inside through this one door.
     friend struct EngineTestAccess;
 
     // The search of a request: the chosen one, or the classic one for a
-    // strength level.
+    // move at one of its levels.
     SearchAlgorithm& SearchFor(bool atLevel);
+    // The level's search plays the request (a move below full strength).
+    bool AtLevel(SearchMode mode) const {
+        return !level_.Full() && mode != SearchMode::Analysis;
+    }
 
     TranspositionTable table_;
     SearchAlgorithmKind kind_ = SearchAlgorithmKind::Classic;
@@ -236,7 +246,7 @@ class Engine {
     // The network loaded (null: the built-in one) and its file's name.
     std::shared_ptr<const strong::nnue::Network> network_;
     std::string networkName_ = BuiltInNetworkName;
-    StrengthLevel level_;
+    PlayingLevel level_;
     // The level's choices among its lines.
     std::mt19937 levelRandom_{std::random_device{}()};
 };

@@ -8,7 +8,7 @@
 #include "book/location.hpp"
 #include "engine/engine.hpp"
 #include "engine/tuning.hpp"
-#include "search/strength.hpp"
+#include "engine/level.hpp"
 
 namespace tess {
 
@@ -226,7 +226,7 @@ void AddEngineOptions(OptionTable& table, Engine& engine) {
     };
     table.Add(Check("UCI_Chess960", "", false));
     table.Add(Check("UCI_LimitStrength", "Limit strength", false));
-    table.Add(Spin("UCI_Elo", "Elo", MaxLevelElo, MinLevelElo, MaxLevelElo));
+    table.Add(Spin("UCI_Elo", "Elo", TopLevelElo, MinLevelElo, TopLevelElo));
     table.Add(Check("UCI_ShowWDL", "", false));
 
     Option search;
@@ -281,8 +281,8 @@ void AddEngineOptions(OptionTable& table, Engine& engine) {
 
 void ApplyStrength(const OptionTable& table, Engine& engine) {
     engine.SetLevel(table.Checked("UCI_LimitStrength")
-                        ? LevelForElo(static_cast<int>(table.Number("UCI_Elo")))
-                        : StrengthLevel{});
+                        ? LevelOfRating(static_cast<int>(table.Number("UCI_Elo")))
+                        : PlayingLevel{});
 }
 
 }  // namespace tess

@@ -147,7 +147,9 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
     SearchResult Think(const SearchRequest& request) override;
     SearchResult ThinkInGame(const SearchRequest& request,
                              const std::vector<strong::Key>& earlier) override;
-    EngineResult Go(const EngineRequest& request, int multiPV);
+    EngineResult Go(const EngineRequest& request, int multiPV, const LevelHold& hold);
+    SearchResult ThinkHeld(const SearchRequest& request, const std::vector<strong::Key>& earlier,
+                           const LevelHold& hold);
     EngineScore OnlyMoveScore(const EngineRequest& request, strong::Move only);
     void Stop() override { searcher_.Stop(); }
     bool PonderHit() override;
@@ -201,7 +203,12 @@ class StrongSearch : public SearchAlgorithm, private strong::SearchHooks {
         const Position* classicRoot = nullptr;
         // Searched for its score alone: an only move is searched too.
         bool scoreOnly = false;
+        // A strong level's choice among the lines.
+        LevelHold hold;
     };
+    // The strong level's pick among result's lines in place of the best
+    // (reported as the line played).
+    void HoldToLevel(const Task& task, int depth, EngineResult& result) const;
 
     EngineResult Run(const Task& task);
 
@@ -412,6 +419,9 @@ EngineResult StrongSearch::Run(const Task& task) {
             Report(report);
         }
     }
+    // A level plays one of the near-best lines of its last iteration; an
+    // iteration cut short by a new best move has the deeper word.
+    if ((own || ponderHit_) && outcome.cutDepth == 0) HoldToLevel(task, outcome.depth, result);
     result.stopped = outcome.stopped;
     result.ponderHit = ponderHit_;
     onOpponentsTime_.store(false, std::memory_order_relaxed);
@@ -419,7 +429,25 @@ EngineResult StrongSearch::Run(const Task& task) {
     return result;
 }
 
-EngineResult StrongSearch::Go(const EngineRequest& request, int multiPV) {
+void StrongSearch::HoldToLevel(const Task& task, int depth, EngineResult& result) const {
+    if (task.hold.level == nullptr || task.hold.random == nullptr || result.lines.size() < 2)
+        return;
+    const std::size_t k = ChooseStrongLine(*task.hold.level, result.lines, *task.hold.random);
+    if (k == 0) return;
+    const EngineLine& chosen = result.lines[k];
+    result.best = chosen.moves.front();
+    result.reply = chosen.moves.size() > 1 ? chosen.moves[1] : strong::Move();
+    result.score = chosen.score;
+    result.line = chosen.moves;
+    // The last line shown starts with the move played.
+    EngineReport report = ReportNow(EngineReport::Kind::CutIteration, depth);
+    report.score = chosen.score;
+    report.lowerBound = chosen.lowerBound;
+    report.moves = chosen.moves;
+    Report(report);
+}
+
+EngineResult StrongSearch::Go(const EngineRequest& request, int multiPV, const LevelHold& hold) {
     Task task;
     task.board = request.game->Current();
     task.earlier = request.game->EarlierKeys();
@@ -431,6 +459,7 @@ EngineResult StrongSearch::Go(const EngineRequest& request, int multiPV) {
     task.control = request.control;
     task.book = request.book;
     task.multiPV = multiPV;
+    task.hold = hold;
     return Run(task);
 }
 
@@ -494,6 +523,12 @@ SearchResult StrongSearch::Think(const SearchRequest& request) {
 
 SearchResult StrongSearch::ThinkInGame(const SearchRequest& request,
                                        const std::vector<strong::Key>& earlier) {
+    return ThinkHeld(request, earlier, LevelHold{});
+}
+
+SearchResult StrongSearch::ThinkHeld(const SearchRequest& request,
+                                     const std::vector<strong::Key>& earlier,
+                                     const LevelHold& hold) {
     const Position& root = request.position;
     const int engineColor = root.EngineColor;
     ClassicReports reports(request.control, engineColor);
@@ -516,6 +551,7 @@ SearchResult StrongSearch::ThinkInGame(const SearchRequest& request,
     task.classicFacts = true;
     task.engineColor = engineColor;
     task.classicRoot = &root;
+    task.hold = hold;
     // Root moves the classic list names but that are none of the strong
     // board's leave nothing to search, as with the classic search.
     if (!request.rootMoves.empty() && task.rootMoves.empty()) return SearchResult{};
@@ -585,8 +621,16 @@ int ClassicScore(int score) { return ClassicScoreOf(ShownStrongScore(score)); }
 
 std::unique_ptr<SearchAlgorithm> MakeStrongSearch() { return std::make_unique<StrongSearch>(); }
 
-EngineResult StrongGo(SearchAlgorithm& strong, const EngineRequest& request, int multiPV) {
-    return static_cast<StrongSearch&>(strong).Go(request, multiPV);
+EngineResult StrongGo(SearchAlgorithm& strong, const EngineRequest& request, int multiPV,
+                      const LevelHold& hold) {
+    return static_cast<StrongSearch&>(strong).Go(request, multiPV, hold);
+}
+
+SearchResult StrongThink(SearchAlgorithm& strong, const SearchRequest& request,
+                         const std::vector<strong::Key>* earlier, const LevelHold& hold) {
+    auto& search = static_cast<StrongSearch&>(strong);
+    return search.ThinkHeld(request, earlier != nullptr ? *earlier : EarlierKeys(request.game),
+                            hold);
 }
 
 EngineScore StrongOnlyMoveScore(SearchAlgorithm& strong, const EngineRequest& request,

@@ -13,7 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/options.hpp"
 #include "search/limits.hpp"
-#include "search/strength.hpp"
+#include "engine/level.hpp"
 #include "xboard/clock.hpp"
 #include "xboard/game.hpp"
 
@@ -40,11 +40,12 @@ struct Session {
     // Chess960 ("variant fischerandom"): castling is the king taking its
     // rook.
     bool chess960 = false;
-    // Whether the engine plays at full strength ("Limit strength" off, or
-    // an Elo whose level is full strength).
+    // Whether the engine plays without a level's limits ("Limit strength"
+    // off, or an Elo whose level sets none), and so thinks on the
+    // opponent's time.
     bool FullStrength() const {
         return !options.Checked("UCI_LimitStrength") ||
-               LevelForElo(static_cast<int>(options.Number("UCI_Elo"))).Full();
+               LevelOfRating(static_cast<int>(options.Number("UCI_Elo"))).Unlimited();
     }
 
     Game game;

@@ -108,7 +108,7 @@ FEATURE_REPLY = (
     'colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 variants="normal,fischerandom"\n'
     'feature option="Book -check 1"\n'
     'feature option="Limit strength -check 0"\n'
-    'feature option="Elo -spin 1900 800 1900"\n'
+    'feature option="Elo -spin 2450 800 2450"\n'
     'feature option="Search -combo Classic /// *Strong"\n'
     'feature option="EvalFile -file <built-in>"\n'
     'feature option="Evaluation -combo *Network /// Hand"\n'

@@ -13,6 +13,10 @@ import time
 
 from session_support import TIMEOUT, LineEngine
 
+# The top of UCI_Elo, the strong search's full strength, and the node budget
+# of the 2400 level (as tests/unit/test_engine_level.cpp pins them).
+TOP_ELO = 2450
+BUDGET_2400 = 800000
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 INFO = re.compile(r"info depth (\d+) seldepth \d+ score (cp -?\d+|mate -?\d+)(?: lowerbound)? time (\d+) nodes (\d+) "
                   r"nps (\d+) hashfull (\d+)(?: pv ((?:[a-h][1-8][a-h][1-8][qrbn]? ?)+))?$")
@@ -33,7 +37,7 @@ IDENTITY = [
     "option name MultiPV type spin default 1 min 1 max 64",
     "option name UCI_Chess960 type check default false",
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 1900 min 800 max 1900",
+    "option name UCI_Elo type spin default %d min 800 max %d" % (TOP_ELO, TOP_ELO),
     "option name UCI_ShowWDL type check default false",
     "option name Search type combo default Strong var Classic var Strong",
     "option name EvalFile type string default <built-in>",
@@ -571,6 +575,31 @@ def test_strength(engine_path, tool):
     check(eng.close() == 0, "exit status")
 
 
+def test_strong_levels(engine_path, tool):
+    """Above 1900 the strong search plays, though the classic one is chosen:
+    legal moves within the level's node budget, an under-promotion the
+    classic search could not play, and full strength at the top."""
+    eng = Engine(engine_path)
+    reference = summary(*eng.search(*fresh("fen " + START, "go depth 6")))
+    eng.send("setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 2400")
+    for fen in [START, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+                "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 10"]:
+        start = time.monotonic()
+        infos, best = eng.search(*fresh("fen " + fen, "go wtime 60000 btime 60000"))
+        took = time.monotonic() - start
+        check(best.group(1) in legal_moves(tool, fen), "2400 level move %s is not legal" % best.group(1))
+        check(infos and int(infos[-1].group(4)) <= BUDGET_2400 * 101 // 100,
+              "the 2400 level searched past its budget: %r" % (infos[-1].group(0) if infos else None))
+        check(took < 5.0, "a 2400 level move took %.2f s of a minute's clock" % took)
+    # b8=N+ forks the king and the queen.
+    _, best = eng.search(*fresh("fen 8/1P1k4/q7/8/8/8/6P1/7K w - - 0 1", "go wtime 60000 btime 60000"))
+    check(best.group(1) == "b7b8n", "the 2400 level plays %s, not the fork b7b8n" % best.group(1))
+    # The top is full strength: the search chosen, unhindered.
+    eng.send("setoption name UCI_Elo value %d" % TOP_ELO)
+    check(summary(*eng.search(*fresh("fen " + START, "go depth 6"))) == reference, "the top level")
+    check(eng.close() == 0, "exit status")
+
+
 def test_wdl(engine_path):
     """UCI_ShowWDL: every score followed by three shares of 1000 while it is
     on, a mate's certain, and none while it is off."""
@@ -696,6 +725,7 @@ def main():
         ("multipv", lambda: test_multipv(engine, os.path.abspath(args.tool))),
         ("wdl", lambda: test_wdl(engine)),
         ("strength", lambda: test_strength(engine, os.path.abspath(args.tool))),
+        ("strong levels", lambda: test_strong_levels(engine, os.path.abspath(args.tool))),
         ("book", lambda: test_book(engine, args.source)),
         ("first line", lambda: test_first_line_rule(engine)),
         ("always a score", lambda: test_always_a_score(engine)),

@@ -12,13 +12,17 @@ import time
 
 from session_support import TIMEOUT, LineEngine
 
+# The top of the Elo option, and the node budget of the 2400 level (as
+# tests/unit/test_engine_level.cpp pins them).
+TOP_ELO = 2450
+BUDGET_2400 = 800000
 FEATURES = [
     'feature myname="Tessaline 0.90" ping=1 setboard=1 usermove=1 playother=1 analyze=1 '
     'time=1 colors=0 sigint=0 sigterm=0 reuse=1 san=0 draw=1 name=1 memory=1 smp=1 '
     'variants="normal,fischerandom"',
     'feature option="Book -check 1"',
     'feature option="Limit strength -check 0"',
-    'feature option="Elo -spin 1900 800 1900"',
+    'feature option="Elo -spin %d 800 %d"' % (TOP_ELO, TOP_ELO),
     'feature option="Search -combo Classic /// *Strong"',
     'feature option="EvalFile -file <built-in>"',
     'feature option="Evaluation -combo *Network /// Hand"',
@@ -276,6 +280,16 @@ def test_strength_and_cores(e):
     check(thinking(out)[0] == [], "thought on the opponent's time at a level: %r" % out)
     _, second = e.move("time 2900", "otim 2900", "usermove d2d4")
     check(second != "", "no second reply at the lowest level")
+    # Above the classic levels the strong search plays within the level's
+    # node budget, and not on the opponent's time either.
+    e.sync("option Elo=2400", "force",
+           "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3")
+    lines, third = e.move("time 2800", "otim 2800", "go")
+    found = thinking(lines)[0]
+    check(third != "" and found and int(found[-1].group(4)) <= BUDGET_2400 * 101 // 100,
+          "the 2400 level's move and budget: %r" % lines)
+    out = e.sync()
+    check(thinking(out)[0] == [], "thought on the opponent's time at 2400: %r" % out)
     e.sync("option Limit strength=0", "cores 1", "easy", "nopost", "option Book=1")
 
 

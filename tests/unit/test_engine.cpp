@@ -103,7 +103,7 @@ TEST_F(EngineTest, LinesAreShownAsAskedAndALevelShowsNoMoreThanThat) {
 
     // A level searches several lines; a front end that asked for one sees one.
     engine->SetLines(1);
-    engine->SetLevel(LevelForElo(1600));
+    engine->SetLevel(LevelOfRating(1600));
     Search(Italian, 3);
     iterations = recorder.Of(SearchReport::Kind::Iteration);
     ASSERT_FALSE(iterations.empty());
@@ -301,6 +301,39 @@ TEST_P(EngineGoTest, AnOnlyMoveIsPlayedAtOnceWithAScore) {
             EXPECT_EQ(result.score, EngineScore{}) << c.fen;
         }
     }
+}
+
+// Above the classic levels the strong search plays, whichever is chosen:
+// within the level's node budget, showing the lines asked for, the last
+// line shown starting with the move played, and the same moves again from
+// the same seed.
+TEST_P(EngineGoTest, AStrongLevelKeepsToItsBudgetAndItsSeed) {
+    const PlayingLevel level = LevelOfRating(2000);
+    ASSERT_EQ(level.search, LevelSearch::Strong);
+    engine->SetLevel(level);
+    const char* fens[] = {Italian, "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 10",
+                          "8/5pk1/6p1/3R4/5P2/6PK/r7/8 b - - 0 40"};
+    std::vector<std::string> played[2];
+    for (auto& moves : played) {
+        engine->NewGame();
+        engine->SeedLevel(5);
+        for (const char* fen : fens) {
+            const EngineResult result = Go(fen, MaxSearchDepth);
+            EXPECT_LE(result.nodes, level.strong.nodes + level.strong.nodes / 100) << fen;
+            const EngineReport* last = nullptr;
+            for (const EngineReport& r : recorder.reports) {
+                if (r.kind == EngineReport::Kind::Iteration) {
+                    EXPECT_EQ(r.lines, 1) << fen;
+                    last = &r;
+                }
+                if (r.kind == EngineReport::Kind::CutIteration) last = &r;
+            }
+            ASSERT_NE(last, nullptr) << fen;
+            EXPECT_EQ(last->moves.front(), result.best) << fen;
+            moves.push_back(strong::MoveText(result.best));
+        }
+    }
+    EXPECT_EQ(played[0], played[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSearches, EngineGoTest,

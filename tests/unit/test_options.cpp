@@ -59,7 +59,7 @@ TEST(OptionTable, AnnouncesItselfInEachProtocolsForm) {
     EXPECT_EQ(UciOptionLine(*table.Find("Search")),
               "option name Search type combo default Strong var Classic var Strong");
     EXPECT_EQ(XboardOptionText(*table.Find("OwnBook")), "Book -check 1");
-    EXPECT_EQ(XboardOptionText(*table.Find("UCI_Elo")), "Elo -spin 1900 800 1900");
+    EXPECT_EQ(XboardOptionText(*table.Find("UCI_Elo")), "Elo -spin 2450 800 2450");
     EXPECT_EQ(XboardOptionText(*table.Find("Search")), "Search -combo Classic /// *Strong");
     // A change that cannot be made is refused and the value stays.
     Option custom;
