@@ -273,6 +273,43 @@ Bitboard Board::AttackersTo(Square s, Bitboard occupied) const {
            (RookAttacks(s, occupied) & orthogonal);
 }
 
+bool Board::GivesCheck(Move m) const {
+    const Color us = side_;
+    const Square king = KingSquare(~us);
+    const Square from = m.From(), to = m.Destination();
+    const PieceType moved = m.IsPromotion() ? m.PromotionType() : TypeOf(mailbox_[from]);
+    // Our pieces of each kind and the occupancy as they stand after the
+    // move; a piece taken on the destination is the opponent's, and that
+    // square is occupied either way.
+    Bitboard occupied = (Occupied() & ~BitOf(from)) | BitOf(to);
+    Bitboard pawns = Pieces(us, Pawn) & ~BitOf(from);
+    Bitboard knights = Pieces(us, Knight) & ~BitOf(from);
+    Bitboard diagonal = (Pieces(us, Bishop) | Pieces(us, Queen)) & ~BitOf(from);
+    Bitboard orthogonal = (Pieces(us, Rook) | Pieces(us, Queen)) & ~BitOf(from);
+    if (m.IsCastling()) {
+        // The rook leaves the square the move names and lands beside the king.
+        const Square rookTo = m.CastlingRookDestination();
+        occupied = (occupied & ~BitOf(m.To())) | BitOf(to) | BitOf(rookTo);
+        orthogonal = (orthogonal & ~BitOf(m.To())) | BitOf(rookTo);
+    } else if (m.Flag() == EnPassantFlag) {
+        // The pawn taken stands beside the capturing pawn, on its rank.
+        occupied &= ~BitOf(SquareAt(FileOf(to), RankOf(from)));
+    }
+    switch (moved) {
+    case Pawn: pawns |= BitOf(to); break;
+    case Knight: knights |= BitOf(to); break;
+    case Bishop: diagonal |= BitOf(to); break;
+    case Rook: orthogonal |= BitOf(to); break;
+    case Queen:
+        diagonal |= BitOf(to);
+        orthogonal |= BitOf(to);
+        break;
+    default: break;  // a king gives no check of its own
+    }
+    return (PawnAttacks(~us, king) & pawns) || (KnightAttacks(king) & knights) ||
+           (BishopAttacks(king, occupied) & diagonal) || (RookAttacks(king, occupied) & orthogonal);
+}
+
 bool Board::IsSquareAttacked(Square s, Color by) const {
     const Bitboard theirs = byColor_[by];
     const Bitboard occupied = Occupied();

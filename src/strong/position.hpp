@@ -100,6 +100,11 @@ class Board {
     }
     // Whether the side to move is in check.
     bool InCheck() const { return IsSquareAttacked(KingSquare(side_), ~side_); }
+    // Whether m, a legal move of the side to move, puts the other king in
+    // check (directly, by a discovered line, by the rook of a castling, by
+    // the piece a promotion makes or through the square an en-passant
+    // capture empties), found without making the move.
+    bool GivesCheck(Move m) const;
 
     // Plays m, a legal move of the side to move, filling undo.
     void MakeMove(Move m, Undo& undo);

@@ -596,18 +596,24 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     while (const Move m = picker.Next()) {
         if (m == excluded) continue;
         const bool quiet = IsQuiet(m);
-        if (quiet && skipQuiets) continue;
+        // Every mate is a check, and the move count and futility that leave
+        // out quiet moves judge only what a quiet move can gain: a quiet
+        // move that gives check is spared both, also once the rest are
+        // skipped (a losing one still meets the exchange test).
+        const bool quietCheck = quiet && board_.GivesCheck(m);
+        if (quiet && skipQuiets && !quietCheck) continue;
         ++moveCount;
         const int history = quiet ? QuietScore(m, board_.PieceOn(m.From()), ply) : 0;
 
         if (ply > 0 && bestScore > -MateBound && hasPieces) {
             const int lmrDepth = std::max(depth - 1 - Reduction(depth, moveCount), 0);
             if (quiet) {
-                if (depth <= LateMovePruningDepth && moveCount > LateMoveCount(depth, improving)) {
+                if (!quietCheck && depth <= LateMovePruningDepth &&
+                    moveCount > LateMoveCount(depth, improving)) {
                     skipQuiets = true;
                     continue;
                 }
-                if (!inCheck && lmrDepth <= FutilityDepth &&
+                if (!quietCheck && !inCheck && lmrDepth <= FutilityDepth &&
                     here.staticEval + FutilityBase + FutilityPerDepth * lmrDepth <= alpha) {
                     skipQuiets = true;
                     continue;

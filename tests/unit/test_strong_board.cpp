@@ -203,8 +203,9 @@ TEST(StrongPerft, DepthZeroIsOneLeafAndDivideSplitsTheCount) {
 
 // Walks every line to depth plies checking each move made: no move leaves
 // the mover's king attacked, the key kept step by step equals the key
-// computed from nothing, unmaking restores the board exactly, and captures
-// and quiet moves split the legal moves.
+// computed from nothing, unmaking restores the board exactly, the check
+// foreseen before the move is the check made, and captures and quiet moves
+// split the legal moves.
 void CheckTree(Board& board, int depth) {
     MoveList all, captures, quiets;
     GenerateMoves(board, all);
@@ -221,6 +222,8 @@ void CheckTree(Board& board, int depth) {
         ASSERT_FALSE(
             board.IsSquareAttacked(board.KingSquare(~board.SideToMove()), board.SideToMove()))
             << MoveText(m) << " leaves the king attacked in " << before.ToFen();
+        ASSERT_EQ(before.GivesCheck(m), board.InCheck())
+            << MoveText(m) << " from " << before.ToFen();
         ASSERT_EQ(board.HashKey(), board.KeyFromScratch())
             << MoveText(m) << " from " << before.ToFen();
         CheckTree(board, depth - 1);
@@ -253,6 +256,31 @@ TEST(StrongMakeMove, KeysAndUnmakingHoldThroughoutChess960Trees) {
     for (const char* fen : fens) {
         Board board = FromFenOrFail(fen);
         CheckTree(board, 3);
+    }
+}
+
+TEST(StrongMakeMove, ChecksTheTreesDoNotMeetAreForeseen) {
+    // An en-passant capture that empties the rank between a rook and the
+    // king, or leaves a piece between them; the castling rook's check.
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool check;
+    };
+    const Case cases[] = {
+        {"8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1", "e5d6", true},
+        {"8/8/8/k1npP2R/8/8/8/4K3 w - d6 0 1", "e5d6", false},
+        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
+        {"6k1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},
+    };
+    for (const Case& c : cases) {
+        Board board = FromFenOrFail(c.fen);
+        const Move m = FindMove(board, c.move);
+        ASSERT_TRUE(m) << c.move << " in " << c.fen;
+        EXPECT_EQ(board.GivesCheck(m), c.check) << c.move << " in " << c.fen;
+        Undo undo;
+        board.MakeMove(m, undo);
+        EXPECT_EQ(board.InCheck(), c.check) << c.move << " in " << c.fen;
     }
 }
 

@@ -100,6 +100,33 @@ TEST_F(StrongSearchTest, FindsMatesAndShowsThemAsTheFrontEndsCountThem) {
     }
 }
 
+TEST_F(StrongSearchTest, FindsShortMatesGivenByQuietChecksAtAModestDepth) {
+    // Lone kings against queens, rooks and knights, where the mating move is
+    // a quiet check that the static evaluation, far below what the search
+    // finds, would have futility or the move count leave out.
+    struct Case {
+        const char* fen;
+        int mateIn;  // in moves, negative when the side to move is mated
+    };
+    const Case cases[] = {
+        {"7Q/8/3N4/8/8/8/3K4/5k2 w - - 0 1", 2},
+        {"8/8/8/8/R6R/8/6K1/3k4 w - - 0 1", 2},
+        {"1K6/8/8/8/R2R4/8/8/6k1 w - - 0 1", 2},
+        {"8/8/8/8/8/1Q6/1K1k4/2N5 w - - 0 1", 2},
+        {"3k4/8/7R/6K1/8/5R2/8/8 w - - 0 1", 3},
+        {"8/8/3R2K1/8/8/8/Q7/6k1 b - - 0 1", -1},
+        {"5K1k/8/1Q6/8/8/5N2/8/8 b - - 0 1", -2},
+        {"5R2/8/8/3Q4/8/8/4K3/6k1 b - - 0 1", -2},
+    };
+    for (const Case& c : cases) {
+        SearchRequest request = Request(c.fen, 8);
+        request.mode = SearchMode::Analysis;
+        const ShownScore shown = ShowScore(Search(request).score);
+        EXPECT_TRUE(shown.mate) << c.fen;
+        EXPECT_EQ(shown.value, c.mateIn) << c.fen;
+    }
+}
+
 TEST_F(StrongSearchTest, LinesAreLegalAndWhollyShown) {
     // Castling both ways, en passant and promotions on the board, with
     // Black to move (the board turned).
