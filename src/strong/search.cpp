@@ -166,6 +166,14 @@ class SearchThread {
 
     bool IsDraw(int ply) const;
     void CountNode();
+    void ClaimAsHelper() {
+        pollCountdown_ = owner_.ClaimNodes(PollInterval, false);
+        if (pollCountdown_ == 0) {
+            ownStop_ = true;
+            pollCountdown_ = PollInterval;
+        }
+    }
+    bool Stopping() const { return ownStop_ || owner_.Stopping(); }
     void MakeMove(Move m, Undo& undo, int ply);
     void UnmakeMove(Move m, const Undo& undo);
     void MakeNullMove(Undo& undo, int ply);
@@ -212,6 +220,8 @@ class SearchThread {
     int seldepth_ = 0;
     std::atomic<std::int64_t> nodes_{0};
     int pollCountdown_ = PollInterval;
+    // A helper ends its own search once no node of the limit is left to claim.
+    bool ownStop_ = false;
     // A best move found in an iteration that was then cut short.
     int cutDepth_ = 0;
     ScoredLine cutLine_;
@@ -298,9 +308,9 @@ void SearchThread::CountNode() {
     if (--pollCountdown_ > 0) return;
     if (hooks_ != nullptr) {
         if (hooks_->Poll()) owner_.Stop();
-        pollCountdown_ = hooks_->NodesBeforePoll(PollInterval);
+        pollCountdown_ = owner_.ClaimNodes(hooks_->NodesBeforePoll(PollInterval), true);
     } else {
-        pollCountdown_ = owner_.HelperNodesBeforeCheck();
+        ClaimAsHelper();
     }
 }
 
@@ -425,7 +435,7 @@ void SearchThread::UpdatePV(int ply, Move m) {
 
 int SearchThread::Quiesce(int alpha, int beta, int ply) {
     CountNode();
-    if (owner_.Stopping()) return 0;
+    if (Stopping()) return 0;
     const bool pvNode = beta - alpha > 1;
     pvLength_[ply] = 0;
     seldepth_ = std::max(seldepth_, ply);
@@ -480,7 +490,7 @@ int SearchThread::Quiesce(int alpha, int beta, int ply) {
         MakeMove(m, undo, ply);
         const int score = -Quiesce(-beta, -alpha, ply + 1);
         UnmakeMove(m, undo);
-        if (owner_.Stopping()) return 0;
+        if (Stopping()) return 0;
         if (score > bestScore) {
             bestScore = score;
             if (score > alpha) {
@@ -503,7 +513,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     const bool pvNode = beta - alpha > 1;
     if (depth <= 0) return Quiesce(alpha, beta, ply);
     CountNode();
-    if (owner_.Stopping()) return 0;
+    if (Stopping()) return 0;
     pvLength_[ply] = 0;
     seldepth_ = std::max(seldepth_, ply);
 
@@ -574,7 +584,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
             MakeNullMove(undo, ply);
             const int score = -Search(-beta, -beta + 1, depth - r, ply + 1, !cutNode);
             UnmakeNullMove(undo);
-            if (owner_.Stopping()) return 0;
+            if (Stopping()) return 0;
             if (score >= beta) return score >= MateBound ? beta : score;
         }
     }
@@ -639,7 +649,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
             here.excluded = m;
             const int score = Search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
             here.excluded = Move();
-            if (owner_.Stopping()) return 0;
+            if (Stopping()) return 0;
             if (score < singularBeta) {
                 extension = 1;
             } else if (singularBeta >= beta) {
@@ -680,7 +690,7 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
                 score = -Search(-beta, -alpha, newDepth, ply + 1, false);
         }
         UnmakeMove(m, undo);
-        if (owner_.Stopping()) return 0;
+        if (Stopping()) return 0;
 
         if (score > bestScore) {
             bestScore = score;
@@ -754,7 +764,7 @@ int SearchThread::RootSearch(int alpha, int beta, int depth) {
             if (score > alpha && score < beta) score = -Search(-beta, -alpha, newDepth, 1, false);
         }
         UnmakeMove(m, undo);
-        if (owner_.Stopping()) break;
+        if (Stopping()) break;
 
         if (moveNumber == 1 || score > alpha) {
             rm.score = score;
@@ -778,7 +788,7 @@ int SearchThread::RootSearch(int alpha, int beta, int depth) {
             }
         }
     }
-    if (!owner_.Stopping() && pvIndex_ == 0) {
+    if (!Stopping() && pvIndex_ == 0) {
         const Bound bound = ResultBound(bestScore, startAlpha, beta);
         owner_.table_.Store(board_.HashKey(), bestMove, ScoreToTable(bestScore, 0),
                             staticEval == NoEval ? 0 : staticEval, depth, bound);
@@ -798,7 +808,7 @@ int SearchThread::SearchLine(int depth, bool& failedLow) {
         const int score = RootSearch(alpha, beta, depth);
         std::stable_sort(rootMoves_.begin() + pvIndex_, rootMoves_.end(),
                          [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
-        if (owner_.Stopping()) return score;
+        if (Stopping()) return score;
         if (score <= alpha) {
             failedLow = true;
             beta = (alpha + beta) / 2;
@@ -845,8 +855,11 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
     At(0).pliesFromNull = board_.HalfmoveClock();
     nodes_.store(0, std::memory_order_relaxed);
     seldepth_ = 0;
-    pollCountdown_ = hooks_ != nullptr ? hooks_->NodesBeforePoll(PollInterval)
-                                       : owner_.HelperNodesBeforeCheck();
+    ownStop_ = false;
+    if (hooks_ != nullptr)
+        pollCountdown_ = owner_.ClaimNodes(hooks_->NodesBeforePoll(PollInterval), true);
+    else
+        ClaimAsHelper();
     cutDepth_ = 0;
     previousBest_ = Move();
 
@@ -877,12 +890,12 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
         for (pvIndex_ = 0; pvIndex_ < lines; ++pvIndex_) {
             seldepth_ = 0;
             SearchLine(searched, failedLow);
-            if (owner_.Stopping()) break;
+            if (Stopping()) break;
             std::stable_sort(rootMoves_.begin(), rootMoves_.begin() + pvIndex_ + 1,
                              [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
         }
         pvIndex_ = 0;
-        if (owner_.Stopping()) break;
+        if (Stopping()) break;
         if (hooks_ == nullptr) continue;
 
         // The main thread's completed iteration.
@@ -896,7 +909,7 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
     }
     if (hooks_ == nullptr) return;
 
-    outcome->stopped = owner_.Stopping();
+    outcome->stopped = Stopping();
     // A cut iteration counts only after a completed one.
     if (outcome->depth == 0) cutDepth_ = 0;
     if (cutDepth_ > 0 && !cutLine_.moves.empty()) {
@@ -928,7 +941,7 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
 // search is stopped, and waits again.
 class Searcher::Helper {
   public:
-    Helper(Searcher& owner, int index) : thread_(owner, index) {
+    Helper(Searcher& owner, int index) : owner_(owner), thread_(owner, index) {
         worker_ = std::thread([this] { Loop(); });
     }
     ~Helper() {
@@ -965,12 +978,14 @@ class Searcher::Helper {
             if (exit_) return;
             lock.unlock();
             thread_.Iterate(root_, limits_, nullptr, nullptr);
+            owner_.searchingHelpers_.fetch_sub(1, std::memory_order_release);
             lock.lock();
             searching_ = false;
             wake_.notify_all();
         }
     }
 
+    Searcher& owner_;
     SearchThread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -985,20 +1000,36 @@ Searcher::Searcher() : main_(std::make_unique<SearchThread>(*this, 0)) {}
 
 Searcher::~Searcher() = default;
 
-int Searcher::HelperNodesBeforeCheck() {
-    if (nodeLimit_ <= 0) return PollInterval;
-    const std::int64_t left = nodeLimit_ - Nodes();
-    if (left <= 0) {
+int Searcher::ClaimNodes(int usual, bool main) {
+    if (nodeLimit_ <= 0) return usual;
+    if (Nodes() >= nodeLimit_) {
         Stop();
-        return PollInterval;
+        return usual;
     }
-    // Half a thread's share of what is left, as the main thread polls.
-    return static_cast<int>(std::clamp<std::int64_t>(left / (2 * Threads()), 1, PollInterval));
+    // A claim is half a thread's share of what is unclaimed. The claims
+    // together never pass the limit: a thread that held an early, large
+    // claim while the others closed in would otherwise search on past it.
+    std::int64_t pool = unclaimed_.load(std::memory_order_relaxed);
+    while (pool > 0) {
+        const std::int64_t claim = std::clamp<std::int64_t>(pool / (2 * Threads()), 1, usual);
+        if (unclaimed_.compare_exchange_weak(pool, pool - claim, std::memory_order_relaxed))
+            return static_cast<int>(claim);
+    }
+    // All is claimed and this thread's claims are searched: a helper ends its
+    // own search, and the main thread waits for the helpers' last claims.
+    if (!main) return 0;
+    while (!Stopping() && Nodes() < nodeLimit_ &&
+           searchingHelpers_.load(std::memory_order_acquire) > 0)
+        std::this_thread::yield();
+    Stop();
+    return usual;
 }
 
 SearchOutcome Searcher::Run(const Board& board, const SearchLimits& limits, SearchHooks& hooks) {
     stop_.store(false, std::memory_order_relaxed);
     nodeLimit_ = limits.nodes;
+    unclaimed_.store(limits.nodes, std::memory_order_relaxed);
+    searchingHelpers_.store(static_cast<int>(helpers_.size()), std::memory_order_release);
     multiPV_ = std::max(limits.multiPV, 1);
     table_.NewSearch();
     main_->ResetNodes();

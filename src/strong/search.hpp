@@ -143,13 +143,21 @@ class Searcher {
     class Helper;
     friend class SearchThread;
 
-    // Nodes a helper searches before it next looks at the node limit.
-    int HelperNodesBeforeCheck();
+    // Nodes a thread searches before it next looks at the node limit (at
+    // most usual), claimed from the nodes no thread has claimed yet, so that
+    // the threads' claims together never pass the limit; stops the search
+    // once every thread's nodes together reach it. 0: nothing is left for
+    // a helper to claim.
+    int ClaimNodes(int usual, bool main);
 
     HashTable table_;
     std::atomic<bool> stop_{false};
-    // The running search's limits.nodes.
+    // The running search's limits.nodes, and the part of it no thread has
+    // claimed to search before its next look.
     std::int64_t nodeLimit_ = 0;
+    std::atomic<std::int64_t> unclaimed_{0};
+    // Helpers still in the running search.
+    std::atomic<int> searchingHelpers_{0};
     EvaluationKind evaluation_ = EvaluationKind::Hand;
     std::shared_ptr<const nnue::Network> network_ = nnue::BuiltInNetwork();
     // Lines each iteration searches.

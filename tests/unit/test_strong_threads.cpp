@@ -53,5 +53,28 @@ TEST(StrongThreads, AStopFromAnotherThreadEndsEveryThreadsSearch) {
     EXPECT_TRUE(IsLegal(board, again.best));
 }
 
+TEST(StrongThreads, ANodeLimitHoldsForEveryThreadsNodesTogether) {
+    // Each thread claims the nodes it searches before it looks again, so a
+    // thread that holds a large early claim while the others close in cannot
+    // carry the count past the limit, however the threads are scheduled.
+    Board board;
+    ASSERT_EQ(board.FromFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"),
+              "");
+    Searcher searcher;
+    ASSERT_EQ(searcher.SetThreads(3), 3);
+    SearchHooks none;
+    SearchLimits limits;
+    for (const std::int64_t nodes : {500, 5000, 40000}) {
+        for (int run = 0; run < 5; ++run) {
+            limits.nodes = nodes;
+            const SearchOutcome outcome = searcher.Run(board, limits, none);
+            EXPECT_TRUE(outcome.stopped);
+            EXPECT_TRUE(IsLegal(board, outcome.best));
+            EXPECT_GE(searcher.Nodes(), nodes);
+            EXPECT_LE(searcher.Nodes(), nodes + nodes / 100) << "run " << run;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tess::strong
