@@ -40,7 +40,7 @@ constexpr double MaxShareOfTimeLeft = 0.4;
 // The soft limit is a part of the share: the iteration that passes it often
 // runs on well beyond it. The hard limit is a few times the share (when the
 // time left allows).
-constexpr double SoftPerShare = 0.5;
+constexpr double SoftPerShare = 0.8;
 constexpr int HardPerShare = 2;
 
 // How the soft limit follows the search, as factors on it. Each change of

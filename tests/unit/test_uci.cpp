@@ -55,20 +55,20 @@ GoLimits Infinite() {
     return g;
 }
 
-TEST(UciClock, SoftLimitHalfTheShareAndHardLimitTwiceIt) {
+TEST(UciClock, SoftLimitMostOfTheShareAndHardLimitTwiceIt) {
     const BudgetCase cases[] = {
-        // The share (10000 - 30) / 30 + 100 = 432: soft 216, hard 864.
-        {"bullet 10+0.1", Clock(10000, 9000, 100, 100), true, 30, 864, 216},
-        {"black's clock", Clock(10000, 9000, 100, 200), false, 30, 998, 249},
+        // The share (10000 - 30) / 30 + 100 = 432: soft 345, hard 864.
+        {"bullet 10+0.1", Clock(10000, 9000, 100, 100), true, 30, 864, 345},
+        {"black's clock", Clock(10000, 9000, 100, 200), false, 30, 998, 399},
         // 40 moves in 20 s: (20000 - 30) / 40 = 499.
-        {"40/20", Clock(20000, 20000, 0, 0, 40), true, 30, 998, 249},
+        {"40/20", Clock(20000, 20000, 0, 0, 40), true, 30, 998, 399},
         // No move takes more than 0.4 of the time left (less the overhead).
         {"one move to go", Clock(2000, 2000, 0, 0, 1), true, 30, 788, 788},
         // Nearly flagged: the increment is not spent before it is earned.
         {"low on time", Clock(100, 100, 1000, 1000), true, 30, 28, 28},
         {"no time left", Clock(0, 0, 0, 0), true, 30, 1, 1},
         {"overhead beyond the time", Clock(20, 20, 0, 0), true, 30, 1, 1},
-        {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 2000, 500},
+        {"huge moves to go", Clock(100000, 100000, 0, 0, 100000), true, 0, 2000, 800},
         // movetime: the whole time less the overhead.
         {"movetime", MoveTime(1000), true, 30, 970, 0},
         {"short movetime", MoveTime(40), true, 30, 20, 0},
