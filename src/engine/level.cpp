@@ -73,8 +73,17 @@ std::size_t ChooseStrongLine(const StrongLevel& level, const std::vector<EngineL
                                    std::max(level.temperature, 1)));
     }
     if (near.size() == 1) return 0;
-    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-    return near[pick(random)];
+    // The draw by hand rather than by std::discrete_distribution: the same
+    // pick for the same seed with every standard library.
+    double total = 0;
+    for (const double w : weights) total += w;
+    const double unit = static_cast<double>(random()) / (static_cast<double>(std::mt19937::max()) + 1);
+    double draw = unit * total;
+    for (std::size_t k = 0; k + 1 < near.size(); ++k) {
+        if (draw < weights[k]) return near[k];
+        draw -= weights[k];
+    }
+    return near.back();
 }
 
 }  // namespace tess
