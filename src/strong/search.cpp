@@ -166,7 +166,13 @@ class SearchThread {
 
     bool IsDraw(int ply) const;
     void CountNode();
-    void ClaimAsHelper() {
+    // The nodes before the next poll (the main thread) or look at the node
+    // limit (a helper, which ends its own search when none are left).
+    void ClaimPollNodes() {
+        if (hooks_ != nullptr) {
+            pollCountdown_ = owner_.ClaimNodes(hooks_->NodesBeforePoll(PollInterval), true);
+            return;
+        }
         pollCountdown_ = owner_.ClaimNodes(PollInterval, false);
         if (pollCountdown_ == 0) {
             ownStop_ = true;
@@ -306,12 +312,8 @@ class SearchThread::MovePicker {
 void SearchThread::CountNode() {
     nodes_.store(nodes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (--pollCountdown_ > 0) return;
-    if (hooks_ != nullptr) {
-        if (hooks_->Poll()) owner_.Stop();
-        pollCountdown_ = owner_.ClaimNodes(hooks_->NodesBeforePoll(PollInterval), true);
-    } else {
-        ClaimAsHelper();
-    }
+    if (hooks_ != nullptr && hooks_->Poll()) owner_.Stop();
+    ClaimPollNodes();
 }
 
 void SearchThread::MakeMove(Move m, Undo& undo, int ply) {
@@ -609,22 +611,28 @@ int SearchThread::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
         // Every mate is a check, and the move count and futility that leave
         // out quiet moves judge only what a quiet move can gain: a quiet
         // move that gives check is spared both, also once the rest are
-        // skipped (a losing one still meets the exchange test).
-        const bool quietCheck = quiet && board_.GivesCheck(m);
-        if (quiet && skipQuiets && !quietCheck) continue;
+        // skipped (a losing one still meets the exchange test). Whether it
+        // checks is asked only where a quiet move would be left out.
+        int checks = -1;
+        const auto willCheck = [&] {
+            if (checks < 0) checks = board_.GivesCheck(m) ? 1 : 0;
+            return checks == 1;
+        };
+        if (quiet && skipQuiets && !willCheck()) continue;
         ++moveCount;
         const int history = quiet ? QuietScore(m, board_.PieceOn(m.From()), ply) : 0;
 
         if (ply > 0 && bestScore > -MateBound && hasPieces) {
             const int lmrDepth = std::max(depth - 1 - Reduction(depth, moveCount), 0);
             if (quiet) {
-                if (!quietCheck && depth <= LateMovePruningDepth &&
-                    moveCount > LateMoveCount(depth, improving)) {
+                if (depth <= LateMovePruningDepth && moveCount > LateMoveCount(depth, improving) &&
+                    !willCheck()) {
                     skipQuiets = true;
                     continue;
                 }
-                if (!quietCheck && !inCheck && lmrDepth <= FutilityDepth &&
-                    here.staticEval + FutilityBase + FutilityPerDepth * lmrDepth <= alpha) {
+                if (!inCheck && lmrDepth <= FutilityDepth &&
+                    here.staticEval + FutilityBase + FutilityPerDepth * lmrDepth <= alpha &&
+                    !willCheck()) {
                     skipQuiets = true;
                     continue;
                 }
@@ -856,10 +864,7 @@ void SearchThread::Iterate(const Board& root, const SearchLimits& limits, Search
     nodes_.store(0, std::memory_order_relaxed);
     seldepth_ = 0;
     ownStop_ = false;
-    if (hooks_ != nullptr)
-        pollCountdown_ = owner_.ClaimNodes(hooks_->NodesBeforePoll(PollInterval), true);
-    else
-        ClaimAsHelper();
+    ClaimPollNodes();
     cutDepth_ = 0;
     previousBest_ = Move();
 
