@@ -42,20 +42,20 @@ def undo_at_the_start_engine_white():
 
 def undo_restores_the_position_after_the_first_move():
     """After the engine's second move, "undo" returns to the position after
-    its first: the user's knight is back on g8, so g8f6 is legal again. The
-    printed move numbers run ahead, the record's pairs do not."""
+    its first: the user's first reply is legal again (its piece is back).
+    The printed move numbers run ahead, the record's pairs do not."""
     work = WorkDir()
     engine = Engine(ARGS.engine, work)
     try:
         engine.send("go")
         _, first, _ = engine_move(engine)
-        prompt(engine)
-        engine.send("g8f6")
-        engine.expect(r"g is 2", forbid=r"Tess says: Illegal!!")
+        # Not the engine's guess: a ponder hit would print no "g is" line.
+        answer, hit = reply(engine, BLACK_REPLIES, use_guess=False)
+        check(not hit, f"{answer} was taken as the guessed reply")
         engine_move(engine)
         prompt(engine)
         engine.send("undo")
-        engine.send("g8f6")
+        engine.send(answer)
         match, _ = engine.expect(r"g is (\d+)", forbid=r"Tess says: Illegal!!|" + re.escape(AT_START))
         check(match.group(1) == "2", f"turn after the take-back is {match.group(1)}")
         number, second, _ = engine_move(engine)
@@ -63,7 +63,7 @@ def undo_restores_the_position_after_the_first_move():
         engine.send("quit")
         _, code = engine.finish()
         check(code == 0, f"status {code}")
-        expected = WHITE_TAGS + f"1. {first} g8f6\n2. {second} \n"
+        expected = WHITE_TAGS + f"1. {first} {answer}\n2. {second} \n"
         check(work.read("chess.txt") == expected, f"record {work.read('chess.txt')!r}")
     finally:
         engine.kill()

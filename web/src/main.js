@@ -258,7 +258,8 @@ async function start() {
   wire({ state, play, study });
 
   // The page keeps its kept part whenever that changes (a running clock as
-  // it stood at the last move).
+  // it stood at the last change of the state, so a reload gives no time
+  // back).
   let kept = null;
   const keep = (s) => {
     const part = keptPart(s);

@@ -352,10 +352,16 @@ async function clockAndPonder(browser) {
   // The user's flag falls: with a second left on White's clock (the kept
   // game, changed), the game ends on time, a win for Black.
   if ((await page.evaluate(() => document.body.dataset.state)) === 'your-move') {
-    await page.evaluate(() => {
+    // The running page keeps its state on every change (an engine's info
+    // line while it thinks on the user's time included), so an entry edited
+    // under it may be written over before the reload: the edit is made as
+    // the reloaded page starts, before its own scripts read the entry.
+    await page.addInitScript(() => {
       const saved = JSON.parse(localStorage.getItem('tessaline-page'));
-      saved.play.clock.left.white = 1000;
-      localStorage.setItem('tessaline-page', JSON.stringify(saved));
+      if (saved && saved.play && saved.play.clock) {
+        saved.play.clock.left.white = 1000;
+        localStorage.setItem('tessaline-page', JSON.stringify(saved));
+      }
     });
     await page.reload();
     const over = await page
