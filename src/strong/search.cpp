@@ -310,6 +310,10 @@ class SearchThread::MovePicker {
 
 
 void SearchThread::CountNode() {
+    // A node entered once the search is stopping (a re-search asked for
+    // before the caller has looked) is not searched, and not counted: the
+    // counts stay within a node limit.
+    if (Stopping()) return;
     nodes_.store(nodes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (--pollCountdown_ > 0) return;
     if (hooks_ != nullptr && hooks_->Poll()) owner_.Stop();
