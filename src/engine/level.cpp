@@ -27,7 +27,7 @@ struct StrongPoint {
     int temperature;  // centipawns
 };
 constexpr StrongPoint StrongPoints[] = {
-    {ClassicTopElo, 20000, 3, 30, 15}, {2000, 40000, 3, 25, 12}, {2200, 200000, 2, 12, 6},
+    {ClassicTopElo, 20000, 3, 30, 15}, {2000, 34000, 3, 25, 12}, {2200, 200000, 2, 12, 6},
     {2400, 800000, 2, 10, 5},          {TopLevelElo, 2000000, 1, 0, 1},
 };
 

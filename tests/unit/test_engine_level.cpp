@@ -26,7 +26,7 @@ TEST(PlayingLevel, RatingsMapOntoTheSearchAndWhatItIsGiven) {
         {MinLevelElo, LevelSearch::Classic, {}},
         {1500, LevelSearch::Classic, {}},
         {ClassicTopElo, LevelSearch::Classic, {}},
-        {2000, LevelSearch::Strong, {40000, 3, 25, 12}},
+        {2000, LevelSearch::Strong, {34000, 3, 25, 12}},
         {2200, LevelSearch::Strong, {200000, 2, 12, 6}},
         {2400, LevelSearch::Strong, {800000, 2, 10, 5}},
         {TopLevelElo, LevelSearch::Chosen, {}},
