@@ -132,6 +132,11 @@ async function main() {
     const pgn = await page.inputValue('#pgn');
     check(pgn.includes(`[Black "${name[1]} (level ${top})"]`), `the PGN does not name level ${top}`);
     console.log(`level ${top} (the engine offers ${min}..${max}): ${result} after ${listed.length} plies`);
+    // The shot once the last moves have been drawn.
+    await page.waitForFunction(() => {
+      const board = document.getElementById('board');
+      return board.dataset.settled === board.dataset.fen;
+    }, null, { timeout: 10000 }).catch(() => {});
     await page.screenshot({ path: path.join(outDir, 'web_level.png') });
     console.log('screenshot: ' + path.join(outDir, 'web_level.png'));
     check(errors.length === 0, 'the page reported errors: ' + errors.join(' | '));

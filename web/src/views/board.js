@@ -97,6 +97,8 @@ export function createBoardView(element, { state, onMove, onSettled }) {
       // Until the pieces stand still the board takes no move.
       board.setPosition(fen, true).then(() => {
         if (shown.fen !== fen) return;
+        // What the pieces show once they stand still (tests wait for it).
+        element.dataset.settled = fen;
         setInput(boardScene(state.get()).input);
         onSettled(fen);
       });
